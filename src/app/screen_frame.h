@@ -1,0 +1,18 @@
+// The look every statistics screen shares, and the exit banner that closes
+// every ordinary run.
+#pragma once
+
+#include <string_view>
+
+namespace vorn {
+
+class App;
+
+void WriteSeparator(App& app);
+// heading begins with the ":" that closes its colour code.
+void WriteScreenHeader(App& app, std::string_view heading);
+void PressEnter(App& app);
+// Does not return: ends the program with exit code 0.
+[[noreturn]] void ShowExitBanner(App& app);
+
+}  // namespace vorn

@@ -1,0 +1,102 @@
+// The door's own settings: the 4330-byte vorn.cfg record, the three range
+// files that amend its bounds, and the range tables built from them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "door/session/byte_image.h"
+
+namespace vorn {
+
+class App;
+
+namespace stats_config {
+constexpr std::size_t kSize = 4330;
+constexpr std::size_t kSexSplit = 0;
+constexpr std::size_t kBbsSystemDir = 2, kPathCapacity = 255;
+constexpr std::size_t kUnusedFirst = 258, kUnusedFirstSize = 512;
+constexpr std::size_t kInboundHistoryPath = 770;
+constexpr std::size_t kOutboundHistoryPath = 1026;
+constexpr std::size_t kMailHistory = 1282;
+constexpr std::size_t kLocalSpeedText = 1284;
+constexpr std::size_t kMenuKeys = 1540, kMenuKeyCount = 13, kKeySize = 2;
+constexpr std::size_t kUnusedSecond = 1566, kUnusedSecondSize = 6;
+constexpr std::size_t kQuitKey = 1572;
+constexpr std::size_t kRangeRows = 11;
+constexpr std::size_t kMessageLow = 1574, kMessageHigh = 1596;  // 11 x signed 16-bit
+constexpr std::size_t kCallLow = 1618, kCallHigh = 1640;        // 11 x signed 16-bit
+constexpr std::size_t kKilobyteHigh = 1662, kKilobyteLow = 1706;  // 11 x signed 32-bit
+constexpr std::size_t kShowHandles = 1750;
+constexpr std::size_t kSeparatorColour = 1752;
+constexpr std::size_t kHeadingColour = 1754;
+constexpr std::size_t kLineColour = 1756;
+constexpr std::size_t kHighlightColour = 1758;
+constexpr std::size_t kLabelColour = 1760;
+constexpr std::size_t kValueColour = 1762;
+constexpr std::size_t kNewCallerColour = 1764;
+constexpr std::size_t kPromptColour = 1766;
+constexpr std::size_t kProgressColour = 1768;
+constexpr std::size_t kExcludedNames = 1770, kExcludedNameSize = 256, kExcludedNameCount = 10;
+}  // namespace stats_config
+
+// A one-character switch: on for "Y" or "y" only.
+bool SwitchOn(const std::string& value);
+
+struct StatsConfig {
+  std::array<std::uint8_t, stats_config::kSize> image{};
+
+  ByteView view() { return ByteView(std::span(image)); }
+  ConstByteView view() const { return ConstByteView(std::span(image)); }
+
+  std::string text(std::size_t offset) const { return view().str(offset, stats_config::kPathCapacity); }
+  bool sexSplit() const;
+  bool mailHistory() const;
+  bool showHandles() const;
+  std::string bbsSystemDir() const { return text(stats_config::kBbsSystemDir); }
+  std::string inboundHistoryPath() const { return text(stats_config::kInboundHistoryPath); }
+  std::string outboundHistoryPath() const { return text(stats_config::kOutboundHistoryPath); }
+  std::string localSpeedText() const { return text(stats_config::kLocalSpeedText); }
+  // Menu entry 1..13 as its one-character string, and its stored character
+  // byte (the byte after the length, whatever the length says).
+  std::string menuKey(int entry) const;
+  std::uint8_t menuKeyByte(int entry) const;
+  std::string quitKey() const;
+  std::uint8_t quitKeyByte() const;
+  std::int16_t colour(std::size_t offset) const { return view().i16(offset); }
+  std::int16_t separatorColour() const { return colour(stats_config::kSeparatorColour); }
+  std::int16_t headingColour() const { return colour(stats_config::kHeadingColour); }
+  std::int16_t lineColour() const { return colour(stats_config::kLineColour); }
+  std::int16_t highlightColour() const { return colour(stats_config::kHighlightColour); }
+  std::int16_t labelColour() const { return colour(stats_config::kLabelColour); }
+  std::int16_t valueColour() const { return colour(stats_config::kValueColour); }
+  std::int16_t newCallerColour() const { return colour(stats_config::kNewCallerColour); }
+  std::int16_t promptColour() const { return colour(stats_config::kPromptColour); }
+  std::int16_t progressColour() const { return colour(stats_config::kProgressColour); }
+  // Excluded name 1..10.
+  std::string excludedName(int index) const;
+  bool isExcluded(const std::string& name) const;
+};
+
+struct RangeRow {
+  std::int32_t lower = 0;
+  std::int32_t upper = 0;
+};
+
+// 11 rows; rows 1..10 hold lower <= value <= upper, row 11 value >= lower.
+struct RangeTable {
+  std::array<RangeRow, stats_config::kRangeRows> rows{};
+  RangeRow& row(int number) { return rows[static_cast<std::size_t>(number - 1)]; }
+  const RangeRow& row(int number) const { return rows[static_cast<std::size_t>(number - 1)]; }
+  // The range rule; each row is tested on its own.
+  bool contains(int number, std::int64_t value) const;
+};
+
+void LoadStatsConfig(App& app);
+void LoadRangeFiles(App& app);
+void BuildRangeTables(App& app);
+
+}  // namespace vorn

@@ -1,0 +1,45 @@
+#include "app/stats_config.h"
+
+namespace vorn {
+
+bool SwitchOn(const std::string& value) { return value == "Y" || value == "y"; }
+
+bool StatsConfig::sexSplit() const { return SwitchOn(view().str(stats_config::kSexSplit, 1)); }
+bool StatsConfig::mailHistory() const {
+  return SwitchOn(view().str(stats_config::kMailHistory, 1));
+}
+bool StatsConfig::showHandles() const {
+  return SwitchOn(view().str(stats_config::kShowHandles, 1));
+}
+
+std::string StatsConfig::menuKey(int entry) const {
+  return view().str(stats_config::kMenuKeys + stats_config::kKeySize * static_cast<std::size_t>(entry - 1), 1);
+}
+
+std::uint8_t StatsConfig::menuKeyByte(int entry) const {
+  return view().u8(stats_config::kMenuKeys + stats_config::kKeySize * static_cast<std::size_t>(entry - 1) + 1);
+}
+
+std::string StatsConfig::quitKey() const { return view().str(stats_config::kQuitKey, 1); }
+std::uint8_t StatsConfig::quitKeyByte() const { return view().u8(stats_config::kQuitKey + 1); }
+
+std::string StatsConfig::excludedName(int index) const {
+  return view().str(stats_config::kExcludedNames +
+                        stats_config::kExcludedNameSize * static_cast<std::size_t>(index - 1),
+                    stats_config::kExcludedNameSize - 1);
+}
+
+bool StatsConfig::isExcluded(const std::string& name) const {
+  for (int index = 1; index <= static_cast<int>(stats_config::kExcludedNameCount); ++index) {
+    if (excludedName(index) == name) return true;
+  }
+  return false;
+}
+
+bool RangeTable::contains(int number, std::int64_t value) const {
+  const RangeRow& bounds = row(number);
+  if (number == static_cast<int>(stats_config::kRangeRows)) return value >= bounds.lower;
+  return bounds.lower <= value && value <= bounds.upper;
+}
+
+}  // namespace vorn

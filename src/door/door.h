@@ -1,0 +1,68 @@
+// The door kit's context: it owns every record of the door kit and refers to
+// the platform parts. Operations are plain functions over it; a test builds a
+// fresh Door on fake platform parts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "door/session/door_session.h"
+#include "door/terminal/guard_state.h"
+#include "door/terminal/input_state.h"
+#include "door/terminal/language_state.h"
+#include "door/terminal/output_state.h"
+#include "door/terminal/sysop_state.h"
+#include "platform/clock.h"
+#include "platform/dos_files.h"
+#include "platform/environment.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/screen_mirror.h"
+#include "platform/text_screen.h"
+
+namespace vorn {
+
+struct PlatformParts {
+  TextScreen& screen;
+  Clock& clock;
+  Line& line;
+  Keyboard& keyboard;
+  DosFiles& files;
+  const Environment& environment;
+  ScreenMirror* mirror = nullptr;  // the host terminal, when there is one
+};
+
+class Door {
+ public:
+  explicit Door(PlatformParts parts)
+      : screen(parts.screen),
+        clock(parts.clock),
+        line(parts.line),
+        keyboard(parts.keyboard),
+        files(parts.files),
+        environment(parts.environment),
+        mirror(parts.mirror) {}
+  Door(const Door&) = delete;
+  Door& operator=(const Door&) = delete;
+
+  TextScreen& screen;
+  Clock& clock;
+  Line& line;
+  Keyboard& keyboard;
+  DosFiles& files;
+  const Environment& environment;
+  ScreenMirror* mirror;
+
+  // The command line: the program's own path first, as the system reports it.
+  std::vector<std::string> arguments;
+
+  DoorSession session;
+  OutputState output;
+  DeviceState device;
+  InputState input;
+  GuardState guard;
+  LanguageState language;
+  SysopState sysop;
+};
+
+}  // namespace vorn

@@ -1,0 +1,56 @@
+// What the door knows about the session: filled by the door start-up, read by
+// every other part of the door and the application.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "door/session/bbs_formats.h"
+#include "door/session/byte_image.h"
+
+namespace vorn {
+
+struct DoorSession {
+  std::string programDir;   // with a trailing separator
+  bool raSystem = false;    // CONFIG.RA was found: a RemoteAccess system
+  std::string raSystemDir;  // with a trailing backslash, or empty
+  bool configRaLoaded = false;
+  std::array<std::uint8_t, config_ra::kSize> ConfigRaImage{};
+  std::array<std::uint8_t, modem_ra::kSize> ModemRaImage{};
+  bool exitInfoLoaded = false;
+  std::array<std::uint8_t, exit_info::kSize> ExitInfoImage{};
+  std::uint16_t speed = 0;  // bps; 0 for a local caller
+  bool localSession = false;
+  bool ansi = false;
+  bool avatar = false;
+  std::uint8_t comPort = 0;
+  std::uint16_t fossilPort = 255;  // 255: no port
+  std::uint8_t nodeNumber = 1;
+  std::string bbsName;
+  std::string sysopName;
+  std::string logFileName;
+  bool multiNode = false;
+  std::string nodeFileDir;
+  bool shortLogLines = false;
+  bool doorStarted = false;
+  // Language texts 69 and 71, kept for the sysop chat.
+  std::string chatStartText;
+  std::string chatEndText;
+
+  ByteView exitInfo() { return ByteView(std::span(ExitInfoImage)); }
+  ConstByteView exitInfo() const { return ConstByteView(std::span(ExitInfoImage)); }
+  ByteView configRa() { return ByteView(std::span(ConfigRaImage)); }
+  ConstByteView configRa() const { return ConstByteView(std::span(ConfigRaImage)); }
+  ConstByteView modemRa() const { return ConstByteView(std::span(ModemRaImage)); }
+  // The caller's user record inside the drop file.
+  ByteView caller() { return ByteView(std::span(ExitInfoImage).subspan(exit_info::kUser, user_record::kSize)); }
+  ConstByteView caller() const {
+    return ConstByteView(std::span(ExitInfoImage).subspan(exit_info::kUser, user_record::kSize));
+  }
+  std::string callerName() const { return caller().str(user_record::kName, user_record::kNameCapacity); }
+  std::uint16_t screenLength() const { return caller().u16(user_record::kScreenLength); }
+};
+
+}  // namespace vorn

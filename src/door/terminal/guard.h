@@ -1,0 +1,22 @@
+// The session guard: carrier, the caller's time for today and inactivity,
+// watched at every input poll.
+#pragma once
+
+#include <cstdint>
+
+namespace vorn {
+
+class Door;
+
+void CountTicks(Door& door);
+void RunGuard(Door& door);
+void AdjustTime(Door& door, std::int16_t minutes);
+// Inactivity check at the end of every poll; may end the program.
+void CheckInactivity(Door& door);
+void DoorDelay(Door& door, std::uint16_t milliseconds);
+void WarnTimeLeft(Door& door, std::uint16_t minutesLeft);
+bool WarnInactivity(Door& door, std::uint16_t idleMinutes);
+// Minutes left and minutes used today, in the drop file's image.
+std::uint16_t MinutesLeft(const Door& door);
+
+}  // namespace vorn

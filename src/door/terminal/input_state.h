@@ -1,0 +1,36 @@
+// Keys from both sources, waiting to be taken, and the sysop hotkey table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+class Door;
+using HotkeyHandler = void (*)(Door&);
+
+// The remote key translator: ESC and 0 sequences from the caller's terminal
+// turned into PC extended keys, one byte at a time.
+enum class RemoteKeyPhase : std::uint8_t { kGround, kAfterZero, kAfterEscape, kAfterBracket };
+struct RemoteKeyState {
+  RemoteKeyPhase phase = RemoteKeyPhase::kGround;
+};
+
+struct InputState {
+  static constexpr std::size_t kQueueLimit = 250;
+  std::string localKeys;   // capacity 255
+  std::string remoteKeys;  // capacity 255
+  bool lastKeyLocal = false;
+  bool remotePairPending = false;
+  bool hotkeysEnabled = true;
+  std::array<HotkeyHandler, 256> hotkeyTable{};
+  bool sysopBusy = false;
+  RemoteKeyState remote;
+  // The scan code of a local extended key read before the door started,
+  // returned by the next direct read.
+  std::uint8_t pendingScan = 0;
+  bool scanPending = false;
+};
+
+}  // namespace vorn

@@ -1,0 +1,23 @@
+// Keys from the sysop's keyboard and the caller's line, merged into one
+// stream; the caller's terminal keys become PC extended keys; sysop hotkeys
+// run inside the poll.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vorn {
+
+class Door;
+
+// Runs the guard, moves at most one key from each source into its queue,
+// runs hotkeys; true when a key is queued.
+bool PollInput(Door& door);
+std::uint8_t GetKey(Door& door);
+// GetKey until the key is in the set; an extended key counts as byte 0.
+std::uint8_t WaitForKey(Door& door, std::string_view keys);
+void FlushInput(Door& door);
+// Puts a key back at the front of the queue it came from (by lastKeyLocal).
+void PutBackKey(Door& door, std::uint8_t key);
+
+}  // namespace vorn

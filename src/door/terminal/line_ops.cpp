@@ -1,0 +1,99 @@
+#include "door/terminal/line_ops.h"
+
+#include <array>
+
+#include "door/door.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/output_device.h"
+
+namespace vorn {
+
+namespace {
+bool HasPort(const Door& door) { return door.session.fossilPort != kNoPort; }
+constexpr unsigned kBreakMilliseconds = 250;
+}  // namespace
+
+void SetComPort(Door& door, std::uint16_t port) { door.session.fossilPort = port; }
+
+void OpenFossil(Door& door) {
+  if (!HasPort(door)) return;
+  if (door.line.initialise(door.session.fossilPort) != Line::kFossilSignature) {
+    WriteLine(door, "Unable to initialize fossil driver!!");
+    Write(door, "\x07\x07\x07");
+    throw ProgramExit{0};
+  }
+}
+
+void CloseFossil(Door& door) {
+  if (!HasPort(door)) return;
+  door.line.deinitialise();
+}
+
+std::uint16_t LineStatus(Door& door) {
+  if (!HasPort(door)) return 0;
+  return door.line.status();
+}
+
+void SendChar(Door& door, std::uint8_t byte) {
+  if (door.output.localOnlyOutput) return;
+  if (!HasPort(door)) return;
+  if ((LineStatus(door) & Line::kCarrierDetect) == 0) return;
+  door.line.send(byte);
+}
+
+void SendString(Door& door, std::string_view bytes) {
+  if (door.output.localOnlyOutput || !HasPort(door) || bytes.empty()) return;
+  // One status call for the whole string: carrier cannot change between the
+  // bytes of one string on a line that buffers them anyway.
+  if ((LineStatus(door) & Line::kCarrierDetect) == 0) return;
+  for (const char byte : bytes) door.line.send(static_cast<std::uint8_t>(byte));
+}
+
+std::uint8_t ReceiveChar(Door& door) {
+  if (!HasPort(door)) return 0;
+  return door.line.receive();
+}
+
+bool CharWaiting(Door& door) {
+  if (!HasPort(door) || door.output.localOnlyOutput) return false;
+  return (LineStatus(door) & Line::kDataWaiting) != 0;
+}
+
+bool CarrierPresent(Door& door) { return (LineStatus(door) & Line::kCarrierDetect) != 0; }
+
+void DrainOutput(Door& door) {
+  if (!HasPort(door)) return;
+  door.line.flush();
+  constexpr std::uint16_t kMask = Line::kTransmitterEmpty | Line::kCarrierDetect;
+  // Idles on ticks alone: a byte from the caller must not wake this wait.
+  while ((LineStatus(door) & kMask) == Line::kCarrierDetect) door.clock.idle({});
+}
+
+void PurgeOutput(Door& door) {
+  if (!HasPort(door)) return;
+  door.line.purgeOutput();
+  if (door.session.modemRa().u8(modem_ra::kSendBreak) != 0) {
+    door.line.setBreak(true);
+    door.clock.sleepMilliseconds(kBreakMilliseconds);
+    door.line.setBreak(false);
+    door.clock.sleepMilliseconds(kBreakMilliseconds);
+  }
+}
+
+void SetDtr(Door& door, bool raised) {
+  if (!HasPort(door)) return;
+  door.line.setDtr(raised);
+}
+
+void DetectMultitasker(Door&) {}
+
+void ReleaseTimeSlice(Door& door) {
+  door.line.flush();
+  if (door.mirror != nullptr) door.mirror->refresh(door.screen);
+  std::array<int, 2> descriptors{-1, -1};
+  if (HasPort(door) && !door.session.localSession) descriptors[0] = door.line.waitDescriptor();
+  descriptors[1] = door.keyboard.waitDescriptor();
+  door.clock.idle(descriptors);
+}
+
+}  // namespace vorn

@@ -1,0 +1,68 @@
+// The door's text device on standard output and input. One write statement
+// (Write or WriteLine) fills the 128-byte buffer with its pieces; a full
+// buffer is processed, the rest when the statement ends. Each processed chunk
+// runs through the AVATAR interpreter, the markup expander and the local
+// screen, and reaches the caller's line; every flush also polls input.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "door/terminal/strings.h"
+
+namespace vorn {
+
+class Door;
+
+// Saves nothing (the console is the TextScreen) and turns the device on.
+void InstallDoorDevice(Door& door);
+// Puts the plain console back: later writes reach only the local screen.
+void DetachDoorDevice(Door& door);
+
+// Appends bytes to the device buffer, processing it whenever it fills.
+void DeviceWrite(Door& door, std::string_view bytes);
+// The end of a write statement: processes what is buffered, then polls input
+// once. Before the device is installed, the bytes went straight to the
+// console and this only refreshes the host terminal.
+void DeviceFlush(Door& door);
+
+// One chunk of at most 128 bytes through the whole pipeline.
+void ProcessOutputBuffer(Door& door);
+std::string ExpandMarkup(Door& door, std::uint8_t ch);
+void ShowLocalChar(Door& door, std::uint8_t ch);
+
+// A line from the keyboard or the caller, echoed, up to 126 characters
+// (further keys are ignored); the line end is not part of the result.
+std::string ReadInputLine(Door& door);
+
+// The text of one piece of a write statement: strings as they are, a char as
+// one byte, any other integer in decimal.
+inline std::string_view PieceText(std::string_view text) { return text; }
+inline std::string_view PieceText(const char* text) { return text; }
+inline std::string_view PieceText(const std::string& text) { return text; }
+inline std::string PieceText(char ch) { return std::string(1, ch); }
+template <std::integral Number>
+  requires(!std::same_as<Number, char> && !std::same_as<Number, bool>)
+std::string PieceText(Number number) {
+  return Decimal(static_cast<std::int64_t>(number));
+}
+
+// One write statement.
+template <typename... Pieces>
+void Write(Door& door, const Pieces&... pieces) {
+  (DeviceWrite(door, PieceText(pieces)), ...);
+  DeviceFlush(door);
+}
+
+// One write statement ended by a line end (CR LF).
+template <typename... Pieces>
+void WriteLine(Door& door, const Pieces&... pieces) {
+  (DeviceWrite(door, PieceText(pieces)), ...);
+  DeviceWrite(door, "\r\n");
+  DeviceFlush(door);
+}
+
+}  // namespace vorn

@@ -1,0 +1,46 @@
+// The output device's state: every pending string and flag of the markup,
+// AVATAR and local ANSI interpreters lives here, so a code split across two
+// writes simply continues.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+enum class MacroIntroducer : std::uint8_t { kNone, kUserInformation /* ^F */, kSystemInformation /* ^K */ };
+
+struct AnsiPending {
+  bool escape = false;
+  bool bracket = false;
+  std::uint8_t count = 0;
+  std::array<std::uint8_t, 100> parameters{};
+  std::uint8_t savedColumn = 0;
+  std::uint8_t savedRow = 0;
+};
+
+struct OutputState {
+  bool localOnlyOutput = false;
+  bool markupEnabled = true;
+  std::string markupPending;       // capacity 10
+  std::string avatarPending;       // capacity 255
+  MacroIntroducer macroPending = MacroIntroducer::kNone;
+  std::string colourCodePending;   // capacity 3
+  std::string textCodePending;     // capacity 4
+  AnsiPending ansiPending;
+  std::uint8_t remoteAttribute = 0;
+  bool insertMode = false;
+  std::string abortKeys;           // capacity 255; first byte 0: one was pressed
+};
+
+// The door's text device on standard output and input: a 128-byte buffer
+// processed when full and at the end of every write statement.
+struct DeviceState {
+  static constexpr std::size_t kBufferSize = 128;
+  bool installed = false;
+  std::array<std::uint8_t, kBufferSize> buffer{};
+  std::size_t position = 0;
+};
+
+}  // namespace vorn

@@ -1,0 +1,44 @@
+// The door kit's string operations on CP437 byte strings, and the number
+// formats the screens use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+// "a".."z" and the accented lower-case letters of CP437 that have capitals.
+std::uint8_t UpCaseChar(std::uint8_t ch);
+std::string UpperCase(std::string_view text);
+// Removes leading and trailing bytes 0, 9, 32 and 255.
+std::string TrimBlanks(std::string_view text);
+bool IsBlank(std::uint8_t ch);
+// The trimmed text as a signed 32-bit decimal with optional sign; 0 when it is
+// not a valid number (the empty text included).
+std::int32_t ToInteger(std::string_view text);
+// The same, telling whether the text was a valid number.
+bool ParseInteger(std::string_view text, std::int32_t& value);
+// Every hexadecimal digit of the upper-cased text shifts in; others are skipped.
+std::uint8_t HexToByte(std::string_view text);
+// Decimal without leading zeros; 0 and negative values give "0".
+std::string ToDecimal(std::int32_t value);
+// Trimmed, with a backslash appended unless empty or ending in ":" or "\".
+std::string AddBackslash(std::string_view text);
+// The last byte, 0 for an empty string.
+std::uint8_t LastChar(std::string_view text);
+std::string CharString(char ch, int count);
+std::string PadLeft(std::string_view text, int width, char fill = ' ');
+
+// A signed number in decimal, as Write(n) gives it.
+std::string Decimal(std::int64_t value);
+// The number right-aligned in width, growing when wider (Write(n:width)).
+std::string RightAligned(std::int64_t value, int width);
+// Two decimals, no leading blanks (Write(r:0:2)); NaN and infinities give 0.00.
+std::string Fixed2(double value);
+// count / divisor x 100, or 0 when the divisor is 0.
+double Percentage(double count, double divisor);
+// Pascal string semantics: at most capacity bytes are kept.
+std::string Capped(std::string_view text, std::size_t capacity);
+
+}  // namespace vorn

@@ -1,0 +1,41 @@
+// Time as the door sees it: BIOS-style ticks (18.2 a second, 1092 a minute,
+// counted from a monotonic clock so they never roll over), plain waits, the
+// local date and time, and the idle wait that replaces giving up a time slice.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace vorn {
+
+struct LocalDateTime {
+  int year = 1980;  // four digits
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class Clock {
+ public:
+  static constexpr int kTicksPerMinute = 1092;
+  static constexpr int kMillisecondsPerTick = 55;
+
+  virtual ~Clock() = default;
+  // Ticks since the clock was made; always above 0 and never decreasing.
+  virtual std::int32_t ticks() = 0;
+  // A plain wait.
+  virtual void sleepMilliseconds(unsigned milliseconds) = 0;
+  virtual LocalDateTime now() = 0;
+  // Blocks until one of the descriptors is readable or about one tick has
+  // passed, so a waiting door uses no processor. Negative descriptors are
+  // ignored.
+  virtual void idle(std::span<const int> descriptors) = 0;
+};
+
+// The host's clock: CLOCK_MONOTONIC for ticks, localtime for the date.
+std::unique_ptr<Clock> MakeSystemClock();
+
+}  // namespace vorn

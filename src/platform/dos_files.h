@@ -1,0 +1,123 @@
+// DOS file names and sharing modes on a Linux file system. Names stored in the
+// BBS's files and built by the door are DOS names; at the moment of opening,
+// backslashes become slashes, a drive letter becomes the directory that
+// VORN_DRIVES gives it (or is dropped), and every path component that does
+// not exist as written is matched case-insensitively in its directory.
+// Sharing modes become advisory locks taken without waiting.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+class Environment;
+
+// The classic DOS error numbers the door reports.
+namespace dos_error {
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+constexpr int kDiskRead = 100;
+constexpr int kDiskWrite = 101;
+constexpr int kFileNotOpen = 103;
+constexpr int kInvalidNumber = 106;
+}  // namespace dos_error
+
+enum class Access { kRead, kWrite, kReadWrite };
+// kDenyWrite takes a shared lock, kExclusive an exclusive one; a lock that
+// cannot be had at once is a refused open (access denied).
+enum class Sharing { kCompatible, kDenyNone, kDenyWrite, kExclusive };
+
+enum class RecordRead { kRecord, kEndOfFile, kShortRecord, kError };
+
+// An open file. Moves, closes on destruction.
+class DosFile {
+ public:
+  DosFile() = default;
+  explicit DosFile(int descriptor) : descriptor_(descriptor) {}
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  ~DosFile();
+
+  bool isOpen() const { return descriptor_ >= 0; }
+  int descriptor() const { return descriptor_; }
+  // Reads up to buffer.size() bytes; the count read, 0 at the end, -1 on error.
+  long read(std::span<std::uint8_t> buffer);
+  // Reads one whole record; a record cut short by the end of the file is
+  // kShortRecord, which the door treats as a read error.
+  RecordRead readRecord(std::span<std::uint8_t> record);
+  // Writes all bytes; false on error.
+  bool write(std::span<const std::uint8_t> bytes);
+  bool write(std::string_view text);
+  bool seek(std::int64_t position);
+  std::int64_t size() const;  // -1 on error
+  bool truncate(std::int64_t length);
+  void close();
+
+ private:
+  int descriptor_ = -1;
+};
+
+// The outcome of an open: the file, or the DOS error number.
+struct OpenResult {
+  DosFile file;
+  int error = 0;
+  bool ok() const { return file.isOpen(); }
+};
+
+class DosFiles {
+ public:
+  // Reads VORN_DRIVES ("C=/srv/bbs;D=/mnt/files") from the environment.
+  explicit DosFiles(const Environment& environment);
+  DosFiles() = default;
+
+  // The directory relative names are taken from; empty means the process's
+  // current directory.
+  void setCurrentDirectory(std::string directory) { currentDirectory_ = std::move(directory); }
+  const std::string& currentDirectory() const { return currentDirectory_; }
+  void mapDrive(char letter, std::string directory);
+
+  // The host path for a DOS name: separators and drive mapped, existing
+  // components matched case-insensitively; the components that do not exist
+  // are kept as written.
+  std::string resolve(std::string_view dosName) const;
+
+  // Opens an existing file.
+  OpenResult open(std::string_view dosName, Access access, Sharing sharing) const;
+  // Creates the file (or truncates it) for writing, with the name as written.
+  OpenResult create(std::string_view dosName, Sharing sharing = Sharing::kCompatible) const;
+  // Opens for appending, creating the file when it does not exist.
+  OpenResult append(std::string_view dosName) const;
+  bool exists(std::string_view dosName) const;
+  bool remove(std::string_view dosName) const;
+  // The whole contents, or nothing when the file cannot be opened or read.
+  std::optional<std::string> readAll(std::string_view dosName) const;
+
+ private:
+  std::string currentDirectory_;
+  std::map<char, std::string> drives_;
+};
+
+// Splits text into lines as a DOS text file reads them: CR LF and LF end a
+// line alike; a last line without a line end still counts.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text) : text_(text) {}
+  bool atEnd() const { return position_ >= text_.size(); }
+  // The next line without its line end; "" at the end.
+  std::string next();
+
+ private:
+  std::string_view text_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace vorn

@@ -1,0 +1,38 @@
+// The caller's line, with the operations the door used of its FOSSIL driver.
+// The status word keeps the FOSSIL bit layout, so the door's rules read the
+// same bits they always did.
+#pragma once
+
+#include <cstdint>
+
+namespace vorn {
+
+class Line {
+ public:
+  static constexpr std::uint16_t kCarrierDetect = 0x0080;
+  static constexpr std::uint16_t kDataWaiting = 0x0100;
+  static constexpr std::uint16_t kTransmitterEmpty = 0x4000;
+  static constexpr std::uint16_t kFossilSignature = 0x1954;
+
+  virtual ~Line() = default;
+  // Attaches to the port; answers kFossilSignature when the line is usable.
+  virtual std::uint16_t initialise(std::uint16_t port) = 0;
+  virtual void deinitialise() = 0;
+  // Carrier, data waiting and transmitter empty, in the FOSSIL bits above.
+  virtual std::uint16_t status() = 0;
+  // Queues one byte; the backend writes queued bytes on flush() or when its
+  // buffer fills, never one system call per byte.
+  virtual void send(std::uint8_t byte) = 0;
+  // Takes one received byte; called only after status() showed data waiting.
+  virtual std::uint8_t receive() = 0;
+  virtual void setDtr(bool raised) = 0;
+  // Discards what is queued and not yet written.
+  virtual void purgeOutput() = 0;
+  virtual void setBreak(bool on) = 0;
+  // Writes what is queued.
+  virtual void flush() = 0;
+  // A descriptor that becomes readable when a byte arrives, or -1.
+  virtual int waitDescriptor() const { return -1; }
+};
+
+}  // namespace vorn

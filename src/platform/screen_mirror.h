@@ -1,0 +1,17 @@
+// Where the local screen is shown besides memory: the host terminal in a
+// local session. The door calls refresh() at every processed chunk of output
+// and before every wait.
+#pragma once
+
+namespace vorn {
+
+class TextScreen;
+
+class ScreenMirror {
+ public:
+  virtual ~ScreenMirror() = default;
+  virtual void refresh(const TextScreen& screen) = 0;
+  virtual void bell() = 0;
+};
+
+}  // namespace vorn

@@ -1,0 +1,79 @@
+// The local 80 x 25 PC text screen, held in memory. It behaves like the DOS
+// console the door was written for: a window, a cursor counted inside the
+// window, a current attribute, console control characters and scrolling.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace vorn {
+
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 7;
+  bool operator==(const Cell&) const = default;
+};
+
+// A rectangle of the screen, 1-based and inclusive, in screen coordinates.
+struct Window {
+  int left = 1;
+  int top = 1;
+  int right = 80;
+  int bottom = 25;
+  bool operator==(const Window&) const = default;
+};
+
+class TextScreen {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  TextScreen();
+
+  // The window; an invalid rectangle is ignored. Setting it homes the cursor.
+  void setWindow(const Window& window);
+  const Window& window() const { return window_; }
+
+  // Cursor inside the window, 1-based, as the DOS console reports it.
+  int cursorColumn() const { return column_ - window_.left + 1; }
+  int cursorRow() const { return row_ - window_.top + 1; }
+  // Moves the cursor inside the window; a position outside it is ignored.
+  void moveCursor(int column, int row);
+  // Cursor in screen coordinates.
+  int absoluteColumn() const { return column_; }
+  int absoluteRow() const { return row_; }
+
+  std::uint8_t attribute() const { return attribute_; }
+  void setAttribute(std::uint8_t attribute) { attribute_ = attribute; }
+
+  // Writes one byte as the console does: CR, LF, BS and BEL act, anything
+  // else is stored at the cursor in the current attribute.
+  void put(std::uint8_t byte);
+
+  void clearWindow();       // blanks in the current attribute, cursor home
+  void clearToEndOfLine();  // from the cursor to the window's right edge
+  void insertLine();        // at the cursor row, inside the window
+  void deleteLine();        // at the cursor row, inside the window
+  void scrollUp();          // the window's rows move up one; the last row is blank
+
+  // Direct cell access in screen coordinates (1-based); outside is ignored.
+  Cell cell(int column, int row) const;
+  void setCell(int column, int row, Cell cell);
+
+  // Rings when a BEL byte is put; empty by default.
+  std::function<void()> onBell;
+
+ private:
+  Cell& at(int column, int row) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  void blankRow(int row, int fromColumn);
+  void lineFeed();
+
+  std::array<Cell, kColumns * kRows> cells_{};
+  Window window_{};
+  int column_ = 1;
+  int row_ = 1;
+  std::uint8_t attribute_ = 7;
+};
+
+}  // namespace vorn

@@ -1,0 +1,35 @@
+// Whole-screen pictures for tests: the 25 text rows (CP437 shown as UTF-8,
+// trailing blanks trimmed), a line "--", then the 25 attribute rows as runs of
+// "AA*count" in hex, for example "0F*34 03*46".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/text_screen.h"
+
+namespace vorn::testing {
+
+std::string ScreenPicture(const TextScreen& screen);
+
+// Builds the expected picture: every row blank in one attribute unless set.
+class ExpectedScreen {
+ public:
+  explicit ExpectedScreen(std::uint8_t blankAttribute = 0x07);
+  // Row 1..25: its text (UTF-8, as the picture shows it) and attribute runs.
+  ExpectedScreen& row(int number, std::string_view text, std::string_view attributes);
+  std::string picture() const;
+
+ private:
+  std::array<std::string, TextScreen::kRows> text_;
+  std::array<std::string, TextScreen::kRows> attributes_;
+};
+
+// The runs of one row's attributes, as the picture writes them.
+std::string AttributeRuns(const TextScreen& screen, int row);
+// One row's text, trailing blanks trimmed, CP437 as UTF-8.
+std::string RowText(const TextScreen& screen, int row);
+
+}  // namespace vorn::testing
