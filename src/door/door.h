@@ -3,6 +3,7 @@
 // fresh Door on fake platform parts.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ class Door {
 
   // The command line: the program's own path first, as the system reports it.
   std::vector<std::string> arguments;
+  // Called by the start-up once it knows whether the caller sits at the local
+  // keyboard; main switches the host terminal's keyboard and mirror on for a
+  // local session only, since in a remote one standard input and output are
+  // the caller's line.
+  std::function<void(bool localSession)> onSessionKnown;
 
   DoorSession session;
   OutputState output;
