@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a Release build, the same tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
+# short while. Installs what the tests need from the Debian archive first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libvterm-dev
+          clang libclang-rt-14-dev)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  else
+    sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  fi
+fi
+
+jobs=$(nproc)
+fuzz_seconds=${VORN_FUZZ_SECONDS:-30}
+
+echo "== Release build and tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$jobs"
+ctest --test-dir build -j "$jobs" --output-on-failure
+
+echo "== The same tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
+cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-sanitize -j "$jobs" --output-on-failure
+
+echo "== Fuzz targets, ${fuzz_seconds} s each"
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF
+cmake --build build-fuzz -j "$jobs"
+fuzz_passed=0
+fuzz_failed=0
+for target in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="build-fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  echo "-- $name"
+  if "$target" -max_total_time="$fuzz_seconds" -max_len=8192 -rss_limit_mb=2048 \
+       -timeout=10 -print_final_stats=0 "$corpus" > "build-fuzz/$name.log" 2>&1; then
+    fuzz_passed=$((fuzz_passed + 1))
+  else
+    fuzz_failed=$((fuzz_failed + 1))
+    tail -n 60 "build-fuzz/$name.log"
+  fi
+done
+echo "fuzz: $fuzz_passed passed, $fuzz_failed failed"
+[ "$fuzz_failed" -eq 0 ]

@@ -1,0 +1,33 @@
+// vorn.cfg as a readable text: one "key = value" a line, grouped and
+// commented, so a sysop can edit the door's settings without a binary editor.
+// Every byte of the record has a place in the text, the stretches the door
+// does not use and the bytes behind a string's text included, so a record
+// read, printed and built again is the same record byte for byte.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/stats_config.h"
+
+namespace vorn {
+
+std::string StatsConfigToText(const StatsConfig& config);
+
+struct ConfigTextError {
+  int line = 0;  // 1-based; 0 when the error is not on one line
+  std::string reason;
+};
+
+// The record the text describes; fields the text does not name are zero.
+// On a bad value the record is not given and every error is listed.
+std::optional<StatsConfig> StatsConfigFromText(std::string_view text,
+                                               std::vector<ConfigTextError>& errors);
+
+// The settings a new board starts with: readable colours, the menu keys 1 to
+// 9 and A to D, Q to quit, the usual ranges.
+StatsConfig DefaultStatsConfig();
+
+}  // namespace vorn

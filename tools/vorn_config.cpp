@@ -1,0 +1,131 @@
+// vorn-config: vorn.cfg as a readable text and back.
+//   vorn-config dump vorn.cfg          prints the settings as text
+//   vorn-config build TEXT vorn.cfg    writes the settings of TEXT into vorn.cfg
+//   vorn-config new vorn.cfg           writes a vorn.cfg with sensible defaults
+// Bad values are refused with the file name, line number and reason, exit
+// code 2, and nothing written.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/stats_config.h"
+#include "app/stats_config_text.h"
+
+namespace {
+
+constexpr int kBadInput = 2;
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes through a temporary file renamed over the target, so a failed write
+// never leaves half a record behind.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      std::filesystem::remove(temporary);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::filesystem::remove(temporary, error);
+  return !error;
+}
+
+std::string RecordBytes(const vorn::StatsConfig& config) {
+  return std::string(reinterpret_cast<const char*>(config.image.data()), config.image.size());
+}
+
+int Usage() {
+  std::cerr << "usage: vorn-config dump vorn.cfg\n"
+               "       vorn-config build TEXT vorn.cfg\n"
+               "       vorn-config new [--force] vorn.cfg\n";
+  return kBadInput;
+}
+
+int Dump(const std::string& path) {
+  const auto bytes = ReadFile(path);
+  if (!bytes) {
+    std::cerr << path << ": cannot be read\n";
+    return kBadInput;
+  }
+  if (bytes->size() < vorn::stats_config::kSize) {
+    std::cerr << path << ": holds no whole record (" << bytes->size() << " of "
+              << vorn::stats_config::kSize << " bytes)\n";
+    return kBadInput;
+  }
+  const std::size_t records = bytes->size() / vorn::stats_config::kSize;
+  if (records > 1) {
+    std::cerr << path << ": holds " << records
+              << " records; showing the first, which the door writes its range bounds into\n";
+  }
+  vorn::StatsConfig config;
+  std::copy_n(bytes->begin(), config.image.size(), config.image.begin());
+  std::cout << vorn::StatsConfigToText(config);
+  return 0;
+}
+
+int Build(const std::string& textPath, const std::string& recordPath) {
+  const auto text = ReadFile(textPath);
+  if (!text) {
+    std::cerr << textPath << ": cannot be read\n";
+    return kBadInput;
+  }
+  std::vector<vorn::ConfigTextError> errors;
+  const auto config = vorn::StatsConfigFromText(*text, errors);
+  if (!config) {
+    for (const auto& error : errors) std::cerr << textPath << ":" << error.line << ": " << error.reason << "\n";
+    std::cerr << recordPath << ": not written\n";
+    return kBadInput;
+  }
+  // Like the door, only the first record is replaced; later ones stay.
+  std::string bytes = ReadFile(recordPath).value_or("");
+  const std::string record = RecordBytes(*config);
+  if (bytes.size() < record.size()) bytes.resize(record.size());
+  bytes.replace(0, record.size(), record);
+  if (!WriteFileAtomically(recordPath, bytes)) {
+    std::cerr << recordPath << ": cannot be written\n";
+    return 1;
+  }
+  return 0;
+}
+
+int New(const std::string& path, bool force) {
+  if (!force && std::filesystem::exists(path)) {
+    std::cerr << path << ": exists already; give --force to replace it\n";
+    return kBadInput;
+  }
+  if (!WriteFileAtomically(path, RecordBytes(vorn::DefaultStatsConfig()))) {
+    std::cerr << path << ": cannot be written\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 2 && arguments[0] == "dump") return Dump(arguments[1]);
+  if (arguments.size() == 3 && arguments[0] == "build") return Build(arguments[1], arguments[2]);
+  if (arguments.size() == 2 && arguments[0] == "new") return New(arguments[1], false);
+  if (arguments.size() == 3 && arguments[0] == "new" && arguments[1] == "--force") {
+    return New(arguments[2], true);
+  }
+  return Usage();
+}
