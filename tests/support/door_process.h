@@ -1,0 +1,64 @@
+// The built door run as a BBS runs it: in a directory of its own, with its
+// environment, and the caller on one end of a socket pair as its standard
+// input and output. The test plays the caller on the other end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::testing {
+
+class DoorProcess {
+ public:
+  struct Options {
+    std::string executable;              // default: the built vorn
+    std::vector<std::string> arguments;  // after the program's name
+    std::string directory;               // its current directory
+    std::map<std::string, std::string> environment;  // added to a minimal one
+    bool pseudoTerminal = false;  // the caller on a pty in cooked mode instead of a socket
+  };
+
+  explicit DoorProcess(Options options);
+  ~DoorProcess();
+  DoorProcess(const DoorProcess&) = delete;
+  DoorProcess& operator=(const DoorProcess&) = delete;
+
+  // The caller types.
+  void send(std::string_view bytes);
+  // Reads what arrives until the text appears in everything received so far
+  // or the deadline passes; true when it appeared.
+  bool waitFor(std::string_view text, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+  // Reads until the door has been quiet for the given time (or the deadline).
+  void drain(std::chrono::milliseconds quiet = std::chrono::milliseconds(300),
+             std::chrono::milliseconds deadline = std::chrono::seconds(5));
+  // Everything received so far.
+  const std::string& received() const { return received_; }
+  // The position in received() where the next reads begin; for slicing.
+  std::size_t mark() const { return received_.size(); }
+  // The caller hangs up: the line is closed.
+  void hangUp();
+  // Waits for the door to end; its exit code, or nothing when it did not end
+  // before the deadline (it is then killed).
+  std::optional<int> wait(std::chrono::milliseconds deadline = std::chrono::seconds(5));
+  // The test's end of the caller's line.
+  int callerDescriptor() const { return caller_; }
+
+ private:
+  bool readSome(std::chrono::milliseconds timeout);
+
+  pid_t pid_ = -1;
+  int caller_ = -1;
+  std::string received_;
+  std::optional<int> exitCode_;
+};
+
+// The directory of the built programs.
+std::string BinaryDirectory();
+
+}  // namespace vorn::testing
