@@ -21,7 +21,7 @@ struct Date {
 
 class App {
  public:
-  explicit App(Door& door) : door(door) {}
+  explicit App(Door& host) : door(host) {}
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
