@@ -1,0 +1,76 @@
+#include "history/distributions.h"
+
+#include <array>
+#include <string_view>
+
+#include "app/app.h"
+#include "app/screen_frame.h"
+#include "door/session/activity_log.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/strings.h"
+#include "door/terminal/terminal.h"
+
+namespace vorn {
+
+namespace {
+
+struct DistributionScreen {
+  std::string_view logLine;
+  std::string_view title;
+  std::string_view columnHeading;
+  std::array<std::string_view, 11> labels;
+  const Bins& counters;
+  int countColumn;
+  int percentColumn;
+};
+
+void ShowDistribution(App& app, const DistributionScreen& screen) {
+  Door& door = app.door;
+  WriteLogLine(door, screen.logLine);
+  ClearScreen(door);
+  WriteScreenHeader(app, screen.title);
+  WriteLine(door);
+  WriteLine(door, "`a", app.config.headingColour(), screen.columnHeading);
+  WriteLine(door, "`a", app.config.lineColour(), ":");
+  for (const std::string_view label : screen.labels) WriteLine(door, label);
+  for (int band = 1; band <= 11; ++band) {
+    MoveCursor(door, screen.countColumn, band + 7);
+    Write(door, screen.counters[static_cast<std::size_t>(band - 1)]);
+  }
+  // Shares of every user read, so that users in no band leave the column
+  // short of 100.
+  for (int band = 1; band <= 11; ++band) {
+    const double share = Percentage(screen.counters[static_cast<std::size_t>(band - 1)], app.stats.totalUsers);
+    MoveCursor(door, screen.percentColumn, band + 7);
+    Write(door, share < 10 ? " " : "", Fixed2(share));
+  }
+  MoveCursor(door, 1, 20);
+  PressEnter(app);
+}
+
+}  // namespace
+
+void ShowLastCallMonths(App& app) {
+  ShowDistribution(app, {"Displaying the last time a user called",
+                         ":Last time called",
+                         ":   Month                Total Users    % of Total Users",
+                         {"  This month", "  1 month  ago ", "  2 months ago ", "  3 months ago ", "  4 months ago ",
+                          "  5 months ago ", "  6 months ago ", "  7 months ago ", "  8 months ago ", "  9 months ago ",
+                          " 10 months or more ago "},
+                         app.stats.lastCallBins,
+                         30,
+                         45});
+}
+
+void ShowAgeStatistics(App& app) {
+  ShowDistribution(app, {"Displaying the Age Statistics",
+                         ":Age Statistics",
+                         ":   Age        Total Users    % of Total Users",
+                         {"  1 - 10", " 11 - 15", " 16 - 20", " 21 - 25", " 26 - 30", " 31 - 35", " 36 - 40", " 41 - 45",
+                          " 46 - 50", " 51 - 60", " 61 or older"},
+                         app.stats.ageBins,
+                         20,
+                         35});
+}
+
+}  // namespace vorn

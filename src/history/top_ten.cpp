@@ -1,0 +1,99 @@
+#include "history/top_ten.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "app/app.h"
+#include "app/screen_frame.h"
+#include "door/session/activity_log.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/strings.h"
+#include "door/terminal/terminal.h"
+
+namespace vorn {
+
+namespace {
+
+// One place as the screen shows it: the name, the ranked figure and, for the
+// transfer rankings, the file count.
+struct Place {
+  std::string_view name;
+  std::int32_t figure = 0;
+  std::int16_t files = 0;
+};
+
+struct TopTenScreen {
+  std::string_view logLine;
+  std::string_view title;
+  std::string_view columnHeading;
+  int figureWidth;
+  bool showsFiles;
+  std::array<Place, 10> places;
+};
+
+void ShowTopTen(App& app, const TopTenScreen& screen) {
+  Door& door = app.door;
+  WriteLogLine(door, screen.logLine);
+  ClearScreen(door);
+  WriteScreenHeader(app, screen.title);
+  WriteLine(door);
+  WriteLine(door, "`a", app.config.headingColour(), screen.columnHeading);
+  WriteLine(door);
+  for (int place = 1; place <= 10; ++place) WriteLine(door, "`a", app.config.lineColour(), ": ", RightAligned(place, 2));
+  // The figures are written after the name and over it: a long name shows
+  // only as far as the figure column.
+  for (int place = 1; place <= 10; ++place) {
+    const Place& entry = screen.places[static_cast<std::size_t>(place - 1)];
+    const int row = place + 7;
+    MoveCursor(door, 6, row);
+    Write(door, entry.name);
+    MoveCursor(door, 35, row);
+    Write(door, RightAligned(entry.figure, screen.figureWidth));
+    if (screen.showsFiles) {
+      MoveCursor(door, 55, row);
+      Write(door, RightAligned(entry.files, 5));
+    }
+  }
+  WriteLine(door);
+  PressEnter(app);
+}
+
+std::array<Place, 10> TransferPlaces(const std::array<TransferRankEntry, 10>& ranking) {
+  std::array<Place, 10> places{};
+  for (std::size_t i = 0; i < ranking.size(); ++i) places[i] = {ranking[i].name, ranking[i].kilobytes, ranking[i].files};
+  return places;
+}
+
+std::array<Place, 10> CountPlaces(const std::array<CountRankEntry, 10>& ranking) {
+  std::array<Place, 10> places{};
+  for (std::size_t i = 0; i < ranking.size(); ++i) places[i] = {ranking[i].name, ranking[i].count, 0};
+  return places;
+}
+
+}  // namespace
+
+void ShowTopDownloaders(App& app) {
+  ShowTopTen(app, {"Displaying the 10 Best Downloaders", ":The Best 10 Downloaders",
+                   ": N\xA7  User                     Downloaded Kb     Downloaded files", 6, true,
+                   TransferPlaces(app.stats.topDownloaders)});
+}
+
+void ShowTopWriters(App& app) {
+  ShowTopTen(app, {"Displaying the 10 Message Writers", ":The Best 10 Message Writers",
+                   ": N\xA7  User                     Messages Written  ", 5, false,
+                   CountPlaces(app.stats.topWriters)});
+}
+
+void ShowTopCallers(App& app) {
+  ShowTopTen(app, {"Displaying the 10 Best Callers", ":The Best 10 Callers",
+                   ": N\xA7  User                       N\xA7 of Calls", 4, false, CountPlaces(app.stats.topCallers)});
+}
+
+void ShowTopUploaders(App& app) {
+  ShowTopTen(app, {"Displaying the 10 Best Uploaders", ":The Best 10 Uploaders",
+                   ": N\xA7  User                       Uploaded Kb       Uploaded files", 6, true,
+                   TransferPlaces(app.stats.topUploaders)});
+}
+
+}  // namespace vorn

@@ -1,0 +1,212 @@
+#include "stats/histograms.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/app.h"
+#include "app/screen_frame.h"
+#include "door/session/activity_log.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/strings.h"
+#include "door/terminal/terminal.h"
+#include "stats/user_record.h"
+
+namespace vorn {
+
+namespace {
+
+enum class Footer { kNone, kWriters, kDownloads, kUploads };
+
+// What tells the four histogram screens apart.
+struct HistogramScreen {
+  std::string_view logLine;
+  std::string_view heading;
+  std::string_view columnHeadings;
+  const RangeTable& ranges;
+  const Bins& counters;
+  const UserRecord& caller;  // from the drop file
+  std::int64_t callerValue;  // the caller's value for this screen, at its full width
+  int boundWidth;
+  int countColumn;
+  int writersPercentColumn;  // 0: the screen has no such column
+  int totalPercentColumn;
+  Footer footer;
+  int promptRow;
+  bool advancesProgress;  // the caller screen steps the shared progress phase
+};
+
+// The range rule of the scan, applied to the caller's values from the drop
+// file; an excluded caller is in no row at all.
+bool IsCallerInRow(const App& app, const HistogramScreen& screen, int row) {
+  if (app.config.isExcluded(screen.caller.name)) return false;
+  return screen.ranges.contains(row, screen.callerValue);
+}
+
+void SetRowColour(App& app, const HistogramScreen& screen, int row) {
+  const std::int16_t colour = IsCallerInRow(app, screen, row) ? app.config.highlightColour() : app.config.lineColour();
+  SetForeground(app.door, static_cast<std::uint8_t>(colour));
+}
+
+void WritePercentColumn(App& app, const HistogramScreen& screen, int column, std::int32_t divisor) {
+  for (int row = 1; row <= 11; ++row) {
+    SetRowColour(app, screen, row);
+    const double share = Percentage(screen.counters[static_cast<std::size_t>(row - 1)], divisor);
+    MoveCursor(app.door, column, row + 7);
+    Write(app.door, share < 10 ? " " : "", Fixed2(share));
+  }
+}
+
+void WriteTransferFooter(App& app, std::string_view users, std::string_view kilobytes, std::int32_t sum,
+                         std::int32_t totalKb, std::int32_t totalFiles) {
+  Door& door = app.door;
+  const std::int16_t label = app.config.labelColour();
+  const std::int16_t value = app.config.valueColour();
+  WriteLine(door);
+  WriteLine(door);
+  WriteLine(door, "`a", label, users, value, ": ", sum, "`a", label, ": of a total of `a", value, ":",
+            app.stats.totalUsers, "`a", label, ": Users");
+  WriteLine(door, "`a", label, kilobytes, value, ":", totalKb, "`a", label, ": In`a", value, ": ", totalFiles, "`a",
+            label, ": files");
+}
+
+void ShowHistogram(App& app, const HistogramScreen& screen) {
+  Door& door = app.door;
+  if (screen.advancesProgress) app.progressPhase = 1;
+  WriteLogLine(door, screen.logLine);
+  ClearScreen(door);
+  WriteScreenHeader(app, screen.heading);
+  WriteLine(door);
+  WriteLine(door, "`a", app.config.headingColour(), screen.columnHeadings);
+  WriteLine(door, "`a", app.config.lineColour(), ":");
+
+  for (int row = 1; row <= 11; ++row) {
+    SetRowColour(app, screen, row);
+    const RangeRow& bounds = screen.ranges.row(row);
+    if (row == 11) {
+      WriteLine(door, RightAligned(bounds.lower, screen.boundWidth), " or more");
+    } else {
+      WriteLine(door, RightAligned(bounds.lower, screen.boundWidth), " - ",
+                RightAligned(bounds.upper, screen.boundWidth));
+    }
+  }
+
+  // The users shown in the rows, counted as often as they are shown.
+  std::int32_t shownUsers = 0;
+  for (int row = 1; row <= 11; ++row) {
+    SetRowColour(app, screen, row);
+    const std::int16_t counter = screen.counters[static_cast<std::size_t>(row - 1)];
+    MoveCursor(door, screen.countColumn, row + 7);
+    Write(door, RightAligned(counter, 4));
+    if (screen.advancesProgress) ++app.progressPhase;
+    shownUsers = static_cast<std::int32_t>(static_cast<std::uint32_t>(shownUsers) + static_cast<std::uint32_t>(counter));
+  }
+
+  if (screen.writersPercentColumn != 0) WritePercentColumn(app, screen, screen.writersPercentColumn, app.stats.messageWriters);
+  WritePercentColumn(app, screen, screen.totalPercentColumn, app.stats.totalUsers);
+
+  const std::int16_t label = app.config.labelColour();
+  const std::int16_t value = app.config.valueColour();
+  switch (screen.footer) {
+    case Footer::kNone:
+      break;
+    case Footer::kWriters:
+      MoveCursor(door, 8, 20);
+      WriteLine(door, "`a", label, ":Total Writers:`a", value, ": ", RightAligned(app.stats.messageWriters, 4), "`a",
+                label, ": of a total of `a", value, ":", app.stats.totalUsers, "`a", label, ": Users");
+      break;
+    case Footer::kDownloads:
+      WriteTransferFooter(app, ":Total Users who have downloaded something:`a", ":Total Kb's downloaded: `a", shownUsers,
+                          app.stats.totalDownloadKb, app.stats.totalDownloadFiles);
+      break;
+    case Footer::kUploads:
+      WriteTransferFooter(app, ":Total Users who have Uploaded something:`a", ":Total Kb's Uploaded: `a", shownUsers,
+                          app.stats.totalUploadKb, app.stats.totalUploadFiles);
+      break;
+  }
+
+  MoveCursor(door, 1, screen.promptRow);
+  PressEnter(app);
+}
+
+UserRecord Caller(const App& app) { return DecodeUserRecord(app.door.session.caller().bytes()); }
+
+}  // namespace
+
+void ShowCallerStatistics(App& app) {
+  const UserRecord caller = Caller(app);
+  const HistogramScreen screen{"Displaying the Caller Statistics",
+                               ":Caller Statistics",
+                               ": Total Calls   Total Users    % of Total Users",
+                               app.callRanges,
+                               app.stats.callBins,
+                               caller,
+                               caller.timesCalled,
+                               3,
+                               19,
+                               0,
+                               37,
+                               Footer::kNone,
+                               20,
+                               true};
+  ShowHistogram(app, screen);
+}
+
+void ShowMessageStatistics(App& app) {
+  const UserRecord caller = Caller(app);
+  const HistogramScreen screen{"Displaying the Message Statistics",
+                               ":Message Statistics",
+                               ": Written Messages  Total Writers   % of Writing Users     % of Total Users",
+                               app.messageRanges,
+                               app.stats.messageBins,
+                               caller,
+                               caller.messagesPosted,
+                               4,
+                               23,
+                               42,
+                               67,
+                               Footer::kWriters,
+                               21,
+                               false};
+  ShowHistogram(app, screen);
+}
+
+void ShowDownloadStatistics(App& app) {
+  const UserRecord caller = Caller(app);
+  const HistogramScreen screen{"Displaying the Download Statistics",
+                               ":Download Statistics",
+                               ": Downloaded Kb's  Total Users    % of total Users ",
+                               app.kilobyteRanges,
+                               app.stats.downloadBins,
+                               caller,
+                               caller.downloadKb,
+                               6,
+                               23,
+                               0,
+                               40,
+                               Footer::kDownloads,
+                               22,
+                               false};
+  ShowHistogram(app, screen);
+}
+
+void ShowUploadStatistics(App& app) {
+  const UserRecord caller = Caller(app);
+  const HistogramScreen screen{"Displaying the Upload Statistics",
+                               ":Upload Statistics",
+                               ": Uploaded Kb's    Total Users    % of total Users ",
+                               app.kilobyteRanges,
+                               app.stats.uploadBins,
+                               caller,
+                               caller.uploadKb,
+                               6,
+                               23,
+                               0,
+                               40,
+                               Footer::kUploads,
+                               22,
+                               false};
+  ShowHistogram(app, screen);
+}
+
+}  // namespace vorn
