@@ -1,0 +1,141 @@
+// The session guard. Time is counted in clock ticks, 1092 to the minute; the
+// ticks never roll over on this platform, so a delay always ends.
+//
+// Minutes used today never go below zero: giving the caller a minute more
+// when none has been used yet leaves the count at 0 instead of wrapping it to
+// 65535 in the drop file the BBS reads back.
+#include "door/terminal/guard.h"
+
+#include <cstdlib>
+
+#include "door/door.h"
+#include "door/session/activity_log.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/key_input.h"
+#include "door/terminal/language.h"
+#include "door/terminal/line_ops.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/sysop.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::uint16_t kTicksPerMinute = Clock::kTicksPerMinute;
+constexpr std::uint16_t kHighestMinutesLeft = 60000;  // above: it went below zero
+constexpr int kMillisecondsPerTick = Clock::kMillisecondsPerTick;
+
+constexpr std::size_t kMinutesLeft = exit_info::kTimeLimit;
+constexpr std::size_t kMinutesUsed = user_record::kMinutesUsed;
+
+constexpr std::uint16_t kTextDailyLimit = 64;
+constexpr std::uint16_t kTextTimeRemaining = 65;
+constexpr std::uint16_t kTextInactivityTimeout = 66;
+constexpr std::uint16_t kTextInactivityWarning = 67;
+constexpr std::uint16_t kTextMinutes = 40;
+
+constexpr char kBell = '\x07';
+
+void SetMinutes(Door& door, std::uint16_t left, std::uint16_t used) {
+  door.session.exitInfo().setU16(kMinutesLeft, left);
+  door.session.caller().setU16(kMinutesUsed, used);
+}
+
+std::uint16_t MinutesUsed(const Door& door) { return door.session.caller().u16(kMinutesUsed); }
+
+}  // namespace
+
+std::uint16_t MinutesLeft(const Door& door) { return door.session.exitInfo().u16(kMinutesLeft); }
+
+void CountTicks(Door& door) {
+  GuardState& guard = door.guard;
+  const std::int32_t now = door.clock.ticks();
+  if (now > guard.lastTick && guard.lastTick > 0) {
+    const auto elapsed = static_cast<std::uint16_t>(now - guard.lastTick);
+    guard.idleTicks = static_cast<std::uint16_t>(guard.idleTicks + elapsed);
+    if (!guard.timeFrozen) guard.minuteTicks = static_cast<std::uint16_t>(guard.minuteTicks + elapsed);
+  }
+  guard.lastTick = now;
+}
+
+void RunGuard(Door& door) {
+  GuardState& guard = door.guard;
+  CountTicks(door);
+  if (!door.session.localSession && !CarrierPresent(door)) {
+    WriteLogLine(door, "Carrier lost.");
+    throw ProgramExit{0};
+  }
+  while (guard.minuteTicks >= kTicksPerMinute) {
+    guard.minuteTicks = static_cast<std::uint16_t>(guard.minuteTicks - kTicksPerMinute);
+    const auto left = static_cast<std::uint16_t>(MinutesLeft(door) - 1);
+    SetMinutes(door, left, static_cast<std::uint16_t>(MinutesUsed(door) + 1));
+    if (guard.perMinuteHook != nullptr) guard.perMinuteHook(door, left);
+    RefreshStatusLine(door);
+    if (left == 0 || left > kHighestMinutesLeft) throw ProgramExit{0};
+  }
+  RefreshStatusLine(door);
+}
+
+void AdjustTime(Door& door, std::int16_t minutes) {
+  const int steps = std::abs(static_cast<int>(minutes));
+  for (int step = 0; step < steps; ++step) {
+    const std::uint16_t left = MinutesLeft(door);
+    const std::uint16_t used = MinutesUsed(door);
+    if (minutes > 0) {
+      SetMinutes(door, static_cast<std::uint16_t>(left + 1), used > 0 ? static_cast<std::uint16_t>(used - 1) : 0);
+    } else {
+      SetMinutes(door, static_cast<std::uint16_t>(left - 1), static_cast<std::uint16_t>(used + 1));
+    }
+    RunGuard(door);
+  }
+}
+
+void CheckInactivity(Door& door) {
+  GuardState& guard = door.guard;
+  if (static_cast<std::uint16_t>(guard.idleTicks - guard.idleMark) <= kTicksPerMinute) return;
+  guard.idleMark = guard.idleTicks;
+  if (guard.perIdleMinuteHook == nullptr) return;
+  if (!guard.perIdleMinuteHook(door, static_cast<std::uint16_t>(guard.idleTicks / kTicksPerMinute))) return;
+  WriteLogLine(door, "Keyboard inactivity timeout. User disconnected.");
+  SetDtr(door, false);
+  throw ProgramExit{0};
+}
+
+void DoorDelay(Door& door, std::uint16_t milliseconds) {
+  if (!door.session.doorStarted) {
+    door.clock.sleepMilliseconds(milliseconds);
+    return;
+  }
+  const std::int32_t ticks = (static_cast<std::int32_t>(milliseconds) + kMillisecondsPerTick / 2) /
+                             kMillisecondsPerTick;
+  const std::int32_t target = door.clock.ticks() + ticks;
+  while (door.clock.ticks() < target) {
+    PollInput(door);  // keys typed meanwhile stay queued
+    ReleaseTimeSlice(door);
+  }
+}
+
+void WarnTimeLeft(Door& door, std::uint16_t minutesLeft) {
+  if (minutesLeft >= 1 && minutesLeft <= 3) {
+    WriteLine(door, GetText(door, kTextTimeRemaining), ' ', minutesLeft, ' ', GetText(door, kTextMinutes), '!',
+              kBell);
+  } else if (minutesLeft == 0) {
+    WriteLine(door, GetText(door, kTextDailyLimit));
+    DrainOutput(door);
+  }
+}
+
+bool WarnInactivity(Door& door, std::uint16_t idleMinutes) {
+  if (idleMinutes == 3) {
+    WriteLine(door, GetText(door, kTextInactivityWarning), kBell);
+    return false;
+  }
+  if (idleMinutes == 4) {
+    WriteLine(door, GetText(door, kTextInactivityTimeout), kBell);
+    DrainOutput(door);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vorn

@@ -1,0 +1,197 @@
+// Two key sources merged into one stream. Local keys come first, except that
+// the second byte of a caller's extended key always follows its 0. Sysop
+// function keys and hotkeys are taken out of the local stream inside the poll.
+//
+// Where the old door waited without a limit for the byte after ESC "[", this
+// one waits as long as after a lone ESC (10 waits of 10 ms) and then queues
+// ESC and "[" as received, so a caller who drops the line mid-sequence cannot
+// hold the door.
+#include "door/terminal/key_input.h"
+
+#include <string>
+#include <utility>
+
+#include "door/door.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/guard.h"
+#include "door/terminal/line_ops.h"
+#include "door/terminal/remote_keys.h"
+#include "door/terminal/sysop.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kScanCodePolls = 255;
+constexpr int kEscapeWaits = 10;
+constexpr unsigned kEscapeWaitMilliseconds = 10;
+
+bool Accepts(const std::string& queue) { return queue.size() < InputState::kQueueLimit; }
+
+void EndOfKeyboard(Door& door) {
+  if (door.keyboard.endOfInput()) throw ProgramExit{0};
+}
+
+// A hotkey handler runs with hotkeys off and the display's abort keys set
+// aside, so its own output is not dropped; both come back on every way out of
+// the handler.
+class HotkeyScope {
+ public:
+  explicit HotkeyScope(Door& door) : door_(door), savedAbortKeys_(std::move(door.output.abortKeys)) {
+    door_.output.abortKeys.clear();
+    door_.input.hotkeysEnabled = false;
+  }
+  ~HotkeyScope() {
+    door_.output.abortKeys = std::move(savedAbortKeys_);
+    door_.input.hotkeysEnabled = true;
+  }
+  HotkeyScope(const HotkeyScope&) = delete;
+  HotkeyScope& operator=(const HotkeyScope&) = delete;
+
+ private:
+  Door& door_;
+  std::string savedAbortKeys_;
+};
+
+void TakeLocalKey(Door& door) {
+  InputState& input = door.input;
+  const PcKey key = door.keyboard.readKey();
+  if (!key.extended()) {
+    input.localKeys.push_back(static_cast<char>(key.code));
+    return;
+  }
+  if (key.scan >= scan::kF1 && key.scan <= scan::kF10) {
+    if (!input.sysopBusy) ShowStatusPage(door, static_cast<std::uint8_t>(key.scan - scan::kF1 + 1));
+    return;
+  }
+  const HotkeyHandler handler = input.hotkeyTable[key.scan];
+  if (handler != nullptr && input.hotkeysEnabled) {
+    const HotkeyScope scope(door);
+    handler(door);
+    return;
+  }
+  input.localKeys.push_back('\0');
+  input.localKeys.push_back(static_cast<char>(key.scan));
+}
+
+// Waits for the next byte of an open sequence: a scan code after 0 is looked
+// for a bounded number of times, the rest of an escape sequence for about
+// 100 ms.
+bool NextByteArrives(Door& door, RemoteKeyPhase phase) {
+  if (phase == RemoteKeyPhase::kAfterZero) {
+    for (int poll = 0; poll < kScanCodePolls; ++poll) {
+      if (CharWaiting(door)) return true;
+    }
+    return false;
+  }
+  for (int wait = 0; wait < kEscapeWaits; ++wait) {
+    if (CharWaiting(door)) return true;
+    door.clock.sleepMilliseconds(kEscapeWaitMilliseconds);
+  }
+  return CharWaiting(door);
+}
+
+void TakeRemoteKey(Door& door) {
+  RemoteKeyTranslator translator(door.input.remote, door.input.remoteKeys);
+  translator.feed(ReceiveChar(door));
+  while (translator.inSequence()) {
+    if (NextByteArrives(door, translator.phase())) {
+      translator.feed(ReceiveChar(door));
+    } else {
+      translator.timeout();
+    }
+  }
+}
+
+// Before the door has started only the local keyboard is read, directly; an
+// extended key comes out over two reads.
+std::uint8_t ReadKeyboardDirectly(Door& door) {
+  InputState& input = door.input;
+  if (input.scanPending) {
+    input.scanPending = false;
+    return input.pendingScan;
+  }
+  while (!door.keyboard.keyWaiting()) {
+    EndOfKeyboard(door);
+    ReleaseTimeSlice(door);
+  }
+  const PcKey key = door.keyboard.readKey();
+  if (key.extended()) {
+    input.pendingScan = key.scan;
+    input.scanPending = true;
+  }
+  return key.code;
+}
+
+std::uint8_t TakeFront(std::string& queue) {
+  const auto byte = static_cast<std::uint8_t>(queue.front());
+  queue.erase(0, 1);
+  return byte;
+}
+
+}  // namespace
+
+bool PollInput(Door& door) {
+  InputState& input = door.input;
+  if (!door.session.doorStarted) return input.scanPending || door.keyboard.keyWaiting();
+
+  RunGuard(door);
+
+  if (door.keyboard.keyWaiting()) {
+    if (Accepts(input.localKeys)) TakeLocalKey(door);
+  } else {
+    EndOfKeyboard(door);
+  }
+
+  if (!door.session.localSession && Accepts(input.remoteKeys) && CharWaiting(door)) {
+    TakeRemoteKey(door);
+  }
+
+  const bool keyQueued = !input.localKeys.empty() || !input.remoteKeys.empty();
+  if (keyQueued) {
+    door.guard.idleTicks = 0;
+    door.guard.idleMark = 0;
+  }
+  CheckInactivity(door);
+  return keyQueued;
+}
+
+std::uint8_t GetKey(Door& door) {
+  if (!door.session.doorStarted) return ReadKeyboardDirectly(door);
+
+  InputState& input = door.input;
+  for (;;) {
+    while (!PollInput(door)) ReleaseTimeSlice(door);
+    const bool remoteFirst =
+        (input.remotePairPending && !input.remoteKeys.empty()) || input.localKeys.empty();
+    if (remoteFirst && !input.remoteKeys.empty()) {
+      const std::uint8_t byte = TakeFront(input.remoteKeys);
+      input.remotePairPending = byte == 0 && !input.remoteKeys.empty();
+      input.lastKeyLocal = false;
+      return byte;
+    }
+    if (!input.localKeys.empty()) {
+      input.lastKeyLocal = true;
+      return TakeFront(input.localKeys);
+    }
+  }
+}
+
+std::uint8_t WaitForKey(Door& door, std::string_view keys) {
+  for (;;) {
+    const std::uint8_t key = GetKey(door);
+    if (key == 0) GetKey(door);  // the scan code of an extended key counts for nothing
+    if (keys.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
+}
+
+void FlushInput(Door& door) {
+  while (PollInput(door)) GetKey(door);
+}
+
+void PutBackKey(Door& door, std::uint8_t key) {
+  std::string& queue = door.input.lastKeyLocal ? door.input.localKeys : door.input.remoteKeys;
+  queue.insert(queue.begin(), static_cast<char>(key));
+}
+
+}  // namespace vorn
