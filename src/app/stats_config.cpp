@@ -1,0 +1,202 @@
+// Loading vorn.cfg and the three range files.
+//
+// The range files are read the way a Pascal text file gives up integers: blanks
+// and line ends before a value are skipped, the value is read up to the next
+// blank or line end, and the rest of its line is skipped. A value asked for at
+// the end of the file reads as 0, so an empty last line adds a row of 0 and 0.
+// A Ctrl-Z ends a text file, as it always did under DOS. Pairs beyond the
+// eleventh have no row in the record and are not read.
+#include "app/stats_config.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/app.h"
+#include "app/screen_frame.h"
+#include "door/door.h"
+#include "door/session/activity_log.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/guard.h"
+#include "door/terminal/output_device.h"
+#include "platform/dos_files.h"
+
+namespace vorn {
+
+namespace {
+
+namespace sc = stats_config;
+
+constexpr std::uint16_t kMissingFilePause = 5000;
+constexpr char kConfigFileName[] = "vorn.cfg";
+
+// Writes the message of a missing file, pauses, logs and ends the run.
+[[noreturn]] void EndOnMissingFile(App& app, std::string_view message, std::string_view logLine) {
+  WriteLine(app.door, message);
+  DoorDelay(app.door, kMissingFilePause);
+  WriteLogLine(app.door, logLine);
+  ShowExitBanner(app);
+}
+
+// A DOS text file read value by value.
+class RangeFileReader {
+ public:
+  explicit RangeFileReader(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {}
+
+  bool atEnd() const { return position_ >= text_.size(); }
+
+  // The next value with the rest of its line skipped; nothing when the value
+  // is not a number.
+  std::optional<std::int32_t> readLine() {
+    while (!atEnd() && IsSeparator(text_[position_])) ++position_;
+    const std::size_t start = position_;
+    while (!atEnd() && !IsSeparator(text_[position_])) ++position_;
+    const std::string_view token = text_.substr(start, position_ - start);
+    skipLine();
+    if (token.empty()) return 0;  // the end of the file reads as 0
+    return ParseToken(token);
+  }
+
+ private:
+  static bool IsSeparator(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+  // An optional sign and decimal digits, within 32 bits.
+  static std::optional<std::int32_t> ParseToken(std::string_view token) {
+    std::size_t position = 0;
+    bool negative = false;
+    if (token[0] == '+' || token[0] == '-') {
+      negative = token[0] == '-';
+      ++position;
+    }
+    if (position == token.size()) return std::nullopt;
+    std::int64_t magnitude = 0;
+    for (; position < token.size(); ++position) {
+      const char ch = token[position];
+      if (ch < '0' || ch > '9') return std::nullopt;
+      magnitude = magnitude * 10 + (ch - '0');
+      if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return std::nullopt;
+    }
+    if (negative) magnitude = -magnitude;
+    if (magnitude > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return static_cast<std::int32_t>(magnitude);
+  }
+
+  // Past the next line end (CR LF, LF or a lone CR), or to the end.
+  void skipLine() {
+    while (!atEnd()) {
+      const char ch = text_[position_++];
+      if (ch == '\n') return;
+      if (ch == '\r') {
+        if (!atEnd() && text_[position_] == '\n') ++position_;
+        return;
+      }
+    }
+  }
+
+  std::string_view text_;
+  std::size_t position_ = 0;
+};
+
+struct RangeFile {
+  std::string_view name;
+  std::string_view message;
+  std::string_view logLine;
+  std::size_t lowOffset;
+  std::size_t highOffset;
+  std::size_t valueSize;  // 2: the low 16 bits are kept; 4: all 32 bits
+};
+
+constexpr RangeFile kRangeFiles[] = {
+    {"message.cfg", "-!- Error, Message Statistics Configuration File not found!",
+     "Error message.cfg file NOT found, returning to BBS", sc::kMessageLow, sc::kMessageHigh, 2},
+    {"caller.cfg", "-!- Error, Caller Statistics Configuration File not found!",
+     "Error caller.cfg file NOT found, returning to BBS", sc::kCallLow, sc::kCallHigh, 2},
+    {"download.cfg", "-!- Error, Download Statistics Configuration File not found!",
+     "Error download.cfg file NOT found, returning to BBS", sc::kKilobyteLow, sc::kKilobyteHigh, 4},
+};
+
+void StoreBound(StatsConfig& config, const RangeFile& file, std::size_t arrayOffset,
+                std::size_t row, std::int32_t value) {
+  const std::size_t offset = arrayOffset + file.valueSize * row;
+  if (file.valueSize == 2) {
+    config.view().setU16(offset, static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
+  } else {
+    config.view().setI32(offset, value);
+  }
+}
+
+void ReadRangeFile(App& app, const RangeFile& file) {
+  const std::optional<std::string> text =
+      app.door.files.readAll(app.door.session.programDir + std::string(file.name));
+  if (!text) EndOnMissingFile(app, file.message, file.logLine);
+  RangeFileReader reader(*text);
+  for (std::size_t row = 0; row < sc::kRangeRows && !reader.atEnd(); ++row) {
+    for (const std::size_t arrayOffset : {file.lowOffset, file.highOffset}) {
+      const std::optional<std::int32_t> value = reader.readLine();
+      if (!value) VORN_RUNTIME_ERROR(dos_error::kInvalidNumber);
+      StoreBound(app.config, file, arrayOffset, row, *value);
+    }
+  }
+}
+
+OpenResult OpenConfigFile(const App& app) {
+  return app.door.files.open(app.door.session.programDir + kConfigFileName, Access::kReadWrite,
+                             Sharing::kCompatible);
+}
+
+}  // namespace
+
+void LoadStatsConfig(App& app) {
+  OpenResult opened = OpenConfigFile(app);
+  if (!opened.ok()) {
+    EndOnMissingFile(app, "-!- Error, Configuration File not found!",
+                     "Error Vorn.cfg file NOT found, returning to BBS");
+  }
+  // The last whole record is the one kept; a shorter tail holds no record.
+  std::array<std::uint8_t, sc::kSize> record{};
+  for (;;) {
+    const RecordRead read = opened.file.readRecord(record);
+    if (read == RecordRead::kRecord) {
+      app.config.image = record;
+      continue;
+    }
+    if (read == RecordRead::kError) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+    break;
+  }
+}
+
+void LoadRangeFiles(App& app) {
+  OpenResult opened = OpenConfigFile(app);
+  if (!opened.ok()) VORN_RUNTIME_ERROR(opened.error);
+  // All three files are read before anything is written back, so a missing
+  // file or a bad number leaves vorn.cfg as it was.
+  for (const RangeFile& file : kRangeFiles) ReadRangeFile(app, file);
+  // Only the first record is rewritten; later records stay as they were.
+  if (!opened.file.seek(0) || !opened.file.write(std::span<const std::uint8_t>(app.config.image))) {
+    VORN_RUNTIME_ERROR(dos_error::kDiskWrite);
+  }
+}
+
+void BuildRangeTables(App& app) {
+  const ConstByteView view = std::as_const(app.config).view();
+  constexpr std::int32_t kOpenRowUpper = 32767;
+  for (std::size_t index = 0; index < sc::kRangeRows; ++index) {
+    const bool openRow = index + 1 == sc::kRangeRows;
+    RangeRow& message = app.messageRanges.rows[index];
+    message.lower = view.i16(sc::kMessageLow + 2 * index);
+    message.upper = openRow ? kOpenRowUpper : view.i16(sc::kMessageHigh + 2 * index);
+    RangeRow& call = app.callRanges.rows[index];
+    call.lower = view.i16(sc::kCallLow + 2 * index);
+    call.upper = openRow ? kOpenRowUpper : view.i16(sc::kCallHigh + 2 * index);
+    RangeRow& kilobyte = app.kilobyteRanges.rows[index];
+    kilobyte.lower = view.i32(sc::kKilobyteLow + 4 * index);
+    kilobyte.upper = openRow ? kOpenRowUpper : view.i32(sc::kKilobyteHigh + 4 * index);
+  }
+}
+
+}  // namespace vorn
