@@ -1,0 +1,259 @@
+// Display files: the form that suits the caller's emulation, looked for in
+// the language's display directory, the program directory, the current
+// directory and the BBS's text directory, in that order.
+//
+// Two departures from the old door, both so that a display leaves nothing
+// behind: a caller who answers "no" at a page prompt also ends the abort-key
+// watch (it used to stay on, dropping later output at the next such key), and
+// the result of a display stopped by an abort key stays that key even when
+// others were typed after it.
+#include "door/terminal/display_file.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "door/door.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/key_input.h"
+#include "door/terminal/language.h"
+#include "door/terminal/line_ops.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/strings.h"
+#include "platform/line.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 128;
+constexpr std::size_t kAbortKeysCapacity = 255;
+constexpr std::size_t kPromptCapacity = 80;
+constexpr std::uint16_t kTextPagePrompt = 68;
+constexpr std::uint16_t kFallbackScreenLength = 24;
+constexpr std::uint8_t kLastColumn = 80;
+constexpr std::size_t kPromptTextStart = 4;  // answer keys, a separator, then the prompt
+constexpr std::uint8_t kCarriageReturn = 13;
+
+std::string LanguageDirectory(const Door& door) {
+  const ConstByteView record{std::span(door.language.LanguageRecord)};
+  return AddBackslash(
+      record.str(language_record::kDisplayDirectory, language_record::kDisplayDirectoryCapacity));
+}
+
+std::string BbsTextDirectory(const Door& door) {
+  return AddBackslash(door.session.configRa().str(config_ra::kDisplayDirectory, config_ra::kDirectoryCapacity));
+}
+
+std::optional<DosFile> OpenAsGiven(const Door& door, const std::string& name) {
+  OpenResult opened = door.files.open(name, Access::kRead, Sharing::kDenyWrite);
+  if (!opened.ok()) return std::nullopt;
+  return std::move(opened.file);
+}
+
+// The candidates in their fixed order; each is tried only while nothing has
+// been opened and its condition holds.
+std::optional<DosFile> OpenDisplayFile(const Door& door, const std::string& name) {
+  if (name.find_first_of("\\/.") != std::string::npos) return OpenAsGiven(door, name);
+
+  const bool ansi = door.session.ansi;
+  const bool avatar = door.session.avatar;
+  std::optional<DosFile> file;
+  const auto attempt = [&](bool condition, const std::string& path) {
+    if (!file && condition) file = OpenAsGiven(door, path);
+    return condition;
+  };
+
+  const std::string language = LanguageDirectory(door) + name;
+  const bool triedAvatar = attempt(avatar, language + ".AVT");
+  const bool triedAnsi = attempt(ansi || triedAvatar, language + ".ANS");
+  attempt((!ansi && !avatar) || triedAvatar || triedAnsi, language + ".ASC");
+
+  for (const std::string& directory : {door.session.programDir, std::string(), BbsTextDirectory(door)}) {
+    attempt(avatar, directory + name + ".AVT");
+    attempt(ansi, directory + name + ".ANS");
+    attempt(true, directory + name + ".ASC");
+  }
+  attempt(true, name);
+  return file;
+}
+
+// The page prompt's three answer keys, upper-cased; a text too short to hold
+// one leaves it unanswerable (Enter still continues).
+struct PromptKeys {
+  std::optional<std::uint8_t> yes, no, nonStop;
+};
+
+PromptKeys AnswerKeys(const std::string& prompt) {
+  const auto key = [&](std::size_t index) -> std::optional<std::uint8_t> {
+    if (index >= prompt.size()) return std::nullopt;
+    return UpCaseChar(static_cast<std::uint8_t>(prompt[index]));
+  };
+  return PromptKeys{key(0), key(1), key(2)};
+}
+
+enum class PageAnswer { kYes, kNo, kNonStop };
+
+PageAnswer AskPagePrompt(Door& door, const std::string& prompt) {
+  const PromptKeys keys = AnswerKeys(prompt);
+  if (prompt.size() > kPromptTextStart) Write(door, prompt.substr(kPromptTextStart));
+  std::optional<PageAnswer> answer;
+  while (!answer) {
+    std::uint8_t key = UpCaseChar(GetKey(door));
+    if (key == 0) GetKey(door);  // an extended key's scan code
+    if (key == kCarriageReturn || key == keys.yes) {
+      answer = PageAnswer::kYes;
+    } else if (key == keys.no) {
+      answer = PageAnswer::kNo;
+    } else if (key == keys.nonStop) {
+      answer = PageAnswer::kNonStop;
+    }
+  }
+  if (prompt.size() > kPromptTextStart) {
+    std::string rubOut;
+    for (std::size_t i = kPromptTextStart; i < prompt.size(); ++i) rubOut += "\x08 \x08";
+    Write(door, rubOut);
+  }
+  return *answer;
+}
+
+// Where the caller's screen is while a file is sent with pauses.
+struct PageCursor {
+  std::uint16_t row = 1;
+  std::uint8_t column = 1;
+
+  void advance(std::uint8_t byte) {
+    if (column == kLastColumn) {
+      ++row;
+      column = 0;
+      return;
+    }
+    switch (byte) {
+      case 7:  // bell
+        break;
+      case 8:  // backspace
+        if (column > 1) --column;
+        break;
+      case 10:  // line-feed
+        ++row;
+        break;
+      case 12:  // form feed
+        row = 0;
+        column = 0;
+        break;
+      case 13:  // carriage return
+        column = 1;
+        break;
+      default:
+        ++column;
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+void SetAbortKeys(Door& door, std::string_view keys) {
+  door.output.abortKeys = Capped(keys, kAbortKeysCapacity);
+  if (!door.session.localSession) DrainOutput(door);
+}
+
+bool AbortKeyPressed(Door& door) {
+  const std::string& keys = door.output.abortKeys;
+  if (keys.empty()) return PollInput(door);
+  if (keys.front() == '\0') return true;
+  if (!PollInput(door)) return false;
+  const std::uint8_t key = GetKey(door);
+  if (key == 0) {
+    GetKey(door);
+    return false;
+  }
+  if (keys.find(static_cast<char>(key)) == std::string::npos) return false;
+  PutBackKey(door, key);
+  return true;
+}
+
+std::uint8_t TakeAbortKey(Door& door) {
+  while (!AbortKeyPressed(door)) ReleaseTimeSlice(door);
+  const std::uint8_t key = GetKey(door);
+  if (!door.session.localSession) PurgeOutput(door);
+  door.output.abortKeys.clear();
+  return key;
+}
+
+std::uint8_t DisplayFile(Door& door, std::string_view name, std::string_view abortKeys, bool pause) {
+  std::optional<DosFile> file = OpenDisplayFile(door, std::string(name));
+  if (!file) return display_result::kNoFile;
+
+  const std::string prompt = Capped(GetText(door, kTextPagePrompt), kPromptCapacity);
+  SetAbortKeys(door, abortKeys);
+  const bool watchKeys = !abortKeys.empty();
+  std::uint16_t screenLength = door.session.screenLength();
+  if (screenLength < 2) screenLength = kFallbackScreenLength;
+
+  std::string buffer;
+  bool atEnd = false;
+  PageCursor cursor;
+  for (;;) {
+    if ((atEnd && buffer.empty()) || (watchKeys && AbortKeyPressed(door))) break;
+    if (buffer.empty()) {
+      std::array<std::uint8_t, kBlockSize> block{};
+      const long count = file->read(block);
+      if (count < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+      if (count == 0) {
+        atEnd = true;
+        continue;
+      }
+      buffer.assign(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(count));
+    }
+    if (!pause) {
+      Write(door, buffer);
+      buffer.clear();
+      continue;
+    }
+    std::size_t walked = 0;
+    while (walked < buffer.size() && cursor.row < screenLength) {
+      cursor.advance(static_cast<std::uint8_t>(buffer[walked]));
+      ++walked;
+    }
+    if (walked > 0) {
+      Write(door, std::string_view(buffer).substr(0, walked));
+      buffer.erase(0, walked);
+    }
+    if (cursor.row == screenLength) {
+      switch (AskPagePrompt(door, prompt)) {
+        case PageAnswer::kYes:
+          cursor.row = 1;
+          break;
+        case PageAnswer::kNonStop:
+          pause = false;
+          break;
+        case PageAnswer::kNo:
+          SetAbortKeys(door, "");
+          return display_result::kStopped;
+      }
+    }
+  }
+  file.reset();
+
+  std::uint8_t result = 0;
+  bool taken = false;
+  if (watchKeys && AbortKeyPressed(door)) {
+    result = TakeAbortKey(door);
+    taken = true;
+  }
+  // Let the caller's terminal catch up; an abort key ends the wait.
+  door.line.flush();
+  constexpr std::uint16_t kSent = Line::kCarrierDetect | Line::kTransmitterEmpty;
+  while ((LineStatus(door) & kSent) == Line::kCarrierDetect && !(watchKeys && !taken && AbortKeyPressed(door))) {
+    door.clock.idle({});
+    door.line.flush();
+  }
+  if (!taken && AbortKeyPressed(door)) result = TakeAbortKey(door);
+  SetAbortKeys(door, "");
+  FlushInput(door);
+  return result;
+}
+
+}  // namespace vorn
