@@ -1,0 +1,365 @@
+// DOS names on a Linux file system. Two places depart from a plain mapping on
+// purpose: a create whose name matches an existing file case-insensitively
+// reuses that file (as DOS would, so readers never find a stale twin), and a
+// create takes its lock before it truncates, so a refused create never empties
+// a file another node holds.
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/environment.h"
+
+namespace vorn {
+
+namespace {
+
+char LowerAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+char UpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The entry of `directory` that matches `name` case-insensitively; the
+// smallest such name when there are several, so the choice never depends on
+// the directory's order.
+std::optional<std::string> FindIgnoringCase(const std::string& directory, std::string_view name) {
+  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (listing == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view candidate(entry->d_name);
+    if (!EqualIgnoringCase(candidate, name)) continue;
+    if (!best || candidate < *best) best = std::string(candidate);
+  }
+  ::closedir(listing);
+  return best;
+}
+
+std::string Join(const std::string& base, std::string_view component) {
+  if (base.empty()) return std::string(component);
+  if (base.back() == '/') return base + std::string(component);
+  return base + "/" + std::string(component);
+}
+
+std::string ParentOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+int ErrorFor(int systemError, const std::string& path) {
+  switch (systemError) {
+    case ENOENT:
+      return IsDirectory(ParentOf(path)) ? dos_error::kFileNotFound : dos_error::kPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos_error::kPathNotFound;
+    default:
+      return dos_error::kAccessDenied;
+  }
+}
+
+// Takes the lock a sharing mode asks for; false when another open holds a
+// conflicting one.
+bool Lock(int descriptor, Sharing sharing) {
+  int operation = 0;
+  switch (sharing) {
+    case Sharing::kCompatible:
+    case Sharing::kDenyNone:
+      return true;
+    case Sharing::kDenyWrite:
+      operation = LOCK_SH;
+      break;
+    case Sharing::kExclusive:
+      operation = LOCK_EX;
+      break;
+  }
+  while (::flock(descriptor, operation | LOCK_NB) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+OpenResult Refused(int error) {
+  OpenResult result;
+  result.error = error;
+  return result;
+}
+
+// The DOS read-only attribute: a file nobody may write.
+bool ReadOnlyAttribute(const struct stat& info) { return (info.st_mode & 0222) == 0; }
+
+}  // namespace
+
+// ---- DosFile ---------------------------------------------------------------
+
+DosFile::DosFile(DosFile&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    descriptor_ = other.descriptor_;
+    other.descriptor_ = -1;
+  }
+  return *this;
+}
+
+DosFile::~DosFile() { close(); }
+
+long DosFile::read(std::span<std::uint8_t> buffer) {
+  if (descriptor_ < 0) return -1;
+  for (;;) {
+    const ssize_t count = ::read(descriptor_, buffer.data(), buffer.size());
+    if (count >= 0) return static_cast<long>(count);
+    if (errno != EINTR) return -1;
+  }
+}
+
+RecordRead DosFile::readRecord(std::span<std::uint8_t> record) {
+  std::size_t filled = 0;
+  while (filled < record.size()) {
+    const long count = read(record.subspan(filled));
+    if (count < 0) return RecordRead::kError;
+    if (count == 0) return filled == 0 ? RecordRead::kEndOfFile : RecordRead::kShortRecord;
+    filled += static_cast<std::size_t>(count);
+  }
+  return RecordRead::kRecord;
+}
+
+// One write(2) for the whole buffer, so that lines appended by several nodes
+// to one log never interleave; the loop only continues a short write.
+bool DosFile::write(std::span<const std::uint8_t> bytes) {
+  if (descriptor_ < 0) return false;
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = ::write(descriptor_, bytes.data() + written, bytes.size() - written);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (count == 0) return false;
+    written += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+bool DosFile::write(std::string_view text) {
+  return write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+bool DosFile::seek(std::int64_t position) {
+  if (descriptor_ < 0 || position < 0) return false;
+  return ::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+}
+
+std::int64_t DosFile::size() const {
+  if (descriptor_ < 0) return -1;
+  struct stat info {};
+  if (::fstat(descriptor_, &info) != 0) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+bool DosFile::truncate(std::int64_t length) {
+  if (descriptor_ < 0 || length < 0) return false;
+  return ::ftruncate(descriptor_, static_cast<off_t>(length)) == 0;
+}
+
+void DosFile::close() {
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+    descriptor_ = -1;
+  }
+}
+
+// ---- DosFiles --------------------------------------------------------------
+
+DosFiles::DosFiles(const Environment& environment) {
+  const std::string drives = environment.value("VORN_DRIVES");
+  std::size_t start = 0;
+  while (start <= drives.size()) {
+    auto end = drives.find(';', start);
+    if (end == std::string::npos) end = drives.size();
+    const std::string_view entry(drives.data() + start, end - start);
+    // "X=/dir": anything else is ignored.
+    if (entry.size() >= 3 && entry[1] == '=') {
+      const char letter = UpperAscii(entry[0]);
+      if (letter >= 'A' && letter <= 'Z') mapDrive(letter, std::string(entry.substr(2)));
+    }
+    start = end + 1;
+  }
+}
+
+void DosFiles::mapDrive(char letter, std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  drives_[UpperAscii(letter)] = std::move(directory);
+}
+
+std::string DosFiles::resolve(std::string_view dosName) const {
+  std::string name(dosName);
+  std::replace(name.begin(), name.end(), '\\', '/');
+
+  std::string path;
+  const bool hasDrive = name.size() >= 2 && name[1] == ':' &&
+                        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (hasDrive) {
+    const auto mapped = drives_.find(UpperAscii(name[0]));
+    name.erase(0, 2);
+    if (mapped != drives_.end()) path = mapped->second + "/" + name;
+    else path = name;
+  } else {
+    path = name;
+  }
+  if (!path.starts_with('/') && !currentDirectory_.empty()) path = Join(currentDirectory_, path);
+
+  // Walk the components, keeping each as written when it exists and looking
+  // it up case-insensitively when it does not; once one is missing, the rest
+  // cannot exist and stay as written.
+  std::string result = path.starts_with('/') ? "/" : "";
+  bool parentExists = true;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    auto end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view component(path.data() + start, end - start);
+    start = end + 1;
+    if (component.empty()) continue;
+    std::string candidate = Join(result, component);
+    if (parentExists && component != "." && component != ".." && !Exists(candidate)) {
+      if (const auto match = FindIgnoringCase(result, component)) {
+        candidate = Join(result, *match);
+      } else {
+        parentExists = false;
+      }
+    }
+    result = std::move(candidate);
+  }
+  if (result.empty()) result = ".";
+  return result;
+}
+
+OpenResult DosFiles::open(std::string_view dosName, Access access, Sharing sharing) const {
+  const std::string path = resolve(dosName);
+  int flags = O_CLOEXEC;
+  switch (access) {
+    case Access::kRead: flags |= O_RDONLY; break;
+    case Access::kWrite: flags |= O_WRONLY; break;
+    case Access::kReadWrite: flags |= O_RDWR; break;
+  }
+  int descriptor = -1;
+  do {
+    descriptor = ::open(path.c_str(), flags);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return Refused(ErrorFor(errno, path));
+  DosFile file(descriptor);
+
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) return Refused(dos_error::kAccessDenied);
+  if (access != Access::kRead && ReadOnlyAttribute(info)) return Refused(dos_error::kAccessDenied);
+  if (!Lock(descriptor, sharing)) return Refused(dos_error::kAccessDenied);
+
+  OpenResult result;
+  result.file = std::move(file);
+  return result;
+}
+
+OpenResult DosFiles::create(std::string_view dosName, Sharing sharing) const {
+  // resolve() already matched an existing file of any case; a new file keeps
+  // its last component exactly as written.
+  const std::string path = resolve(dosName);
+  int descriptor = -1;
+  do {
+    descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return Refused(ErrorFor(errno, path));
+  DosFile file(descriptor);
+
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || ReadOnlyAttribute(info)) return Refused(dos_error::kAccessDenied);
+  if (!Lock(descriptor, sharing)) return Refused(dos_error::kAccessDenied);
+  if (!file.truncate(0)) return Refused(dos_error::kAccessDenied);
+
+  OpenResult result;
+  result.file = std::move(file);
+  return result;
+}
+
+OpenResult DosFiles::append(std::string_view dosName) const {
+  const std::string path = resolve(dosName);
+  int descriptor = -1;
+  do {
+    descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return Refused(ErrorFor(errno, path));
+  DosFile file(descriptor);
+
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) || ReadOnlyAttribute(info)) {
+    return Refused(dos_error::kAccessDenied);
+  }
+  OpenResult result;
+  result.file = std::move(file);
+  return result;
+}
+
+bool DosFiles::exists(std::string_view dosName) const {
+  struct stat info {};
+  return ::stat(resolve(dosName).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool DosFiles::remove(std::string_view dosName) const { return ::unlink(resolve(dosName).c_str()) == 0; }
+
+std::optional<std::string> DosFiles::readAll(std::string_view dosName) const {
+  OpenResult opened = open(dosName, Access::kRead, Sharing::kDenyNone);
+  if (!opened.ok()) return std::nullopt;
+  std::string contents;
+  std::vector<std::uint8_t> chunk(16384);
+  for (;;) {
+    const long count = opened.file.read(chunk);
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    contents.append(reinterpret_cast<const char*>(chunk.data()), static_cast<std::size_t>(count));
+  }
+  return contents;
+}
+
+// ---- TextLines -------------------------------------------------------------
+
+std::string TextLines::next() {
+  if (atEnd()) return "";
+  const auto lineFeed = text_.find('\n', position_);
+  const std::size_t end = lineFeed == std::string_view::npos ? text_.size() : lineFeed;
+  std::size_t contentEnd = end;
+  if (lineFeed != std::string_view::npos && contentEnd > position_ && text_[contentEnd - 1] == '\r') --contentEnd;
+  std::string line(text_.substr(position_, contentEnd - position_));
+  position_ = lineFeed == std::string_view::npos ? text_.size() : lineFeed + 1;
+  return line;
+}
+
+}  // namespace vorn

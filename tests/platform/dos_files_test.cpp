@@ -1,0 +1,234 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+#include "support/temp_dir.h"
+
+namespace vorn {
+namespace {
+
+using testing::TempDir;
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  DosFilesTest() {
+    std::filesystem::create_directories(dir.file("ra/msgbase"));
+    dir.write("ra/config.ra", "configuration");
+    dir.write("ra/msgbase/MsgHdr.Bbs", "headers");
+    files.mapDrive('C', dir.path());
+    files.setCurrentDirectory(dir.path());
+  }
+
+  TempDir dir;
+  DosFiles files;
+};
+
+TEST_F(DosFilesTest, ResolvesDosNamesToExistingFiles) {
+  struct Case {
+    const char* dosName;
+    const char* expected;  // relative to the temp dir
+  };
+  const std::array<Case, 7> cases{{
+      {"ra/config.ra", "ra/config.ra"},
+      {"RA\\CONFIG.RA", "ra/config.ra"},
+      {"C:\\RA\\Config.Ra", "ra/config.ra"},
+      {"c:\\ra\\MSGBASE\\msghdr.bbs", "ra/msgbase/MsgHdr.Bbs"},
+      {"C:RA\\config.ra", "ra/config.ra"},
+      {"ra\\\\msgbase\\.\\MSGHDR.BBS", "ra/msgbase/./MsgHdr.Bbs"},
+      // Missing components are kept as written, and so is what follows them.
+      {"RA\\NoSuch\\CONFIG.RA", "ra/NoSuch/CONFIG.RA"},
+  }};
+  for (const Case& c : cases) {
+    EXPECT_EQ(files.resolve(c.dosName), dir.file(c.expected)) << c.dosName;
+  }
+}
+
+TEST_F(DosFilesTest, DriveMappingComesFromTheEnvironment) {
+  Environment environment;
+  environment.set("VORN_DRIVES", "C=" + dir.path() + "/ra/;d=/mnt/files;bad;;E");
+  const DosFiles mapped(environment);
+  EXPECT_EQ(mapped.resolve("C:\\CONFIG.RA"), dir.file("ra/config.ra"));
+  EXPECT_EQ(mapped.resolve("D:\\FILES\\A.ZIP"), "/mnt/files/FILES/A.ZIP");
+  // An unmapped drive letter is dropped.
+  EXPECT_EQ(mapped.resolve("E:\\NO-SUCH-DIR\\X"), "/NO-SUCH-DIR/X");
+}
+
+TEST_F(DosFilesTest, RelativeNamesWithoutACurrentDirectoryStayRelative) {
+  const DosFiles plain;
+  EXPECT_EQ(plain.resolve("NOSUCH.DIR\\FILE.TXT"), "NOSUCH.DIR/FILE.TXT");
+}
+
+TEST_F(DosFilesTest, OpenMatchesCaseAndReportsDosErrors) {
+  OpenResult opened = files.open("RA\\CONFIG.RA", Access::kRead, Sharing::kDenyNone);
+  ASSERT_TRUE(opened.ok());
+  std::array<std::uint8_t, 6> buffer{};
+  EXPECT_EQ(opened.file.readRecord(buffer), RecordRead::kRecord);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "config");
+
+  struct Case {
+    const char* dosName;
+    int error;
+  };
+  const std::array<Case, 4> cases{{
+      {"RA\\MISSING.RA", dos_error::kFileNotFound},
+      {"NODIR\\CONFIG.RA", dos_error::kPathNotFound},
+      {"RA\\CONFIG.RA\\X", dos_error::kPathNotFound},
+      {"RA\\MSGBASE", dos_error::kAccessDenied},  // a directory is no file
+  }};
+  for (const Case& c : cases) {
+    const OpenResult refused = files.open(c.dosName, Access::kRead, Sharing::kDenyNone);
+    EXPECT_FALSE(refused.ok()) << c.dosName;
+    EXPECT_EQ(refused.error, c.error) << c.dosName;
+  }
+}
+
+TEST_F(DosFilesTest, ReadOnlyFileIsRefusedForWritingEvenForRoot) {
+  ASSERT_EQ(::chmod(dir.file("ra/config.ra").c_str(), 0444), 0);
+  EXPECT_TRUE(files.open("RA\\CONFIG.RA", Access::kRead, Sharing::kDenyNone).ok());
+  for (Access access : {Access::kWrite, Access::kReadWrite}) {
+    const OpenResult refused = files.open("RA\\CONFIG.RA", access, Sharing::kDenyNone);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error, dos_error::kAccessDenied);
+  }
+  EXPECT_EQ(files.create("RA\\CONFIG.RA").error, dos_error::kAccessDenied);
+  EXPECT_EQ(files.append("RA\\CONFIG.RA").error, dos_error::kAccessDenied);
+  EXPECT_EQ(dir.read("ra/config.ra"), "configuration");
+}
+
+TEST_F(DosFilesTest, SharingModesRefuseConflictingOpens) {
+  struct Case {
+    Sharing first;
+    Sharing second;
+    bool secondOpens;
+  };
+  const std::array<Case, 7> cases{{
+      {Sharing::kExclusive, Sharing::kExclusive, false},
+      {Sharing::kExclusive, Sharing::kDenyWrite, false},
+      {Sharing::kDenyWrite, Sharing::kExclusive, false},
+      {Sharing::kDenyWrite, Sharing::kDenyWrite, true},
+      {Sharing::kExclusive, Sharing::kDenyNone, true},  // an unlocked open ignores locks
+      {Sharing::kDenyNone, Sharing::kExclusive, true},
+      {Sharing::kCompatible, Sharing::kExclusive, true},
+  }};
+  for (const Case& c : cases) {
+    OpenResult first = files.open("ra/config.ra", Access::kReadWrite, c.first);
+    ASSERT_TRUE(first.ok());
+    const OpenResult second = files.open("ra/config.ra", Access::kRead, c.second);
+    EXPECT_EQ(second.ok(), c.secondOpens) << static_cast<int>(c.first) << "/" << static_cast<int>(c.second);
+    if (!c.secondOpens) {
+      EXPECT_EQ(second.error, dos_error::kAccessDenied);
+    }
+  }
+  // The lock goes with the file.
+  { OpenResult held = files.open("ra/config.ra", Access::kRead, Sharing::kExclusive); }
+  EXPECT_TRUE(files.open("ra/config.ra", Access::kRead, Sharing::kExclusive).ok());
+}
+
+TEST_F(DosFilesTest, RefusedCreateLeavesTheLockedFileAlone) {
+  OpenResult holder = files.open("ra/config.ra", Access::kRead, Sharing::kDenyWrite);
+  ASSERT_TRUE(holder.ok());
+  const OpenResult refused = files.create("RA\\CONFIG.RA", Sharing::kExclusive);
+  EXPECT_EQ(refused.error, dos_error::kAccessDenied);
+  EXPECT_EQ(dir.read("ra/config.ra"), "configuration");
+}
+
+TEST_F(DosFilesTest, CreateKeepsTheWrittenNameAndReusesAnExistingFile) {
+  OpenResult created = files.create("C:\\RA\\MsgBase\\NEW.Dat");
+  ASSERT_TRUE(created.ok());
+  EXPECT_TRUE(created.file.write("abc"));
+  created.file.close();
+  EXPECT_EQ(dir.read("ra/msgbase/NEW.Dat"), "abc");
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.file("ra/msgbase/NEW.Dat").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+  // Creating CONFIG.RA truncates config.ra rather than leaving a twin behind.
+  OpenResult again = files.create("RA\\CONFIG.RA");
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(again.file.write("new"));
+  again.file.close();
+  EXPECT_EQ(dir.read("ra/config.ra"), "new");
+  EXPECT_FALSE(dir.exists("ra/CONFIG.RA"));
+
+  EXPECT_EQ(files.create("NODIR\\X.DAT").error, dos_error::kPathNotFound);
+}
+
+TEST_F(DosFilesTest, AppendAddsToTheEndAndCreates) {
+  for (int i = 0; i < 2; ++i) {
+    OpenResult log = files.append("RA\\VORN.LOG");
+    ASSERT_TRUE(log.ok());
+    EXPECT_TRUE(log.file.write("line\r\n"));
+  }
+  EXPECT_EQ(dir.read("ra/VORN.LOG"), "line\r\nline\r\n");
+}
+
+TEST_F(DosFilesTest, ReadAllExistsAndRemove) {
+  EXPECT_EQ(files.readAll("RA\\CONFIG.RA"), "configuration");
+  EXPECT_EQ(files.readAll("RA\\NONE.RA"), std::nullopt);
+  EXPECT_TRUE(files.exists("c:\\ra\\config.RA"));
+  EXPECT_FALSE(files.exists("RA\\NONE.RA"));
+  EXPECT_FALSE(files.exists("RA\\MSGBASE"));
+  EXPECT_TRUE(files.remove("RA\\CONFIG.RA"));
+  EXPECT_FALSE(dir.exists("ra/config.ra"));
+  EXPECT_FALSE(files.remove("RA\\CONFIG.RA"));
+}
+
+TEST_F(DosFilesTest, RecordReadsEndCleanlyOrShort) {
+  dir.write("records.dat", "AAAABBBBCC");
+  OpenResult file = files.open("RECORDS.DAT", Access::kRead, Sharing::kDenyNone);
+  ASSERT_TRUE(file.ok());
+  std::array<std::uint8_t, 4> record{};
+  EXPECT_EQ(file.file.readRecord(record), RecordRead::kRecord);
+  EXPECT_EQ(file.file.readRecord(record), RecordRead::kRecord);
+  EXPECT_EQ(file.file.readRecord(record), RecordRead::kShortRecord);
+  EXPECT_EQ(file.file.readRecord(record), RecordRead::kEndOfFile);
+  ASSERT_TRUE(file.file.seek(8));
+  EXPECT_EQ(file.file.size(), 10);
+
+  DosFile closed;
+  EXPECT_EQ(closed.readRecord(record), RecordRead::kError);
+  EXPECT_FALSE(closed.write("x"));
+  EXPECT_EQ(closed.size(), -1);
+}
+
+TEST_F(DosFilesTest, FileMovesAndTruncates) {
+  OpenResult opened = files.open("ra/config.ra", Access::kReadWrite, Sharing::kDenyNone);
+  DosFile moved = std::move(opened.file);
+  EXPECT_FALSE(opened.file.isOpen());
+  ASSERT_TRUE(moved.isOpen());
+  EXPECT_TRUE(moved.truncate(6));
+  moved.close();
+  EXPECT_EQ(dir.read("ra/config.ra"), "config");
+}
+
+TEST(TextLinesTest, SplitsOnCrLfAndLf) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> lines;
+  };
+  const std::array<Case, 6> cases{{
+      {"", {}},
+      {"one\r\ntwo\nthree", {"one", "two", "three"}},
+      {"one\r\n", {"one"}},
+      {"\n\r\n", {"", ""}},
+      {"a\rb\r\n", {"a\rb"}},  // a lone CR is part of the line
+      {"last\r", {"last\r"}},
+  }};
+  for (const Case& c : cases) {
+    TextLines lines(c.text);
+    std::vector<std::string> got;
+    while (!lines.atEnd()) got.push_back(lines.next());
+    EXPECT_EQ(got, c.lines) << c.text;
+    EXPECT_EQ(lines.next(), "");
+  }
+}
+
+}  // namespace
+}  // namespace vorn
