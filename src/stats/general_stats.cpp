@@ -1,0 +1,81 @@
+#include "stats/general_stats.h"
+
+#include <cstdint>
+#include <string>
+
+#include "app/app.h"
+#include "app/screen_frame.h"
+#include "door/door.h"
+#include "door/session/activity_log.h"
+#include "door/session/bbs_formats.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/key_input.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/strings.h"
+#include "door/terminal/terminal.h"
+#include "platform/dos_files.h"
+#include "stats/user_scan.h"
+
+namespace vorn {
+
+namespace {
+
+// Rows 1 to 7, common to both forms.
+void ShowGeneralTop(App& app) {
+  Door& door = app.door;
+  ReadMessageBaseInfo(app);
+  ClearScreen(door);
+  SetForeground(door, 15);
+  WriteScreenHeader(app, ":Some General Statistics about: " + door.session.bbsName);
+  WriteLine(door);
+  const std::int16_t label = app.config.labelColour();
+  const std::int16_t value = app.config.valueColour();
+  WriteLine(door, "`a", label, ":Total Calls: `a", value, ":",
+            door.session.exitInfo().i32(exit_info::kTotalCalls));
+  const ConstByteView info{std::span<const std::uint8_t>(app.messageBaseInfo)};
+  WriteLine(door, "`a", label, ":Total message's in messagebase: `a", value, ":",
+            info.u16(message_base_info::kTotalMessages));
+}
+
+}  // namespace
+
+void ReadMessageBaseInfo(App& app) {
+  Door& door = app.door;
+  const std::string directory = door.session.configRa().str(config_ra::kMessageBaseDirectory,
+                                                            config_ra::kDirectoryCapacity);
+  OpenResult opened =
+      door.files.open(AddBackslash(directory) + "msginfo.bbs", Access::kRead, Sharing::kDenyNone);
+  if (!opened.ok()) {
+    WriteLogLine(door, "-!- Warning 'Msginfo.bbs' could not be found!");
+    WriteLine(door, "An error occured, Please inform the SysOp about this!");
+    WriteLine(door, "`a12:Press <\xC4\xD9 to continue");
+    GetKey(door);
+    return;
+  }
+  // Every record goes into the same buffer, so the last one's values remain.
+  for (;;) {
+    const RecordRead read = opened.file.readRecord(app.messageBaseInfo);
+    if (read == RecordRead::kEndOfFile) return;
+    if (read != RecordRead::kRecord) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+  }
+}
+
+void ShowStartupStatistics(App& app) {
+  ShowGeneralTop(app);
+  CompileUserBase(app);
+  PressEnter(app);
+}
+
+void ShowGeneralStatistics(App& app) {
+  Door& door = app.door;
+  ShowGeneralTop(app);
+  Write(door, "`a", app.config.labelColour(), ":Total Users:`a", app.config.valueColour(), ": ",
+        app.stats.totalUsers);
+  if (app.config.sexSplit()) WriteSexSplit(app);
+  WriteLine(door);
+  ClearToEndOfLine(door);
+  WriteAverageCalls(app);
+  PressEnter(app);
+}
+
+}  // namespace vorn

@@ -1,0 +1,70 @@
+#include "stats/rankings.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/app.h"
+
+namespace vorn {
+
+namespace {
+
+std::int32_t ValueOf(const TransferRankEntry& entry) { return entry.kilobytes; }
+std::int32_t ValueOf(const CountRankEntry& entry) { return entry.count; }
+
+void Fill(TransferRankEntry& entry, const std::string& name, std::int32_t value,
+          std::int32_t files) {
+  entry.name = name;
+  entry.kilobytes = value;
+  entry.files = static_cast<std::int16_t>(static_cast<std::uint32_t>(files));
+}
+
+void Fill(CountRankEntry& entry, const std::string& name, std::int32_t value, std::int32_t) {
+  entry.name = name;
+  entry.count = static_cast<std::int16_t>(static_cast<std::uint32_t>(value));
+}
+
+// The user goes in front of the first entry that is strictly smaller, so an
+// equal value stays behind the one read earlier; the last entry drops out.
+template <typename Entry, std::size_t kCount>
+void Insert(std::array<Entry, kCount>& ranking, const std::string& name, std::int32_t value,
+            std::int32_t files) {
+  std::size_t position = 0;
+  while (position < kCount && ValueOf(ranking[position]) >= value) ++position;
+  if (position == kCount) return;
+  for (std::size_t index = kCount - 1; index > position; --index) {
+    ranking[index] = ranking[index - 1];
+  }
+  Fill(ranking[position], name, value, files);
+}
+
+}  // namespace
+
+void ClearRankings(App& app) {
+  CompiledStats& stats = app.stats;
+  for (auto* ranking : {&stats.topUploaders, &stats.topDownloaders}) {
+    for (TransferRankEntry& entry : *ranking) entry = TransferRankEntry{};
+  }
+  stats.ageBins.fill(0);
+  stats.lastCallBins.fill(0);
+}
+
+void InsertRankEntry(App& app, Ranking ranking, const UserRecord& user) {
+  CompiledStats& stats = app.stats;
+  switch (ranking) {
+    case Ranking::kTopDownloaders:
+      Insert(stats.topDownloaders, user.name, user.downloadKb, user.downloadFiles);
+      return;
+    case Ranking::kTopUploaders:
+      Insert(stats.topUploaders, user.name, user.uploadKb, user.uploadFiles);
+      return;
+    case Ranking::kTopWriters:
+      Insert(stats.topWriters, user.name, user.messagesPosted, 0);
+      return;
+    case Ranking::kTopCallers:
+      Insert(stats.topCallers, user.name, user.timesCalled, 0);
+      return;
+  }
+}
+
+}  // namespace vorn
