@@ -41,4 +41,19 @@ double Percentage(double count, double divisor);
 // Pascal string semantics: at most capacity bytes are kept.
 std::string Capped(std::string_view text, std::size_t capacity);
 
+// Text taken from a data file, written so that it shows as stored and never
+// acts: a backquote doubled (the markup shows it once) and every control byte
+// as a blank, so no markup, AVATAR, ANSI or ^A/^K/^W code inside a name or a
+// remote system's name can move, clear, pause or hang up the caller's line.
+inline std::string LiteralText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char ch : text) {
+    if (ch == '`') shown += "``";
+    else if (static_cast<unsigned char>(ch) < 32) shown += ' ';
+    else shown += ch;
+  }
+  return shown;
+}
+
 }  // namespace vorn
