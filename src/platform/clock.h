@@ -35,6 +35,15 @@ class Clock {
   virtual void idle(std::span<const int> descriptors) = 0;
 };
 
+// The tick count after `milliseconds` have passed since a clock was made:
+// 18.2 a second, plus one so it is never 0; it stays at the top of the range
+// rather than wrapping.
+constexpr std::int32_t TicksAfterMilliseconds(std::int64_t milliseconds) {
+  if (milliseconds < 0) return 1;
+  const std::int64_t ticks = milliseconds / 5000 * 91 + milliseconds % 5000 * 91 / 5000 + 1;
+  return ticks > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(ticks);
+}
+
 // The host's clock: CLOCK_MONOTONIC for ticks, localtime for the date.
 std::unique_ptr<Clock> MakeSystemClock();
 

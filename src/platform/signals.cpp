@@ -1,0 +1,34 @@
+#include "platform/signals.h"
+
+#include <signal.h>
+
+namespace vorn {
+
+namespace {
+
+// The one piece of process-wide state: a signal handler can reach nothing else.
+volatile sig_atomic_t hangupFlag = 0;
+
+void MarkHangup(int) { hangupFlag = 1; }
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+
+  struct sigaction hangup {};
+  hangup.sa_handler = MarkHangup;
+  sigemptyset(&hangup.sa_mask);
+  // Restarted system calls keep ordinary reads intact; poll() and nanosleep()
+  // still return early, so a waiting door notices at once.
+  hangup.sa_flags = SA_RESTART;
+  ::sigaction(SIGHUP, &hangup, nullptr);
+  ::sigaction(SIGTERM, &hangup, nullptr);
+}
+
+bool HangupRequested() { return hangupFlag != 0; }
+
+}  // namespace vorn

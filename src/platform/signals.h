@@ -1,0 +1,16 @@
+// The signals a BBS sends a door. A peer that goes away must never kill the
+// door, and a hang-up only marks the session over so that the door leaves
+// through its exit procedure at its next poll.
+#pragma once
+
+namespace vorn {
+
+// Ignores SIGPIPE; SIGHUP and SIGTERM set the hang-up flag. Call once, first
+// thing in main.
+void InstallSignalHandlers();
+
+// SIGHUP or SIGTERM has arrived. Lines then report carrier lost, and the
+// host keyboard reports the end of its input.
+bool HangupRequested();
+
+}  // namespace vorn
