@@ -1,0 +1,368 @@
+// The door start-up: from a bare process to a session of the BBS.
+//
+// Where this start-up departs from what a reader of the old drop files would
+// assume:
+// - A DORINFO speed above 65535 (today's hosts write 57600 or 115200) is
+//   stored as 65535: the caller is remote, and the 16-bit field must never
+//   wrap to 0, which would make the session local. A negative speed counts
+//   as 0, like any line that is not a number. Security and minutes left
+//   saturate the same way.
+// - A remote session whose COM port is unknown (no DORINFO file was read)
+//   uses port 0 rather than the impossible 65535: on this platform the line
+//   is chosen by the environment, not by the port number.
+// - A CONFIG.RA without a log path keeps the default log in the program's
+//   directory, so no log line is lost to an empty file name.
+#include "door/session/start_up.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "door/door.h"
+#include "door/session/activity_log.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/guard.h"
+#include "door/terminal/language.h"
+#include "door/terminal/line_ops.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/strings.h"
+#include "door/terminal/sysop.h"
+#include "door/terminal/terminal.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::string_view kNoBbs = "\xFE NO BBS SYSTEM DETECTED. Halting!";
+constexpr std::string_view kBells = "\x07\x07\x07";
+constexpr std::string_view kDefaultLog = "VOVE.LOG";
+constexpr std::string_view kDoorActivity = "Using a door created with VOVE v3.00";
+constexpr std::uint8_t kDefaultStatusColour = 7;
+constexpr std::uint8_t kLightGrey = 7;
+constexpr std::uint16_t kTextChatStart = 69;
+constexpr std::uint16_t kTextChatEnd = 71;
+
+// A DORINFO line is read up to 80 characters, the last names up to 50.
+constexpr int kDorInfoLines = 12;
+constexpr std::size_t kDorInfoLineLength = 80;
+constexpr std::size_t kDorInfoNameLength = 50;
+constexpr int kSysopLastNameLine = 3;
+constexpr int kUserLastNameLine = 8;
+constexpr std::size_t kComPortDigit = 3;   // "COM2": the fourth character
+constexpr std::size_t kNodeDigitFromEnd = 5;  // the n of DORINFOn.DEF
+constexpr int kHighestDorInfoNode = 9;
+constexpr std::uint16_t kDorInfoScreenLength = 23;
+
+bool Set(const Door& door, std::string_view name) { return !door.environment.value(name).empty(); }
+
+// Reads from the start of the file until the image is full or the file ends;
+// the rest of the image keeps its zero bytes. A read error is the run time's
+// disk read error.
+void ReadImage(DosFile& file, std::span<std::uint8_t> image) {
+  std::size_t filled = 0;
+  while (filled < image.size()) {
+    const long count = file.read(image.subspan(filled));
+    if (count < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+}
+
+// Opens a BBS file in the current directory, else in the RA system
+// directory; the file is closed (not open) when neither works.
+DosFile OpenHereOrInSystem(const Door& door, std::string_view hereName, std::string_view systemName) {
+  OpenResult opened = door.files.open(hereName, Access::kRead, Sharing::kDenyWrite);
+  if (!opened.ok()) {
+    opened = door.files.open(door.session.raSystemDir + std::string(systemName), Access::kRead,
+                             Sharing::kDenyWrite);
+  }
+  return std::move(opened.file);
+}
+
+// The first twelve lines of a DORINFO file, each cut to the length it is
+// read with. The file is read in pieces, so a huge file or a huge line costs
+// no memory; CR LF and LF end a line alike.
+std::vector<std::string> ReadDorInfoLines(DosFile& file) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool lastWasCr = false;
+  auto capacity = [&lines] {
+    const int number = static_cast<int>(lines.size()) + 1;
+    return number == kSysopLastNameLine || number == kUserLastNameLine ? kDorInfoNameLength
+                                                                       : kDorInfoLineLength;
+  };
+  // One byte more than a line keeps, so a CR right behind the kept text is
+  // still seen and dropped.
+  auto endLine = [&] {
+    if (lastWasCr && !line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(Capped(line, capacity()));
+    line.clear();
+  };
+  std::array<std::uint8_t, 4096> chunk{};
+  while (static_cast<int>(lines.size()) < kDorInfoLines) {
+    const long count = file.read(chunk);
+    if (count < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+    if (count == 0) break;
+    for (long i = 0; i < count && static_cast<int>(lines.size()) < kDorInfoLines; ++i) {
+      const char ch = static_cast<char>(chunk[static_cast<std::size_t>(i)]);
+      if (ch == '\n') {
+        endLine();
+      } else if (line.size() <= capacity()) {
+        line.push_back(ch);
+      }
+      lastWasCr = ch == '\r';
+    }
+  }
+  if (!line.empty() && static_cast<int>(lines.size()) < kDorInfoLines) endLine();
+  lines.resize(kDorInfoLines);
+  return lines;
+}
+
+std::uint16_t Saturated16(std::int32_t value) {
+  return static_cast<std::uint16_t>(std::clamp<std::int32_t>(value, 0, 0xFFFF));
+}
+
+std::string JoinedName(std::string_view first, std::string_view last, std::size_t capacity) {
+  return Capped(TrimBlanks(std::string(first) + " " + std::string(last)), capacity);
+}
+
+void SetBits(ByteView view, std::size_t offset, std::uint8_t bits) {
+  view.setU8(offset, static_cast<std::uint8_t>(view.u8(offset) | bits));
+}
+
+// The caller's values of a DORINFO file, for a session without EXITINFO.BBS.
+void TakeDorInfoCaller(Door& door, const std::vector<std::string>& lines) {
+  DoorSession& session = door.session;
+  ByteView exitInfo = session.exitInfo();
+  ByteView caller = session.caller();
+  const std::string& speedLine = lines[4];
+  const std::size_t blank = speedLine.find(' ');
+  const std::int32_t speed = blank == std::string::npos ? 0 : ToInteger(speedLine.substr(0, blank));
+  exitInfo.setU16(exit_info::kSpeed, Saturated16(speed));
+  if (lines[5] == "1") exitInfo.setU8(exit_info::kChatRequested, 1);
+  caller.setStr(user_record::kName, user_record::kNameCapacity,
+                JoinedName(lines[6], lines[7], user_record::kNameCapacity));
+  caller.setStr(user_record::kCity, user_record::kCityCapacity,
+                Capped(lines[8], user_record::kCityCapacity));
+  const char graphics = lines[9].empty() ? '\0' : lines[9][0];
+  if (graphics == '1' || graphics == '3') {
+    session.ansi = true;
+    SetBits(caller, user_record::kAttribute, user_record::kAttributeAnsi);
+  }
+  if (graphics == '2' || graphics == '3') {
+    session.avatar = true;
+    SetBits(caller, user_record::kAttribute2, user_record::kAttribute2Avatar);
+  }
+  caller.setU16(user_record::kSecurity, Saturated16(ToInteger(lines[10])));
+  exitInfo.setU16(exit_info::kTimeLimit, Saturated16(ToInteger(lines[11])));
+  // The settings a DORINFO file cannot carry.
+  SetBits(caller, user_record::kAttribute,
+          user_record::kAttributeClearScreen | user_record::kAttributeDorInfo);
+  caller.setU16(user_record::kScreenLength, kDorInfoScreenLength);
+  SetBits(caller, user_record::kAttribute2, user_record::kAttribute2DorInfo);
+  caller.setU8(user_record::kLanguage, 1);
+  caller.setU8(user_record::kDateFormat, 1);
+}
+
+// The node of the caller's line, from USERON.BBS: the last record carrying
+// the caller's name wins. A read error only ends the search.
+void FindNodeInUserOn(Door& door) {
+  OpenResult opened =
+      door.files.open(door.session.raSystemDir + "UserOn.BBS", Access::kRead, Sharing::kDenyNone);
+  if (!opened.ok()) return;
+  const std::string name = door.session.callerName();
+  std::array<std::uint8_t, useron_record::kSize> record{};
+  while (opened.file.readRecord(record) == RecordRead::kRecord) {
+    const ConstByteView view(record);
+    if (view.str(useron_record::kName, useron_record::kNameCapacity) == name) {
+      door.session.nodeNumber = view.u8(useron_record::kLine);
+    }
+  }
+}
+
+void SetDefaultStatusColours(Door& door) {
+  door.session.configRa().setU8(config_ra::kStatusBackground, kDefaultStatusColour);
+  door.session.configRa().setU8(config_ra::kChatMarkerForeground, kDefaultStatusColour);
+}
+
+// The program's directory: main sets it from the running executable (or
+// VORN_DIR); otherwise the first element of the command line up to its last
+// separator.
+void FindProgramDir(Door& door) {
+  if (!door.session.programDir.empty() || door.arguments.empty()) return;
+  const std::string& path = door.arguments.front();
+  const std::size_t separator = path.find_last_of("/\\");
+  door.session.programDir = separator == std::string::npos ? "" : path.substr(0, separator + 1);
+}
+
+}  // namespace
+
+std::string DropFileDirectory(const Door& door) {
+  if (door.session.configRa().u8(config_ra::kMultiNode) != 0) return "";
+  return door.session.raSystemDir;
+}
+
+void DetectBbs(Door& door) {
+  const std::string raDir = AddBackslash(door.environment.value("RA"));
+  if (door.files.exists("Config.RA") || door.files.exists(raDir + "Config.RA")) {
+    door.session.raSystem = true;
+    return;
+  }
+  door.session.raSystem = false;
+  if (Set(door, "DORINFO")) return;
+  WriteLine(door, kNoBbs);
+  Write(door, kBells);
+  throw ProgramExit{0};
+}
+
+void ReadRaConfig(Door& door) {
+  DoorSession& session = door.session;
+  DetectMultitasker(door);
+  session.raSystemDir = AddBackslash(door.environment.value("RA"));
+  session.ConfigRaImage.fill(0);
+  session.ModemRaImage.fill(0);
+
+  DosFile config = OpenHereOrInSystem(door, "Config.Ra", "Config.RA");
+  if (!config.isOpen()) {
+    WriteLine(door, "\xFE Error opening CONFIG.RA!");
+    session.logFileName = session.raSystemDir + std::string(kDefaultLog);
+    SetDefaultStatusColours(door);
+  } else {
+    ReadImage(config, session.ConfigRaImage);
+    config.close();
+    session.configRaLoaded = true;
+  }
+
+  const ConstByteView image = std::as_const(session).configRa();
+  session.raSystemDir =
+      AddBackslash(image.str(config_ra::kSystemDirectory, config_ra::kDirectoryCapacity));
+  if (image.u16(config_ra::kVersion) < config_ra::kLowestVersion) {
+    WriteLine(door, "\xFE Incompatible RA version, exiting!!!");
+    throw ProgramExit{0};
+  }
+  session.bbsName = image.str(config_ra::kBbsName, config_ra::kBbsNameCapacity);
+  session.sysopName = image.str(config_ra::kSysopName, config_ra::kSysopNameCapacity);
+  const std::string logFile = TrimBlanks(image.str(config_ra::kLogFile, config_ra::kLogFileCapacity));
+  if (!logFile.empty()) session.logFileName = logFile;
+  session.multiNode = image.u8(config_ra::kMultiNode) != 0;
+  session.shortLogLines = image.u8(config_ra::kShortLogLines) != 0;
+  session.nodeFileDir = image.str(config_ra::kNodeFileDirectory, config_ra::kDirectoryCapacity);
+
+  DosFile modem = OpenHereOrInSystem(door, "Modem.Ra", "Modem.RA");
+  if (!modem.isOpen()) {
+    WriteLine(door, "\xFE Error opening MODEM.RA");
+    return;
+  }
+  ReadImage(modem, session.ModemRaImage);
+  // The direct-video and snow-check bytes concern only a DOS console.
+}
+
+void ReadExitInfo(Door& door) {
+  DoorSession& session = door.session;
+  if (Set(door, "DORINFO")) return;
+  OpenResult opened =
+      door.files.open(DropFileDirectory(door) + "ExitInfo.BBS", Access::kRead, Sharing::kDenyWrite);
+  if (!opened.ok()) {
+    WriteLine(door, "\xFE Error opening EXITINFO.BBS!");
+    throw ProgramExit{0};
+  }
+  ReadImage(opened.file, session.ExitInfoImage);
+  opened.file.close();
+  ByteView exitInfo = session.exitInfo();
+  if (exitInfo.u16(exit_info::kTimeLimit) == 0) exitInfo.setU16(exit_info::kTimeLimit, 1);
+  const ConstByteView caller = std::as_const(session).caller();
+  session.ansi = (caller.u8(user_record::kAttribute) & user_record::kAttributeAnsi) != 0;
+  session.avatar = (caller.u8(user_record::kAttribute2) & user_record::kAttribute2Avatar) != 0;
+  session.exitInfoLoaded = true;
+}
+
+void ReadDorInfo(Door& door) {
+  DoorSession& session = door.session;
+  session.comPort = 0;
+  session.nodeNumber = 1;
+
+  std::string name;
+  if (Set(door, "DORINFO") && !session.configRaLoaded) {
+    name = TrimBlanks(door.environment.value("DORINFO"));
+    int node = name.size() >= kNodeDigitFromEnd ? name[name.size() - kNodeDigitFromEnd] - '0' : 0;
+    if (Set(door, "DORNODE")) node = ToInteger(door.environment.value("DORNODE"));
+    if (node < 1 || node > kHighestDorInfoNode) node = 1;
+    session.nodeNumber = static_cast<std::uint8_t>(node);
+  } else {
+    name = DropFileDirectory(door) + "DorInfo1.Def";
+  }
+
+  OpenResult opened = door.files.open(name, Access::kRead, Sharing::kCompatible);
+  if (!opened.ok() && !session.exitInfoLoaded) {
+    WriteLine(door, "\xFE Error opening DORINFO?.DEF!");
+    WriteLine(door, "\xFE VOVE requires either EXITINFO.BBS (RA) or DORINFO?.DEF!");
+    Write(door, kBells);
+    throw ProgramExit{0};
+  }
+  if (opened.ok()) {
+    const std::vector<std::string> lines = ReadDorInfoLines(opened.file);
+    opened.file.close();
+    const std::string& port = lines[3];
+    if (port.size() > kComPortDigit) session.comPort = static_cast<std::uint8_t>(port[kComPortDigit] - '0');
+    if (!session.configRaLoaded) {
+      session.bbsName = Capped(lines[0], config_ra::kBbsNameCapacity);
+      session.sysopName = JoinedName(lines[1], lines[2], config_ra::kSysopNameCapacity);
+    }
+    if (!session.exitInfoLoaded) TakeDorInfoCaller(door, lines);
+  }
+  FindNodeInUserOn(door);
+}
+
+void OpenFossilPort(Door& door) {
+  DoorSession& session = door.session;
+  if (session.localSession || session.callerName().empty()) return;
+  session.fossilPort = session.comPort == 0 ? 0 : static_cast<std::uint16_t>(session.comPort - 1);
+  SetComPort(door, session.fossilPort);
+  OpenFossil(door);
+}
+
+void StartDoor(Door& door) {
+  DoorSession& session = door.session;
+  // Ctrl-Break never reaches the door on this platform: nothing to switch off.
+  session.configRaLoaded = false;
+  session.exitInfoLoaded = false;
+  door.output.localOnlyOutput = false;
+  door.sysop.statusLineMode = SysopState::kNoStatusLine;
+  FindProgramDir(door);
+  session.ExitInfoImage.fill(0);
+  session.ConfigRaImage.fill(0);
+
+  DetectBbs(door);
+  session.logFileName = session.programDir + std::string(kDefaultLog);
+  SetDefaultStatusColours(door);
+  if (session.raSystem) ReadRaConfig(door);
+  session.ansi = true;
+
+  if (session.doorStarted) return;
+  session.doorStarted = true;
+  door.screen.setAttribute(kLightGrey);
+  door.output.remoteAttribute = kLightGrey;
+  door.screen.clearWindow();
+
+  ReadExitInfo(door);
+  ReadDorInfo(door);
+  SelectLanguage(door);
+  session.chatStartText = GetText(door, kTextChatStart);
+  session.chatEndText = GetText(door, kTextChatEnd);
+  session.speed = std::as_const(session).exitInfo().u16(exit_info::kSpeed);
+  session.localSession = session.speed == 0;
+  if (door.onSessionKnown) door.onSessionKnown(session.localSession);
+  OpenFossilPort(door);
+
+  InstallDoorDevice(door);
+  RunGuard(door);
+  ShowStatusPage(door, door.sysop.statusLineMode);
+  door.guard.perMinuteHook = WarnTimeLeft;
+  door.guard.perIdleMinuteHook = WarnInactivity;
+  WriteActivity(door, kDoorActivity);
+  ClearScreen(door);
+}
+
+}  // namespace vorn
