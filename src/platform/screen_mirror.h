@@ -12,6 +12,10 @@ class ScreenMirror {
   virtual ~ScreenMirror() = default;
   virtual void refresh(const TextScreen& screen) = 0;
   virtual void bell() = 0;
+  // Hands the host terminal to a child program in its ordinary (cooked) mode,
+  // and takes it back afterwards; resume() repaints the whole screen next.
+  virtual void suspend() {}
+  virtual void resume() {}
 };
 
 }  // namespace vorn

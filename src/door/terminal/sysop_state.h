@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace vorn {
 
@@ -10,6 +11,15 @@ struct SysopState {
   static constexpr std::uint8_t kNoStatusLine = 10;
   std::uint8_t statusLineMode = kNoStatusLine;
   bool sysopNext = false;
+  // A facility prompts on the status rows: the refresh leaves them alone.
+  bool statusRowsTaken = false;
+  // What the status line showed when it was last painted, so the refresh
+  // paints only what changed; -1 is "not painted yet".
+  std::int32_t paintedMinutesLeft = -1;
+  std::int32_t paintedChatRequest = -1;
+  std::int32_t paintedClockMinute = -1;
+  // The line-noise hotkey's bytes; seeded when the hotkeys are installed.
+  std::minstd_rand lineNoise;
 };
 
 }  // namespace vorn

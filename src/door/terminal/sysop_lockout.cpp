@@ -1,0 +1,28 @@
+// Alt-L: the caller is locked out. The output is drained before the line is
+// dropped, so the lock-out message reaches the caller.
+#include "door/door.h"
+#include "door/session/activity_log.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/display_file.h"
+#include "door/terminal/language.h"
+#include "door/terminal/line_ops.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/sysop_facilities.h"
+
+namespace vorn {
+
+namespace {
+constexpr std::uint16_t kTextSuspended = 37;
+}  // namespace
+
+void LockOutCaller(Door& door) {
+  door.session.caller().setU16(user_record::kSecurity, 0);
+  if (DisplayFile(door, "LockOut", "", false) != 0) WriteLine(door, GetText(door, kTextSuspended));
+  WriteLogLine(door, "User disconnected after lockout message.");
+  door.session.exitInfo().setU16(exit_info::kTimeLimit, 0);
+  DrainOutput(door);
+  SetDtr(door, false);
+  throw ProgramExit{0};
+}
+
+}  // namespace vorn
