@@ -27,7 +27,7 @@ constexpr std::string_view kWarning =
 class LanguageTest : public ::testing::Test {
  protected:
   LanguageTest() {
-    door().session.logFileName = fx.dir.file("VOVE.LOG");
+    door().session.logFileName = "VOVE.LOG";
     door().session.raSystemDir = fx.dir.path() + "/ra/";
   }
   Door& door() { return *fx.door; }
@@ -86,7 +86,7 @@ TEST_F(LanguageTest, UnusableLanguageFallsBackToLanguageOneAfterAPause) {
   for (const std::uint8_t number : {2, 3}) {
     SCOPED_TRACE(number);
     DoorFixture local;
-    local.door->session.logFileName = local.dir.file("VOVE.LOG");
+    local.door->session.logFileName = "VOVE.LOG";
     ASSERT_TRUE(fixtures::WriteRalFile(local.dir.file("ENG.RAL"), {"one"}));
     ASSERT_TRUE(fixtures::WriteLanguageRa(
         local.dir.file("LANGUAGE.RA"),
@@ -260,7 +260,7 @@ TEST(LanguageFilesTest, DamagedFilesNeverBreakSelectionOrTexts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DoorFixture fx;
-    fx.door->session.logFileName = fx.dir.file("VOVE.LOG");
+    fx.door->session.logFileName = "VOVE.LOG";
     fx.dir.write("LANGUAGE.RA", c.languageRa);
     fx.dir.write("X.RAL", c.ral);
     fx.door->session.caller().setU8(user_record::kLanguage, 1);
