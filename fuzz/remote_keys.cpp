@@ -1,0 +1,80 @@
+// Arbitrary bytes from the caller through PollInput and GetKey on a door
+// built on the test fakes. The first byte picks the caller's emulation and
+// whether some bytes come from the local keyboard instead. Every loop is
+// bounded by the input's length, so a run that hangs is a fault.
+#include <cstddef>
+#include <cstdint>
+
+#include "door/door.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/key_input.h"
+#include "door/terminal/line_ops.h"
+#include "platform/environment.h"
+#include "support/fake_clock.h"
+#include "support/fake_keyboard.h"
+#include "support/fake_line.h"
+
+namespace {
+
+constexpr std::size_t kMaxInput = 4096;
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vorn;
+  if (size == 0 || size > kMaxInput) return 0;
+
+  TextScreen screen;
+  testing::FakeClock clock;
+  testing::FakeLine line;
+  testing::FakeKeyboard keyboard;
+  Environment environment;
+  DosFiles files;
+  Door door(PlatformParts{screen, clock, line, keyboard, files, environment});
+
+  const std::uint8_t flags = data[0];
+  door.session.ansi = (flags & 1) != 0;
+  door.session.avatar = (flags & 2) != 0;
+  door.session.speed = 2400;
+  door.session.fossilPort = 0;
+  door.session.doorStarted = true;
+  // Plenty of time: the guard must not end the run, and no hooks write.
+  door.session.exitInfo().setU16(exit_info::kTimeLimit, 60000);
+  const bool someLocal = (flags & 4) != 0;
+
+  for (std::size_t i = 1; i < size; ++i) {
+    // With the local flag, bytes after a 0xFE go to the keyboard as extended
+    // keys of no hotkey (the table is empty), the rest to the line.
+    if (someLocal && data[i] == 0xFE && i + 1 < size) {
+      const std::uint8_t scanCode = data[++i];
+      if (scanCode < scan::kF1 || scanCode > scan::kF10) keyboard.press(scanCode);
+      continue;
+    }
+    line.type(std::string_view(reinterpret_cast<const char*>(data + i), 1));
+  }
+
+  const std::size_t budget = 4 * size + 16;
+  std::size_t keysTaken = 0;
+  try {
+    for (std::size_t turn = 0; turn < budget; ++turn) {
+      if (!PollInput(door)) {
+        if (line.incoming.empty() && keyboard.keys.empty()) break;
+        continue;
+      }
+      GetKey(door);
+      ++keysTaken;
+      Check(door.input.localKeys.size() <= 255 && door.input.remoteKeys.size() <= 255);
+    }
+  } catch (const ProgramExit&) {
+    return 0;
+  }
+  // Every byte was taken and every queued key handed out within the budget.
+  Check(line.incoming.empty() && keyboard.keys.empty());
+  Check(door.input.localKeys.empty() && door.input.remoteKeys.empty());
+  Check(keysTaken <= 3 * size);
+  return 0;
+}
