@@ -104,9 +104,10 @@ bool DoorProcess::readSome(std::chrono::milliseconds timeout) {
   return true;
 }
 
-bool DoorProcess::waitFor(std::string_view text, std::chrono::milliseconds deadline) {
+bool DoorProcess::waitFor(std::string_view text, std::chrono::milliseconds deadline,
+                          std::size_t from) {
   const auto end = Clock::now() + deadline;
-  while (received_.find(text) == std::string::npos) {
+  while (received_.find(text, from) == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
     if (left.count() <= 0) return false;
     readSome(std::min(left, std::chrono::milliseconds(50)));

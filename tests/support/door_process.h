@@ -31,9 +31,10 @@ class DoorProcess {
 
   // The caller types.
   void send(std::string_view bytes);
-  // Reads what arrives until the text appears in everything received so far
-  // or the deadline passes; true when it appeared.
-  bool waitFor(std::string_view text, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+  // Reads what arrives until the text appears in what was received from the
+  // position on, or the deadline passes; true when it appeared.
+  bool waitFor(std::string_view text, std::chrono::milliseconds deadline = std::chrono::seconds(5),
+               std::size_t from = 0);
   // Reads until the door has been quiet for the given time (or the deadline).
   void drain(std::chrono::milliseconds quiet = std::chrono::milliseconds(300),
              std::chrono::milliseconds deadline = std::chrono::seconds(5));

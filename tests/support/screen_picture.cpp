@@ -1,6 +1,8 @@
 #include "support/screen_picture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -47,6 +49,43 @@ std::string ScreenPicture(const TextScreen& screen) {
   for (int row = 1; row <= TextScreen::kRows; ++row) picture += RowText(screen, row) + "\n";
   picture += "--\n";
   for (int row = 1; row <= TextScreen::kRows; ++row) picture += AttributeRuns(screen, row) + "\n";
+  return picture;
+}
+
+std::string PictureFromScreenDump(const std::string& dump) {
+  std::vector<std::string> lines;
+  std::size_t position = 0;
+  while (position < dump.size()) {
+    const std::size_t end = std::min(dump.find('\n', position), dump.size());
+    lines.push_back(dump.substr(position, end - position));
+    position = end + 1;
+  }
+  constexpr std::size_t kRows = TextScreen::kRows;
+  if (lines.size() < 2 * kRows + 1) return "";
+  std::string picture;
+  for (std::size_t row = 0; row < kRows; ++row) {
+    std::string text = lines[row];
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+    picture += text + "\n";
+  }
+  picture += "--\n";
+  for (std::size_t row = 0; row < kRows; ++row) {
+    const std::string& hex = lines[kRows + 1 + row];
+    if (hex.size() < 2 * TextScreen::kColumns) return "";
+    std::string runs;
+    int count = 0;
+    std::string current = hex.substr(0, 2);
+    for (int column = 0; column < TextScreen::kColumns; ++column) {
+      const std::string attribute = hex.substr(2 * static_cast<std::size_t>(column), 2);
+      if (attribute != current) {
+        runs += current + "*" + std::to_string(count) + " ";
+        current = attribute;
+        count = 0;
+      }
+      ++count;
+    }
+    picture += runs + current + "*" + std::to_string(count) + "\n";
+  }
   return picture;
 }
 

@@ -32,4 +32,8 @@ std::string AttributeRuns(const TextScreen& screen, int row);
 // One row's text, trailing blanks trimmed, CP437 as UTF-8.
 std::string RowText(const TextScreen& screen, int row);
 
+// The picture of a screen dump the door wrote (VORN_SCREEN_DUMP: 25 text
+// lines, a blank line, 25 lines of 80 hex attributes); "" when malformed.
+std::string PictureFromScreenDump(const std::string& dump);
+
 }  // namespace vorn::testing
