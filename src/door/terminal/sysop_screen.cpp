@@ -66,7 +66,7 @@ PcKey LocalKeyReader::next() {
   }
 }
 
-StatusRowsPrompt::StatusRowsPrompt(Door& door) : door_(door) {
+StatusRowsPrompt::StatusRowsPrompt(Door& door) : door_(door), statusLineWasShown_(StatusLineShown(door)) {
   for (int row = 0; row < 2; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       saved_[static_cast<std::size_t>(row * TextScreen::kColumns + column - 1)] =
@@ -80,6 +80,10 @@ StatusRowsPrompt::~StatusRowsPrompt() {
   door_.sysop.statusRowsTaken = false;
   if (StatusLineShown(door_)) {
     RepaintStatusLine(door_);
+    return;
+  }
+  if (statusLineWasShown_) {
+    BlankStatusRows(door_);
     return;
   }
   for (int row = 0; row < 2; ++row) {

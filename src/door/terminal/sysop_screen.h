@@ -53,10 +53,13 @@ void PaintCells(Door& door, int column, int row, std::string_view text, std::uin
 void PaintStatusRow(Door& door, int row, std::string_view text);
 // Paints the page shown again in full; nothing when none is shown.
 void RepaintStatusLine(Door& door);
+// Rows 24 and 25 blank in light grey on black.
+void BlankStatusRows(Door& door);
 
 // A prompt of a facility on the status rows: the rows are kept and the
 // refresh leaves them alone until the prompt ends; then the status page is
-// painted again, or the rows come back as they were when none is shown.
+// painted again, or the rows come back as they were when none is shown (blank
+// when the status line was removed meanwhile).
 class StatusRowsPrompt {
  public:
   explicit StatusRowsPrompt(Door& door);
@@ -68,6 +71,7 @@ class StatusRowsPrompt {
 
  private:
   Door& door_;
+  bool statusLineWasShown_;
   std::array<Cell, 2 * TextScreen::kColumns> saved_{};
 };
 

@@ -123,14 +123,6 @@ void PaintLinePage(Door& door) {
                      "   Date format: " + Decimal(session.caller().u8(user_record::kDateFormat)));
 }
 
-void BlankStatusRows(Door& door) {
-  for (int row = kFirstStatusRow; row <= TextScreen::kRows; ++row) {
-    for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      door.screen.setCell(column, row, Cell{' ', kBlankAttribute});
-    }
-  }
-}
-
 void RemoveStatusLine(Door& door) {
   if (!StatusLineShown(door)) return;
   door.sysop.statusLineMode = SysopState::kNoStatusLine;
@@ -151,6 +143,14 @@ std::uint8_t ChatMarkerAttribute(const Door& door) {
   const ConstByteView config = door.session.configRa();
   return static_cast<std::uint8_t>(kBlink | ((config.u8(config_ra::kChatMarkerBackground) & 0x07) << 4) |
                                    (config.u8(config_ra::kChatMarkerForeground) & 0x0F));
+}
+
+void BlankStatusRows(Door& door) {
+  for (int row = kFirstStatusRow; row <= TextScreen::kRows; ++row) {
+    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+      door.screen.setCell(column, row, Cell{' ', kBlankAttribute});
+    }
+  }
 }
 
 bool StatusLineShown(const Door& door) { return door.sysop.statusLineMode != SysopState::kNoStatusLine; }
