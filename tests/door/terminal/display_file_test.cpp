@@ -90,8 +90,7 @@ TEST_F(DisplayFileTest, CandidateOrderFollowsTheCallersEmulation) {
       {"plain", false, false, {"lang/menu.asc", "prog/menu.asc", "menu.asc", "text/menu.asc", "menu"}},
   };
   for (const OrderCase& c : cases) {
-    DoorFixture& f = fx;
-    for (const std::string& name : everyFile) f.dir.write(name, "[" + name + "]");
+    for (const std::string& name : everyFile) fx.dir.write(name, "[" + name + "]");
     startRemote(c.ansi, c.avatar);
     std::vector<std::string> shown;
     for (int display = 0; display < 20; ++display) {
@@ -103,10 +102,10 @@ TEST_F(DisplayFileTest, CandidateOrderFollowsTheCallersEmulation) {
       ASSERT_GT(text.size(), 2u) << c.caller;
       const std::string name = text.substr(1, text.size() - 2);
       shown.push_back(name);
-      std::filesystem::remove(f.dir.file(name));
+      std::filesystem::remove(fx.dir.file(name));
     }
     EXPECT_EQ(shown, c.order) << c.caller;
-    for (const std::string& name : everyFile) std::filesystem::remove(f.dir.file(name));
+    for (const std::string& name : everyFile) std::filesystem::remove(fx.dir.file(name));
   }
 }
 
@@ -179,7 +178,7 @@ TEST_F(DisplayFileTest, PauseAnswers) {
       {"= shows the rest without pauses", "=", 0, 1, true},
       {"N stops", "N", display_result::kStopped, 1, false},
       {"n stops too", "n", display_result::kStopped, 1, false},
-      {"other keys and extended keys are ignored", "x\x1b[Ay", 0, 2, true},
+      {"other keys and extended keys are ignored; y and Enter continue", "x\x1b[Ay\r", 0, 2, true},
   };
   for (const auto& c : cases) {
     DoorFixture f;
@@ -187,7 +186,6 @@ TEST_F(DisplayFileTest, PauseAnswers) {
     f.dir.write("long.asc", NumberedLines(50));
     f.startAs(true, false, kRemoteSpeed);
     f.line.type(c.keys);
-    if (std::string(c.name).starts_with("other")) f.line.type("\r");
     EXPECT_EQ(DisplayFile(*f.door, "long", "", true), c.result) << c.name;
     const std::string text = f.line.received();
     EXPECT_EQ(Count(text, kPrompt), c.prompts) << c.name;
