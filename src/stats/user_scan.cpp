@@ -182,7 +182,11 @@ void CompileUserBase(App& app) {
   WriteLine(door, "Please wait!, I am compiling some data");
   WriteLine(door, "Total Users:");
 
+  // On slow lines the count is written once, after the pass. It is also
+  // written there when no record was read, so that an empty user base still
+  // shows its 0 on row 9 and the lines below stay in their rows.
   const bool slowLine = SlowLine(door);
+  bool countShown = false;
   const auto excluded = ExcludedNames(app.config);
   std::array<std::uint8_t, user_record::kSize> record{};
   for (;;) {
@@ -197,12 +201,15 @@ void CompileUserBase(App& app) {
     bool isExcluded = false;
     for (const std::string& name : excluded) isExcluded = isExcluded || name == user.name;
     if (!isExcluded) CountUser(app, user);
-    if (!slowLine) WriteUserCount(app);
+    if (!slowLine) {
+      WriteUserCount(app);
+      countShown = true;
+    }
   }
   opened.file.close();
 
   ClearToEndOfLine(door);
-  if (slowLine) WriteUserCount(app);
+  if (!countShown) WriteUserCount(app);
   if (app.config.sexSplit()) WriteSexSplit(app);
   WriteLine(door);
   ClearToEndOfLine(door);

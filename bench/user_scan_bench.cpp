@@ -1,0 +1,202 @@
+// The user-base scan of a large board against a plain loop that reads the
+// same file record by record and sums the same fields. The scan draws its
+// progress and running count through the whole output pipeline onto the local
+// screen, as a local session does. The file is generated once and reused:
+// VORN_BENCH_USERS sets the number of records (1,000,000 by default, about
+// 1 GB) and VORN_BENCH_DIR its directory (/tmp by default).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/stats_config_text.h"
+#include "door/door.h"
+#include "door/session/bbs_formats.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/terminal.h"
+#include "stats/user_scan.h"
+#include "support/fake_clock.h"
+#include "support/fake_keyboard.h"
+#include "support/fake_line.h"
+#include "support/fixtures/stats_files.h"
+
+namespace {
+
+using namespace vorn;
+
+std::size_t RecordCount() {
+  const char* text = std::getenv("VORN_BENCH_USERS");
+  const long count = text != nullptr ? std::atol(text) : 0;
+  return count > 0 ? static_cast<std::size_t>(count) : 1000000;
+}
+
+std::string BenchDirectory() {
+  const char* text = std::getenv("VORN_BENCH_DIR");
+  return text != nullptr && *text != '\0' ? text : "/tmp";
+}
+
+// The directory holding USERS.BBS with the given number of records, written
+// once (in chunks, so the generator itself stays small) and reused.
+std::string UserBaseDirectory(std::size_t records) {
+  const std::string directory = BenchDirectory() + "/vorn-bench-users-" + std::to_string(records);
+  const std::string path = directory + "/USERS.BBS";
+  std::error_code error;
+  if (std::filesystem::file_size(path, error) == records * user_record::kSize) return directory;
+  std::filesystem::create_directories(directory);
+  const std::string partial = path + ".part";
+  const int descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (descriptor < 0) return directory;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  constexpr std::size_t kChunk = 4096;
+  std::string chunk;
+  for (std::size_t index = 0; index < records; ++index) {
+    char lastCall[9];
+    char birth[9];
+    std::snprintf(lastCall, sizeof lastCall, "%02u-%02u-94", next() % 12 + 1, next() % 28 + 1);
+    std::snprintf(birth, sizeof birth, "%02u-%02u-%02u", next() % 12 + 1, next() % 28 + 1, next() % 60 + 30);
+    const fixtures::UserBuilder user = fixtures::UserBuilder()
+                                           .name("User " + std::to_string(index))
+                                           .lastCallDate(lastCall)
+                                           .birthDate(birth)
+                                           .messagesPosted(static_cast<std::uint16_t>(next() % 3000))
+                                           .timesCalled(static_cast<std::int32_t>(next() % 5000))
+                                           .uploadFiles(static_cast<std::int32_t>(next() % 200))
+                                           .downloadFiles(static_cast<std::int32_t>(next() % 900))
+                                           .uploadKb(static_cast<std::int32_t>(next() % 200000))
+                                           .downloadKb(static_cast<std::int32_t>(next() % 900000))
+                                           .sex(static_cast<std::uint8_t>(next() % 3));
+    const auto& bytes = user.record().bytes();
+    chunk.append(bytes.begin(), bytes.end());
+    if ((index + 1) % kChunk == 0 || index + 1 == records) {
+      if (::write(descriptor, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) break;
+      chunk.clear();
+    }
+  }
+  ::close(descriptor);
+  std::filesystem::rename(partial, path, error);
+  return directory;
+}
+
+double PeakResidentMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A local session on fake platform parts, the state the door start-up leaves.
+struct LocalDoor {
+  explicit LocalDoor(const std::string& userBase) {
+    door.session.localSession = true;
+    door.session.doorStarted = true;
+    door.session.ansi = true;
+    door.session.caller().setU16(user_record::kScreenLength, 24);
+    door.session.exitInfo().setU16(exit_info::kTimeLimit, 600);
+    door.session.exitInfo().setI32(exit_info::kTotalCalls, 123456);
+    door.session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity, userBase);
+    InstallDoorDevice(door);
+    app.config = DefaultStatsConfig();
+    BuildRangeTables(app);
+    app.today = {1995, 2, 10};
+  }
+
+  TextScreen screen;
+  testing::FakeClock clock;
+  testing::FakeLine line;
+  testing::FakeKeyboard keyboard;
+  Environment environment;
+  DosFiles files;
+  Door door{PlatformParts{screen, clock, line, keyboard, files, environment}};
+  App app{door};
+};
+
+struct PlainSums {
+  std::uint64_t users = 0;
+  std::uint64_t messages = 0;
+  std::uint64_t kilobytes = 0;
+  std::uint64_t files = 0;
+  std::uint64_t calls = 0;
+  std::uint64_t sexes = 0;
+  std::uint64_t dates = 0;
+};
+
+std::uint32_t Le32(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// The same file read record by record with 1016-byte reads, the same fields summed.
+PlainSums PlainRead(const std::string& path) {
+  PlainSums sums;
+  const int descriptor = ::open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) return sums;
+  std::vector<std::uint8_t> record(user_record::kSize);
+  while (::read(descriptor, record.data(), record.size()) == static_cast<ssize_t>(record.size())) {
+    const std::uint8_t* bytes = record.data();
+    ++sums.users;
+    sums.messages += static_cast<std::uint32_t>(bytes[user_record::kMessagesPosted]) |
+                     static_cast<std::uint32_t>(bytes[user_record::kMessagesPosted + 1]) << 8;
+    sums.calls += Le32(bytes + user_record::kTimesCalled);
+    sums.files += Le32(bytes + user_record::kUploadFiles) + Le32(bytes + user_record::kDownloadFiles);
+    sums.kilobytes += Le32(bytes + user_record::kUploadKb) + Le32(bytes + user_record::kDownloadKb);
+    sums.sexes += bytes[user_record::kSex];
+    sums.dates += bytes[user_record::kLastCallDate + 1] + bytes[user_record::kBirthDate + 7] +
+                  static_cast<std::uint64_t>(bytes[user_record::kName]);
+  }
+  ::close(descriptor);
+  return sums;
+}
+
+double Seconds(std::chrono::steady_clock::duration duration) {
+  return std::chrono::duration<double>(duration).count();
+}
+
+// Each iteration times the scan and then the plain loop over the same file,
+// so both rates and their ratio come from the same run.
+void BM_UserScanAgainstPlainRead(benchmark::State& state) {
+  const std::size_t records = RecordCount();
+  const std::string directory = UserBaseDirectory(records);
+  PlainRead(directory + "/USERS.BBS");  // warms the page cache for both
+  double scanSeconds = 0;
+  double plainSeconds = 0;
+  for (auto _ : state) {
+    LocalDoor local(directory);
+    const auto scanStart = std::chrono::steady_clock::now();
+    MoveCursor(local.door, 1, 8);
+    CompileUserBase(local.app);
+    const auto scanEnd = std::chrono::steady_clock::now();
+    const PlainSums sums = PlainRead(directory + "/USERS.BBS");
+    const auto plainEnd = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(sums);
+    if (static_cast<std::size_t>(local.app.stats.totalUsers) != records || sums.users != records) {
+      state.SkipWithError("the scan or the plain loop read the wrong number of records");
+      return;
+    }
+    scanSeconds += Seconds(scanEnd - scanStart);
+    plainSeconds += Seconds(plainEnd - scanEnd);
+    state.SetIterationTime(Seconds(scanEnd - scanStart));
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const double scanRate = static_cast<double>(records) * iterations / scanSeconds;
+  const double plainRate = static_cast<double>(records) * iterations / plainSeconds;
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["scan_records_per_s"] = scanRate;
+  state.counters["plain_records_per_s"] = plainRate;
+  state.counters["scan_to_plain"] = scanRate / plainRate;
+  state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+  state.SetItemsProcessed(static_cast<std::int64_t>(records) * state.iterations());
+}
+BENCHMARK(BM_UserScanAgainstPlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Arbitrary vorn.cfg, range files, USERS.BBS and MSGINFO.BBS through the
+// configuration loader, the user-base scan and the message-base reader. The
+// input is cut at each "\xFE\xFE\xFE" into the six files in that order; a file
+// the input does not reach is missing. Every run must end in figures, the
+// documented message (ProgramExit) or a run-time error.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app.h"
+#include "app/stats_config.h"
+#include "door/door.h"
+#include "door/session/bbs_formats.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/terminal.h"
+#include "stats/general_stats.h"
+#include "stats/user_scan.h"
+#include "support/fake_clock.h"
+#include "support/fake_keyboard.h"
+#include "support/fake_line.h"
+#include "support/fixtures/record_file.h"
+
+namespace {
+
+using namespace vorn;
+
+constexpr std::string_view kSeparator = "\xFE\xFE\xFE";
+constexpr std::string_view kFiles[] = {"vorn.cfg",  "message.cfg", "caller.cfg",
+                                       "download.cfg", "USERS.BBS", "MSGINFO.BBS"};
+// Keeps a run short: the scan is linear, so large user bases add nothing.
+constexpr std::size_t kLargestFile = 64 * 1024;
+
+const std::string& WorkDirectory() {
+  static const std::string directory = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorn-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  return directory;
+}
+
+std::vector<std::string_view> Split(std::string_view input) {
+  std::vector<std::string_view> pieces;
+  while (pieces.size() + 1 < std::size(kFiles)) {
+    const std::size_t cut = input.find(kSeparator);
+    if (cut == std::string_view::npos) break;
+    pieces.push_back(input.substr(0, cut));
+    input.remove_prefix(cut + kSeparator.size());
+  }
+  pieces.push_back(input);
+  return pieces;
+}
+
+struct FuzzDoor {
+  FuzzDoor() {
+    files.setCurrentDirectory(WorkDirectory());
+    DoorSession& session = door.session;
+    session.programDir = WorkDirectory() + "/";
+    session.localSession = true;
+    session.doorStarted = true;
+    session.ansi = true;
+    session.logFileName = WorkDirectory() + "/vorn.log";
+    session.caller().setU16(user_record::kScreenLength, 24);
+    session.exitInfo().setU16(exit_info::kTimeLimit, 600);
+    session.exitInfo().setI32(exit_info::kTotalCalls, 1000);
+    session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
+                              WorkDirectory());
+    InstallDoorDevice(door);
+    // Every prompt on the way ends at the next key.
+    keyboard.type(std::string(16, '\r'));
+    app.today = {1995, 2, 10};
+  }
+
+  TextScreen screen;
+  testing::FakeClock clock;
+  testing::FakeLine line;
+  testing::FakeKeyboard keyboard;
+  Environment environment;
+  DosFiles files;
+  Door door{PlatformParts{screen, clock, line, keyboard, files, environment}};
+  App app{door};
+};
+
+template <typename Step>
+bool Run(Step step) {
+  try {
+    step();
+    return true;
+  } catch (const ProgramExit&) {
+  } catch (const RunTimeError&) {
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string_view> pieces = Split(input);
+  for (std::size_t index = 0; index < std::size(kFiles); ++index) {
+    const std::string path = WorkDirectory() + "/" + std::string(kFiles[index]);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    if (index < pieces.size()) {
+      fixtures::WriteFileBytes(path, pieces[index].substr(0, kLargestFile));
+    }
+  }
+  std::filesystem::remove(WorkDirectory() + "/vorn.log");
+
+  FuzzDoor fuzz;
+  App& app = fuzz.app;
+  Run([&] { LoadStatsConfig(app); });
+  Run([&] {
+    LoadRangeFiles(app);
+    BuildRangeTables(app);
+  });
+  MoveCursor(fuzz.door, 1, 8);
+  Run([&] { CompileUserBase(app); });
+  Run([&] { ReadMessageBaseInfo(app); });
+  return 0;
+}

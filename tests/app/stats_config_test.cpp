@@ -1,0 +1,375 @@
+#include "app/stats_config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app.h"
+#include "door/session/program_exit.h"
+#include "support/door_fixture.h"
+#include "support/fixtures/stats_files.h"
+#include "support/screen_picture.h"
+
+namespace vorn::testing {
+namespace {
+
+using fixtures::RangeFileText;
+using fixtures::StatsConfigBuilder;
+using fixtures::StatsConfigFileBytes;
+using Pairs = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+// Eleven rows that no range file of these tests writes: row n is 100n..100n+50.
+StatsConfigBuilder StoredRecord() {
+  StatsConfigBuilder builder;
+  for (int row = 1; row <= 11; ++row) {
+    builder.messageRange(row, 100 * row, 100 * row + 50)
+        .callRange(row, 100 * row + 1, 100 * row + 51)
+        .kilobyteRange(row, 100000 * row, 100000 * row + 50);
+  }
+  return builder.separatorColour(9).headingColour(14).unusedBytes(0xA5);
+}
+
+const Pairs kThreePairs{{1, 2}, {3, 4}, {5, 6}};
+
+struct ConfigFiles {
+  // A remote caller by default, so that what the screen showed before the
+  // banner cleared it can still be read from the line.
+  explicit ConfigFiles(std::uint16_t speed = 38400) {
+    fixture.startAs(true, false, speed);
+    fixture.door->session.logFileName = fixture.dir.path() + "/vorn.log";
+    fixture.door->session.bbsName = "The Test Board";
+  }
+
+  void writeConfig(const std::vector<StatsConfig>& records) const {
+    fixture.dir.write("vorn.cfg", StatsConfigFileBytes(records));
+  }
+  void writeRanges(const std::string& message, const std::string& caller,
+                   const std::string& download) const {
+    fixture.dir.write("message.cfg", message);
+    fixture.dir.write("caller.cfg", caller);
+    fixture.dir.write("download.cfg", download);
+  }
+  void writeAllRanges(const Pairs& pairs) const {
+    writeRanges(RangeFileText(pairs), RangeFileText(pairs), RangeFileText(pairs));
+  }
+  std::string configFile() const { return fixture.dir.read("vorn.cfg"); }
+  std::string log() const { return fixture.dir.read("VORN.LOG"); }
+  std::string screenText() const {
+    std::string text;
+    for (int row = 1; row <= TextScreen::kRows; ++row) text += RowText(fixture.screen, row) + "\n";
+    return text;
+  }
+  void load() {
+    LoadStatsConfig(app);
+    LoadRangeFiles(app);
+    BuildRangeTables(app);
+  }
+
+  DoorFixture fixture;
+  App app{*fixture.door};
+};
+
+std::int16_t MessageLow(const StatsConfig& config, int row) {
+  return config.view().i16(stats_config::kMessageLow + 2 * static_cast<std::size_t>(row - 1));
+}
+std::int16_t MessageHigh(const StatsConfig& config, int row) {
+  return config.view().i16(stats_config::kMessageHigh + 2 * static_cast<std::size_t>(row - 1));
+}
+
+StatsConfig RecordAt(const std::string& file, std::size_t index) {
+  StatsConfig config;
+  const std::size_t start = index * stats_config::kSize;
+  for (std::size_t byte = 0; byte < stats_config::kSize; ++byte) {
+    config.image[byte] = static_cast<std::uint8_t>(file[start + byte]);
+  }
+  return config;
+}
+
+TEST(StatsConfigTest, TheLastRecordIsLoadedAndTheBoundsGoIntoTheFirst) {
+  ConfigFiles files;
+  const StatsConfig first = StatsConfigBuilder().separatorColour(1).unusedBytes(0x11).config();
+  const StatsConfig second = StoredRecord().config();
+  files.writeConfig({first, second});
+  files.writeAllRanges(kThreePairs);
+  files.load();
+
+  EXPECT_EQ(files.app.config.separatorColour(), 9);
+  const std::string written = files.configFile();
+  ASSERT_EQ(written.size(), 2 * stats_config::kSize);
+  // The first record is now the loaded one with the new rows 1..3; the second
+  // record is untouched, so the next run loads it unchanged again.
+  StatsConfig expected = second;
+  for (int row = 1; row <= 3; ++row) {
+    expected.view().setI16(stats_config::kMessageLow + 2 * static_cast<std::size_t>(row - 1),
+                           static_cast<std::int16_t>(2 * row - 1));
+    expected.view().setI16(stats_config::kMessageHigh + 2 * static_cast<std::size_t>(row - 1),
+                           static_cast<std::int16_t>(2 * row));
+    expected.view().setI16(stats_config::kCallLow + 2 * static_cast<std::size_t>(row - 1),
+                           static_cast<std::int16_t>(2 * row - 1));
+    expected.view().setI16(stats_config::kCallHigh + 2 * static_cast<std::size_t>(row - 1),
+                           static_cast<std::int16_t>(2 * row));
+    expected.view().setI32(stats_config::kKilobyteLow + 4 * static_cast<std::size_t>(row - 1), 2 * row - 1);
+    expected.view().setI32(stats_config::kKilobyteHigh + 4 * static_cast<std::size_t>(row - 1), 2 * row);
+  }
+  EXPECT_EQ(RecordAt(written, 0).image, expected.image);
+  EXPECT_EQ(RecordAt(written, 1).image, second.image);
+
+  ConfigFiles nextRun;
+  nextRun.writeConfig({RecordAt(written, 0), RecordAt(written, 1)});
+  nextRun.writeAllRanges(kThreePairs);
+  LoadStatsConfig(nextRun.app);
+  EXPECT_EQ(nextRun.app.config.image, second.image);
+}
+
+TEST(StatsConfigTest, AShortFileHoldsNoRecordAndATailAfterARecordIsKept) {
+  ConfigFiles shortFile;
+  const std::string record = StoredRecord().bytes();
+  shortFile.fixture.dir.write("vorn.cfg", record.substr(0, 100));
+  LoadStatsConfig(shortFile.app);
+  EXPECT_EQ(shortFile.app.config.image, StatsConfig{}.image);
+
+  ConfigFiles tail;
+  const std::string bytes = record + std::string(100, '\x5A');
+  tail.fixture.dir.write("vorn.cfg", bytes);
+  tail.writeAllRanges({});
+  tail.load();
+  EXPECT_EQ(tail.app.config.image, StoredRecord().config().image);
+  EXPECT_EQ(tail.configFile(), bytes);
+}
+
+TEST(StatsConfigTest, RowsTheRangeFileDoesNotReachKeepTheStoredBounds) {
+  ConfigFiles files;
+  files.writeConfig({StoredRecord().config()});
+  files.writeRanges(RangeFileText({{0, 0}, {1, 5}, {6, 10}, {11, 25}, {26, 50}}),
+                    RangeFileText({}), RangeFileText({}));
+  files.load();
+  const StatsConfig written = RecordAt(files.configFile(), 0);
+  for (const StatsConfig* config : {static_cast<const StatsConfig*>(&files.app.config), &written}) {
+    EXPECT_EQ(MessageLow(*config, 4), 11);
+    EXPECT_EQ(MessageHigh(*config, 5), 50);
+    EXPECT_EQ(MessageLow(*config, 6), 600);
+    EXPECT_EQ(MessageHigh(*config, 11), 1150);
+  }
+  EXPECT_EQ(files.app.messageRanges.row(5).upper, 50);
+  EXPECT_EQ(files.app.messageRanges.row(6).lower, 600);
+  // An empty range file reads no pair.
+  EXPECT_EQ(files.app.callRanges.row(1).lower, 101);
+  EXPECT_EQ(files.app.kilobyteRanges.row(10).upper, 1000050);
+}
+
+struct ValueCase {
+  const char* name;
+  std::string text;
+  std::vector<std::pair<int, std::pair<std::int32_t, std::int32_t>>> rows;  // row, low, high
+};
+
+TEST(StatsConfigTest, RangeFileValuesAreReadAsATextFileGivesThem) {
+  const std::vector<ValueCase> cases{
+      {"an empty last line adds a row of zeros", "1\r\n2\r\n3\r\n4\r\n\r\n",
+       {{1, {1, 2}}, {2, {3, 4}}, {3, {0, 0}}, {4, {400, 450}}}},
+      {"a missing upper bound reads as 0", "1\r\n2\r\n3\r\n", {{1, {1, 2}}, {2, {3, 0}}, {3, {300, 350}}}},
+      {"the rest of a line is ignored", "10 - 20\r\n30 and more\r\n", {{1, {10, 30}}, {2, {200, 250}}}},
+      {"blanks and empty lines before a value are skipped", "\r\n\r\n   \t7\r\n\n  -8\n",
+       {{1, {7, -8}}, {2, {200, 250}}}},
+      {"line feeds alone end lines", "1\n2\n3\n4", {{1, {1, 2}}, {2, {3, 4}}, {3, {300, 350}}}},
+      {"a plus sign is allowed", "+5\r\n+6\r\n", {{1, {5, 6}}}},
+      {"a Ctrl-Z ends the file", "1\r\n2\r\n\x1A" "abc\r\n", {{1, {1, 2}}, {2, {200, 250}}}},
+      {"a value outside 16 bits keeps its low 16 bits", "70000\r\n-32769\r\n",
+       {{1, {4464, 32767}}}},
+      {"pairs beyond the eleventh are not read",
+       RangeFileText({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10},
+                      {11, 11}}) +
+           "junk\r\n",
+       {{10, {10, 10}}, {11, {11, 11}}}},
+  };
+  for (const ValueCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    ConfigFiles files;
+    files.writeConfig({StoredRecord().config()});
+    files.writeRanges(test.text, "", "");
+    LoadStatsConfig(files.app);
+    LoadRangeFiles(files.app);
+    for (const auto& [row, bounds] : test.rows) {
+      EXPECT_EQ(MessageLow(files.app.config, row), bounds.first) << "row " << row;
+      EXPECT_EQ(MessageHigh(files.app.config, row), bounds.second) << "row " << row;
+    }
+  }
+}
+
+TEST(StatsConfigTest, DownloadValuesKeepAll32Bits) {
+  ConfigFiles files;
+  files.writeConfig({StoredRecord().config()});
+  files.writeRanges("70000\r\n70000\r\n", "70000\r\n1\r\n", "70000\r\n-2147483648\r\n");
+  files.load();
+  EXPECT_EQ(MessageLow(files.app.config, 1), 4464);
+  EXPECT_EQ(files.app.callRanges.row(1).lower, 4464);
+  EXPECT_EQ(files.app.kilobyteRanges.row(1).lower, 70000);
+  EXPECT_EQ(files.app.kilobyteRanges.row(1).upper, -2147483648);
+}
+
+TEST(StatsConfigTest, TheTablesWidenTheBoundsAndOpenTheLastRow) {
+  ConfigFiles files;
+  files.writeConfig({StoredRecord().messageRange(2, -5, -1).messageRange(11, 20000, -7).config()});
+  files.writeAllRanges({});
+  files.load();
+  EXPECT_EQ(files.app.messageRanges.row(2).lower, -5);
+  EXPECT_EQ(files.app.messageRanges.row(2).upper, -1);
+  for (const RangeTable* table : {&files.app.messageRanges, &files.app.callRanges, &files.app.kilobyteRanges}) {
+    EXPECT_EQ(table->row(11).upper, 32767);
+  }
+  EXPECT_EQ(files.app.messageRanges.row(11).lower, 20000);
+  EXPECT_EQ(files.app.kilobyteRanges.row(11).lower, 1100000);
+  EXPECT_TRUE(files.app.messageRanges.contains(11, 40000));
+}
+
+TEST(StatsConfigTest, AMissingConfigurationEndsThroughTheBannerInZeroColours) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "missing");
+    ConfigFiles files;
+    if (readOnly) {
+      files.writeConfig({StoredRecord().config()});
+      std::filesystem::permissions(files.fixture.dir.file("vorn.cfg"),
+                                   std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    }
+    try {
+      LoadStatsConfig(files.app);
+      FAIL() << "the run goes on";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 0);
+    }
+    // The message, then 5000 ms, the log line, the banner and its 1500 ms.
+    EXPECT_GE(files.fixture.clock.elapsedMilliseconds(), 6500u);
+    EXPECT_NE(files.fixture.line.received().find("-!- Error, Configuration File not found!\r\n"),
+              std::string::npos);
+    const std::string log = files.log();
+    const std::size_t missing = log.find("Error Vorn.cfg file NOT found, returning to BBS");
+    ASSERT_NE(missing, std::string::npos);
+    EXPECT_NE(log.find("VORN v1.09, returning to the BBS", missing), std::string::npos);
+    EXPECT_NE(files.screenText().find("Now let's return to: The Test Board"), std::string::npos);
+    // The separators and the title are black on black.
+    EXPECT_EQ(AttributeRuns(files.fixture.screen, 2), "00*80");
+    EXPECT_EQ(StatsConfig{}.image, files.app.config.image);
+  }
+}
+
+TEST(StatsConfigTest, AMissingRangeFileEndsTheRunAndLeavesTheConfigurationAlone) {
+  struct MissingCase {
+    const char* file;
+    const char* message;
+    const char* logLine;
+  };
+  const MissingCase cases[] = {
+      {"message.cfg", "-!- Error, Message Statistics Configuration File not found!",
+       "Error message.cfg file NOT found, returning to BBS"},
+      {"caller.cfg", "-!- Error, Caller Statistics Configuration File not found!",
+       "Error caller.cfg file NOT found, returning to BBS"},
+      {"download.cfg", "-!- Error, Download Statistics Configuration File not found!",
+       "Error download.cfg file NOT found, returning to BBS"},
+  };
+  for (const MissingCase& test : cases) {
+    SCOPED_TRACE(test.file);
+    ConfigFiles files;
+    files.writeConfig({StoredRecord().config()});
+    files.writeAllRanges(kThreePairs);
+    std::filesystem::remove(files.fixture.dir.file(test.file));
+    LoadStatsConfig(files.app);
+    try {
+      LoadRangeFiles(files.app);
+      FAIL() << "the run goes on";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_NE(files.fixture.line.received().find(std::string(test.message) + "\r\n"), std::string::npos);
+    EXPECT_NE(files.log().find(test.logLine), std::string::npos);
+    EXPECT_NE(files.log().find("VORN v1.09, returning to the BBS"), std::string::npos);
+    EXPECT_EQ(files.configFile(), StoredRecord().bytes());
+    EXPECT_GE(files.fixture.clock.elapsedMilliseconds(), 6500u);
+  }
+}
+
+TEST(StatsConfigTest, AMalformedNumberIsARunTimeErrorAndChangesNothing) {
+  const char* malformed[] = {"abc", "10-20", "1.5", "-", "+", "2147483648", "0x10", "\xFF" "5"};
+  for (const char* value : malformed) {
+    SCOPED_TRACE(value);
+    ConfigFiles files;
+    files.writeConfig({StoredRecord().config()});
+    files.writeRanges("1\r\n2\r\n", "3\r\n4\r\n", std::string("5\r\n") + value + "\r\n");
+    LoadStatsConfig(files.app);
+    try {
+      LoadRangeFiles(files.app);
+      FAIL() << "read as a number";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.code, 106);
+    }
+    EXPECT_EQ(files.configFile(), StoredRecord().bytes());
+  }
+}
+
+TEST(StatsConfigTest, AConfigurationGoneBeforeTheWriteBackIsARunTimeError) {
+  ConfigFiles files;
+  files.writeConfig({StoredRecord().config()});
+  files.writeAllRanges(kThreePairs);
+  LoadStatsConfig(files.app);
+  std::filesystem::remove(files.fixture.dir.file("vorn.cfg"));
+  try {
+    LoadRangeFiles(files.app);
+    FAIL() << "the run goes on";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.code, 2);
+  }
+  EXPECT_FALSE(files.fixture.dir.exists("vorn.cfg"));
+}
+
+TEST(StatsConfigTest, OnlyYAndLowerCaseYSwitchOn) {
+  const std::pair<const char*, bool> cases[] = {{"Y", true}, {"y", true}, {"yes", false},
+                                               {"1", false}, {"N", false}, {"", false}};
+  for (const auto& [value, on] : cases) {
+    SCOPED_TRACE(value);
+    const StatsConfig config =
+        StatsConfigBuilder().sexSplit(value).mailHistory(value).showHandles(value).config();
+    EXPECT_EQ(config.sexSplit(), on);
+    EXPECT_EQ(config.mailHistory(), on);
+    EXPECT_EQ(config.showHandles(), on);
+  }
+  // "yes" stored in a one-character field keeps only its length and "y".
+  StatsConfig yes;
+  yes.view().setU8(stats_config::kSexSplit, 3);
+  yes.view().setU8(stats_config::kSexSplit + 1, 'y');
+  EXPECT_FALSE(yes.sexSplit());
+}
+
+// Whatever the four files hold, loading ends in a record, the documented
+// message (ProgramExit) or a run-time error; never a crash or a hang.
+TEST(StatsConfigTest, RandomFilesNeverCrash) {
+  std::mt19937 random(1995);
+  const auto randomText = [&](std::size_t length) {
+    std::string text;
+    const char alphabet[] = "0123456789 -+\r\n\t\x1A" "abc";
+    for (std::size_t i = 0; i < length; ++i) {
+      text += random() % 4 == 0 ? static_cast<char>(random()) : alphabet[random() % (sizeof alphabet - 1)];
+    }
+    return text;
+  };
+  for (int run = 0; run < 60; ++run) {
+    ConfigFiles files;
+    std::string config = randomText(random() % (3 * stats_config::kSize));
+    if (run % 3 == 0) files.fixture.dir.write("vorn.cfg", config);
+    if (run % 3 == 1) files.writeConfig({StoredRecord().config()});
+    files.writeRanges(randomText(random() % 200), randomText(random() % 200), randomText(random() % 200));
+    files.fixture.keyboard.type("\r\r\r");
+    try {
+      files.load();
+    } catch (const ProgramExit&) {
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.code, 106);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::testing

@@ -1,0 +1,108 @@
+#include "history/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "door/terminal/terminal.h"
+#include "support/door_fixture.h"
+#include "support/screen_picture.h"
+
+namespace vorn::testing {
+namespace {
+
+struct Progress {
+  explicit Progress(std::uint16_t speed = 0) {
+    fixture.startAs(true, false, speed);
+    app.config.view().setI16(stats_config::kProgressColour, 13);
+    app.config.view().setI16(stats_config::kPromptColour, 10);
+  }
+
+  // One step drawn at column 40 of row 8; the text it left there.
+  std::string step(void (*indicator)(App&)) {
+    MoveCursor(*fixture.door, 40, 8);
+    const int before = CursorColumn(*fixture.door);
+    indicator(app);
+    const int width = CursorColumn(*fixture.door) - before;
+    return text(width);
+  }
+  std::string text(int width) const {
+    std::string drawn;
+    for (int column = 40; column < 40 + width; ++column) {
+      drawn += static_cast<char>(fixture.screen.cell(column, 8).character);
+    }
+    return drawn;
+  }
+
+  DoorFixture fixture;
+  App app{*fixture.door};
+};
+
+TEST(ProgressTest, FramesAreDrawnOnEightCallsOfEveryThirtyOne) {
+  Progress progress;
+  std::vector<int> drawnOn;
+  std::vector<std::string> frames;
+  for (int call = 1; call <= 33; ++call) {
+    const std::string frame = progress.step(ShowProgressBar);
+    if (!frame.empty()) {
+      drawnOn.push_back(call);
+      frames.push_back(frame);
+    }
+  }
+  EXPECT_EQ(drawnOn, (std::vector<int>{2, 6, 10, 14, 18, 22, 28, 32, 33}));
+  const std::vector<std::string> expected{
+      "\xB3\xB2\xB0\xB0\xB0\xB0\xB3", "\xB3\xB2\xB2\xB0\xB0\xB0\xB3", "\xB3\xB2\xB2\xB2\xB0\xB0\xB3",
+      "\xB3\xB2\xB2\xB2\xB2\xB0\xB3", "\xB3\xB2\xB2\xB2\xB2\xB2\xB3", "\xB3\xB2\xB2\xB2\xB2\xB0\xB3",
+      "\xB3\xB2\xB2\xB2\xB0\xB0\xB3", "\xB3\xB2\xB2\xB0\xB0\xB0\xB3", "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"};
+  EXPECT_EQ(frames, expected);
+  EXPECT_EQ(progress.app.progressPhase, 2);
+  EXPECT_EQ(progress.fixture.screen.cell(40, 8).attribute, 13);
+}
+
+TEST(ProgressTest, TheSpinnerTurnsThroughItsFourFramesTwice) {
+  Progress progress;
+  progress.app.progressPhase = 1;
+  std::string frames;
+  for (int call = 0; call < 31; ++call) frames += progress.step(ShowProgressSpinner);
+  EXPECT_EQ(frames, "|/-\\|/-\\");
+  EXPECT_EQ(progress.app.progressPhase, 1);
+}
+
+TEST(ProgressTest, SlowLinesGetTheSpinnerAndTheRestTheBar) {
+  const std::pair<std::uint16_t, std::string> cases[] = {
+      {0, "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"}, {300, "|"}, {2400, "|"},
+      {2401, "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"}, {4800, "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"}};
+  for (const auto& [speed, frame] : cases) {
+    SCOPED_TRACE(speed);
+    Progress progress(speed);
+    progress.app.progressPhase = 1;
+    EXPECT_EQ(progress.step(ShowProgress), frame);
+  }
+}
+
+TEST(ProgressTest, APhaseOutsideTheCycleDrawsNothingAndComesBack) {
+  Progress progress;
+  progress.app.progressPhase = 32767;
+  EXPECT_EQ(progress.step(ShowProgressBar), "");
+  EXPECT_EQ(progress.app.progressPhase, 1);
+  progress.app.progressPhase = -3;
+  EXPECT_EQ(progress.step(ShowProgressBar), "");
+  EXPECT_EQ(progress.app.progressPhase, -2);
+}
+
+TEST(ProgressTest, PressEnterLineEndsItsLineBeforeTheWait) {
+  Progress progress;
+  progress.fixture.keyboard.type("ab");
+  MoveCursor(*progress.fixture.door, 1, 5);
+  PressEnterLine(progress.app);
+  EXPECT_EQ(RowText(progress.fixture.screen, 5), "Press <─┘ to continue");
+  EXPECT_EQ(progress.fixture.screen.cell(1, 5).attribute, 10);
+  EXPECT_EQ(CursorRow(*progress.fixture.door), 6);
+  EXPECT_EQ(CursorColumn(*progress.fixture.door), 1);
+  EXPECT_EQ(progress.fixture.keyboard.keys.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorn::testing

@@ -1,0 +1,203 @@
+#include "stats/general_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/terminal.h"
+#include "support/door_fixture.h"
+#include "support/fixtures/stats_files.h"
+#include "support/screen_picture.h"
+
+namespace vorn::testing {
+namespace {
+
+using fixtures::JoinRecords;
+using fixtures::MessageInfoRecord;
+using fixtures::StatsConfigBuilder;
+using fixtures::UserBuilder;
+using fixtures::UsersFileBytes;
+
+const std::string kSeparator = [] {
+  std::string line;
+  for (int i = 0; i < 77; ++i) line += "─";
+  return line;
+}();
+
+// A small board: four users (two male, one female, one unknown), 1234 calls
+// and 40000 messages; a local session.
+struct General {
+  General() {
+    fixture.startAs(true, false, 0);
+    DoorSession& session = fixture.door->session;
+    session.logFileName = fixture.dir.path() + "/vorn.log";
+    session.bbsName = "The Test Board";
+    session.exitInfo().setI32(exit_info::kTotalCalls, 1234);
+    session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
+                              fixture.dir.path());
+    app.config = StatsConfigBuilder().sexSplit("Y").separatorColour(9).headingColour(14)
+                     .labelColour(2).valueColour(15).promptColour(10).progressColour(13)
+                     .excludedName(1, "Sysop").excludedName(2, "Sysop").excludedName(3, "Sysop")
+                     .excludedName(4, "Sysop").excludedName(5, "Sysop").excludedName(6, "Sysop")
+                     .excludedName(7, "Sysop").excludedName(8, "Sysop").excludedName(9, "Sysop")
+                     .excludedName(10, "Sysop").config();
+    app.today = {1995, 2, 10};
+    fixture.dir.write("USERS.BBS", UsersFileBytes({UserBuilder().name("Alice").sex(2),
+                                                    UserBuilder().name("Bob").sex(1),
+                                                    UserBuilder().name("Carl").sex(1),
+                                                    UserBuilder().name("Dana").sex(0)}));
+    writeMessageInfo({MessageInfoRecord(40000)});
+  }
+
+  void writeMessageInfo(const std::vector<fixtures::RecordImage>& records) const {
+    fixture.dir.write("MSGINFO.BBS", JoinRecords(records));
+  }
+  std::uint16_t totalMessages() const {
+    return ConstByteView(std::span<const std::uint8_t>(app.messageBaseInfo)).u16(message_base_info::kTotalMessages);
+  }
+  std::string picture() const { return ScreenPicture(fixture.screen); }
+  std::string row(int number) const { return RowText(fixture.screen, number); }
+
+  DoorFixture fixture;
+  App app{*fixture.door};
+};
+
+// Rows 1 to 7 of both forms, on a screen cleared in the given attribute.
+ExpectedScreen Top(std::uint8_t blank, const std::string& rest) {
+  ExpectedScreen screen(blank);
+  screen.row(1, "Brimlow Statistics Generator v1.09", "0F*34 " + rest + "*46")
+      .row(2, kSeparator, "09*77 " + rest + "*3")
+      .row(3, "Some General Statistics about: The Test Board", "0E*45 " + rest + "*35")
+      .row(4, kSeparator, "09*77 " + rest + "*3")
+      .row(6, "Total Calls: 1234", "02*13 0F*4 " + rest + "*63")
+      .row(7, "Total message's in messagebase: 40000", "02*32 0F*5 " + rest + "*43");
+  return screen;
+}
+
+const char kSplit[] = "Total Users: 4 (2 Male (50.00%), 1 Female (25.00%), 1 Unknown (25.00%))";
+const char kSplitRuns[] = "02*12 0F*2 02*2 0F*1 02*5 0F*8 02*2 0F*2 02*9 0F*6 02*2 0F*2 02*10 0F*6 02*2 ";
+
+TEST(GeneralStatsTest, TheOpeningScreenScansTheUserBase) {
+  General general;
+  general.fixture.keyboard.type("\r");
+  ShowStartupStatistics(general.app);
+  const std::uint8_t cleared = general.fixture.screen.cell(80, 25).attribute;
+  char rest[3];
+  std::snprintf(rest, sizeof rest, "%02X", cleared);
+  const std::string expected =
+      Top(cleared, rest)
+          .row(8, "Please wait!, I am compiling some data │▓░░░░│", "02*39 0D*7 02*34")
+          .row(9, kSplit, std::string(kSplitRuns) + "0F*9")
+          .row(10, "Average Calls per user: 308.50", "02*24 0F*6 02*50")
+          .row(11, "Press <─┘ to continue", "0A*21 " + std::string(rest) + "*59")
+          .picture();
+  EXPECT_EQ(general.picture(), expected);
+  EXPECT_EQ(general.app.stats.totalUsers, 4);
+  EXPECT_TRUE(general.fixture.keyboard.keys.empty());
+}
+
+TEST(GeneralStatsTest, TheMenuFormShowsTheCompiledFigures) {
+  General general;
+  general.app.stats.totalUsers = 4;
+  general.app.stats.maleUsers = 2;
+  general.app.stats.femaleUsers = 1;
+  general.app.stats.unknownSexUsers = 1;
+  general.fixture.keyboard.type("\r");
+  ShowGeneralStatistics(general.app);
+  const std::uint8_t cleared = general.fixture.screen.cell(80, 25).attribute;
+  char rest[3];
+  std::snprintf(rest, sizeof rest, "%02X", cleared);
+  const std::string expected = Top(cleared, rest)
+                                   .row(8, kSplit, std::string(kSplitRuns) + std::string(rest) + "*9")
+                                   .row(9, "Average Calls per user: 308.50", "02*24 0F*6 02*50")
+                                   .row(10, "Press <─┘ to continue", "0A*21 " + std::string(rest) + "*59")
+                                   .picture();
+  EXPECT_EQ(general.picture(), expected);
+  // The user base is not read again.
+  EXPECT_EQ(general.app.stats.maleUsers, 2);
+}
+
+TEST(GeneralStatsTest, WithoutTheSplitTheUsersRowEndsAfterTheNumber) {
+  for (const char* value : {"N", "", "yes"}) {
+    SCOPED_TRACE(value);
+    General general;
+    general.app.config = StatsConfigBuilder(general.app.config).sexSplit(value).config();
+    general.app.stats.totalUsers = 4;
+    general.fixture.door->session.exitInfo().setI32(exit_info::kTotalCalls, 0);
+    general.fixture.keyboard.type("\r");
+    ShowGeneralStatistics(general.app);
+    EXPECT_EQ(general.row(6), "Total Calls: 0");
+    EXPECT_EQ(general.row(8), "Total Users: 4");
+    EXPECT_EQ(general.row(9), "Average Calls per user: 0.00");
+  }
+}
+
+TEST(GeneralStatsTest, TheLastMessageInfoRecordCounts) {
+  General general;
+  general.writeMessageInfo({MessageInfoRecord(10), MessageInfoRecord(65535)});
+  ReadMessageBaseInfo(general.app);
+  EXPECT_EQ(general.totalMessages(), 65535);
+  // An empty file leaves the buffer as it was.
+  general.writeMessageInfo({});
+  ReadMessageBaseInfo(general.app);
+  EXPECT_EQ(general.totalMessages(), 65535);
+  // A new reading on every showing.
+  general.writeMessageInfo({MessageInfoRecord(7)});
+  general.fixture.keyboard.type("\r");
+  ShowGeneralStatistics(general.app);
+  EXPECT_EQ(general.row(7), "Total message's in messagebase: 7");
+}
+
+TEST(GeneralStatsTest, AMissingMessageInfoIsReportedAndThePreviousTotalKept) {
+  General general;
+  general.writeMessageInfo({MessageInfoRecord(77)});
+  ReadMessageBaseInfo(general.app);
+  std::filesystem::remove(general.fixture.dir.file("MSGINFO.BBS"));
+  MoveCursor(*general.fixture.door, 1, 3);
+  general.fixture.keyboard.type("xy");
+  ReadMessageBaseInfo(general.app);
+  EXPECT_EQ(general.row(3), "An error occured, Please inform the SysOp about this!");
+  EXPECT_EQ(general.row(4), "Press <─┘ to continue");
+  EXPECT_EQ(general.fixture.screen.cell(1, 4).attribute, 12);
+  EXPECT_EQ(general.fixture.keyboard.keys.size(), 1u);
+  EXPECT_EQ(general.totalMessages(), 77);
+  EXPECT_NE(general.fixture.dir.read("VORN.LOG").find("-!- Warning 'Msginfo.bbs' could not be found!\r\n"),
+            std::string::npos);
+
+  general.fixture.keyboard.type("\r");
+  ShowGeneralStatistics(general.app);
+  EXPECT_EQ(general.row(7), "Total message's in messagebase: 77");
+}
+
+TEST(GeneralStatsTest, DamagedMessageInfoEndsInAReadErrorOrATotal) {
+  General general;
+  const std::string good = JoinRecords({MessageInfoRecord(1), MessageInfoRecord(2)});
+  std::mt19937 random(406);
+  std::vector<std::string> files;
+  for (std::size_t length = 0; length <= good.size(); ++length) files.push_back(good.substr(0, length));
+  for (int run = 0; run < 20; ++run) {
+    std::string bytes(random() % 1500, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    files.push_back(bytes);
+  }
+  for (const std::string& bytes : files) {
+    general.fixture.dir.write("MSGINFO.BBS", bytes);
+    try {
+      ReadMessageBaseInfo(general.app);
+      EXPECT_EQ(bytes.size() % 406, 0u);
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.code, 100);
+      EXPECT_NE(bytes.size() % 406, 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::testing

@@ -1,0 +1,151 @@
+#include "stats/rankings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "support/door_fixture.h"
+
+namespace vorn::testing {
+namespace {
+
+struct Rankings {
+  DoorFixture fixture;
+  App app{*fixture.door};
+
+  void offerDownloader(const std::string& name, std::int32_t kilobytes, std::int32_t files = 1) {
+    UserRecord user;
+    user.name = name;
+    user.downloadKb = kilobytes;
+    user.downloadFiles = files;
+    InsertRankEntry(app, Ranking::kTopDownloaders, user);
+  }
+  std::vector<std::string> downloaders() const {
+    std::vector<std::string> names;
+    for (const TransferRankEntry& entry : app.stats.topDownloaders) names.push_back(entry.name);
+    return names;
+  }
+  std::vector<std::int32_t> downloadValues() const {
+    std::vector<std::int32_t> values;
+    for (const TransferRankEntry& entry : app.stats.topDownloaders) values.push_back(entry.kilobytes);
+    return values;
+  }
+  // Ten entries holding 100, 90, ..., 10 for u100 .. u10.
+  void fillTens() {
+    for (int value = 100; value >= 10; value -= 10) offerDownloader("u" + std::to_string(value), value);
+  }
+};
+
+TEST(RankingsTest, AValueGoesInFrontOfTheFirstSmallerEntryAndTheLastDropsOut) {
+  Rankings rankings;
+  rankings.fillTens();
+  rankings.offerDownloader("new", 95);
+  EXPECT_EQ(rankings.downloaders(),
+            (std::vector<std::string>{"u100", "new", "u90", "u80", "u70", "u60", "u50", "u40", "u30", "u20"}));
+  EXPECT_EQ(rankings.downloadValues(), (std::vector<std::int32_t>{100, 95, 90, 80, 70, 60, 50, 40, 30, 20}));
+}
+
+TEST(RankingsTest, OnlyTheTenthIsReplacedByAUserWhoBeatsOnlyIt) {
+  Rankings rankings;
+  rankings.fillTens();
+  rankings.offerDownloader("new", 15);
+  EXPECT_EQ(rankings.downloaders(),
+            (std::vector<std::string>{"u100", "u90", "u80", "u70", "u60", "u50", "u40", "u30", "u20", "new"}));
+  for (const std::int32_t value : {10, 5, 0, -1}) rankings.offerDownloader("low", value);
+  EXPECT_EQ(rankings.downloaders().back(), "new");
+}
+
+TEST(RankingsTest, AnEqualValueStaysBehindTheUserReadEarlier) {
+  Rankings rankings;
+  rankings.offerDownloader("first", 50);
+  rankings.offerDownloader("second", 50);
+  rankings.offerDownloader("third", 60);
+  EXPECT_EQ(rankings.downloaders()[0], "third");
+  EXPECT_EQ(rankings.downloaders()[1], "first");
+  EXPECT_EQ(rankings.downloaders()[2], "second");
+  // A user who only equals the tenth entry is not entered.
+  Rankings full;
+  full.fillTens();
+  full.offerDownloader("tie", 10);
+  EXPECT_EQ(full.downloaders().back(), "u10");
+  full.offerDownloader("tie", 90);
+  EXPECT_EQ(full.downloaders()[2], "tie");
+}
+
+TEST(RankingsTest, ZeroAndNegativeValuesNeverEnterAndEmptyEntriesStay) {
+  Rankings rankings;
+  rankings.offerDownloader("nothing", 0);
+  rankings.offerDownloader("negative", -5);
+  rankings.offerDownloader("some", 3);
+  EXPECT_EQ(rankings.downloaders(), (std::vector<std::string>{"some", "", "", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(rankings.downloadValues()[1], 0);
+}
+
+TEST(RankingsTest, CountsAndFileNumbersKeepTheirLow16Bits) {
+  Rankings rankings;
+  rankings.offerDownloader("many files", 10, 70000);
+  EXPECT_EQ(rankings.app.stats.topDownloaders[0].files, 4464);
+
+  UserRecord writer;
+  writer.name = "writer";
+  writer.messagesPosted = 40000;
+  InsertRankEntry(rankings.app, Ranking::kTopWriters, writer);
+  EXPECT_EQ(rankings.app.stats.topWriters[0].count, -25536);
+  // The stored count widens with its sign, so a later user with one message
+  // is placed in front of it.
+  UserRecord one;
+  one.name = "one";
+  one.messagesPosted = 1;
+  InsertRankEntry(rankings.app, Ranking::kTopWriters, one);
+  EXPECT_EQ(rankings.app.stats.topWriters[0].name, "one");
+  EXPECT_EQ(rankings.app.stats.topWriters[1].name, "writer");
+
+  UserRecord caller;
+  caller.name = "caller";
+  caller.timesCalled = 65537;
+  InsertRankEntry(rankings.app, Ranking::kTopCallers, caller);
+  EXPECT_EQ(rankings.app.stats.topCallers[0].count, 1);
+}
+
+TEST(RankingsTest, EachRankingTakesItsOwnValue) {
+  Rankings rankings;
+  UserRecord user;
+  user.name = "all";
+  user.downloadKb = 1;
+  user.uploadKb = 2;
+  user.uploadFiles = 3;
+  user.messagesPosted = 4;
+  user.timesCalled = 5;
+  for (const Ranking ranking :
+       {Ranking::kTopDownloaders, Ranking::kTopUploaders, Ranking::kTopWriters, Ranking::kTopCallers}) {
+    InsertRankEntry(rankings.app, ranking, user);
+  }
+  const CompiledStats& stats = rankings.app.stats;
+  EXPECT_EQ(stats.topDownloaders[0].kilobytes, 1);
+  EXPECT_EQ(stats.topUploaders[0].kilobytes, 2);
+  EXPECT_EQ(stats.topUploaders[0].files, 3);
+  EXPECT_EQ(stats.topWriters[0].count, 4);
+  EXPECT_EQ(stats.topCallers[0].count, 5);
+}
+
+TEST(RankingsTest, ClearRankingsEmptiesTheTransferRankingsAndTheBands) {
+  Rankings rankings;
+  rankings.fillTens();
+  rankings.app.stats.topUploaders[3] = {"up", 7, 2};
+  rankings.app.stats.ageBins[4] = 9;
+  rankings.app.stats.lastCallBins[10] = 3;
+  ClearRankings(rankings.app);
+  const CompiledStats& stats = rankings.app.stats;
+  for (std::size_t index = 0; index < 10; ++index) {
+    EXPECT_EQ(stats.topDownloaders[index].name, "");
+    EXPECT_EQ(stats.topDownloaders[index].kilobytes, 0);
+    EXPECT_EQ(stats.topUploaders[index].files, 0);
+  }
+  EXPECT_EQ(stats.ageBins, Bins{});
+  EXPECT_EQ(stats.lastCallBins, Bins{});
+}
+
+}  // namespace
+}  // namespace vorn::testing

@@ -1,0 +1,294 @@
+#include "stats/user_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/terminal.h"
+#include "support/door_fixture.h"
+#include "support/fixtures/stats_files.h"
+#include "support/screen_picture.h"
+
+namespace vorn::testing {
+namespace {
+
+using fixtures::StatsConfigBuilder;
+using fixtures::UserBuilder;
+using fixtures::UsersFileBytes;
+
+constexpr std::uint8_t kLabel = 2, kValue = 15;
+
+// A door whose message-base directory is the test's directory, with colours
+// set and every range row empty (lower 1, upper 0) unless a test sets it.
+struct Scan {
+  explicit Scan(std::uint16_t speed = 0) {
+    fixture.startAs(true, false, speed);
+    DoorSession& session = fixture.door->session;
+    session.logFileName = fixture.dir.path() + "/vorn.log";
+    session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
+                              fixture.dir.path());
+    app.config = StatsConfigBuilder().labelColour(kLabel).valueColour(kValue).progressColour(13)
+                     .promptColour(10).excludedName(1, "Sysop").excludedName(2, "Sysop")
+                     .excludedName(3, "Sysop").excludedName(4, "Sysop").excludedName(5, "Sysop")
+                     .excludedName(6, "Sysop").excludedName(7, "Sysop").excludedName(8, "Sysop")
+                     .excludedName(9, "Sysop").excludedName(10, "Sysop").config();
+    for (RangeTable* table : {&app.messageRanges, &app.callRanges, &app.kilobyteRanges}) {
+      for (RangeRow& row : table->rows) row = {1, 0};
+      table->row(11).lower = 2147483647;
+    }
+    app.today = {1995, 2, 10};
+  }
+
+  void writeUsers(const std::vector<UserBuilder>& users) const {
+    fixture.dir.write("USERS.BBS", UsersFileBytes(users));
+  }
+  // As the opening screen calls it: with the cursor at the start of row 8.
+  void run() {
+    MoveCursor(*fixture.door, 1, 8);
+    CompileUserBase(app);
+  }
+  std::string row(int number) const { return RowText(fixture.screen, number); }
+
+  DoorFixture fixture;
+  App app{*fixture.door};
+};
+
+UserBuilder User(const std::string& name) { return UserBuilder().name(name); }
+
+TEST(UserScanTest, EachRangeRowIsTestedOnItsOwn) {
+  Scan scan;
+  RangeTable& messages = scan.app.messageRanges;
+  messages.row(1) = {0, 5};
+  messages.row(2) = {3, 10};   // overlaps row 1 at 3..5
+  messages.row(3) = {20, 30};  // 11..19 fall into no row
+  messages.row(4) = {100, 32767};
+  messages.row(11).lower = 50;  // its upper bound is never looked at
+  messages.row(11).upper = 0;
+  scan.app.callRanges.row(1) = {-10, -10};
+  scan.app.callRanges.row(10) = {32767, 32767};
+  scan.app.kilobyteRanges.row(1) = {0, 0};
+  scan.app.kilobyteRanges.row(2) = {1, 1000};
+  scan.writeUsers({User("a").messagesPosted(4).timesCalled(32767).downloadKb(5),
+                   User("b").messagesPosted(15).timesCalled(-10).uploadKb(5),
+                   User("c").messagesPosted(25).timesCalled(32768),
+                   User("d").messagesPosted(40000),  // widens without sign
+                   User("e").messagesPosted(0),
+                   User("f").messagesPosted(32767)});
+  scan.run();
+  const CompiledStats& stats = scan.app.stats;
+  EXPECT_EQ(stats.messageBins, (Bins{2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 2}));
+  EXPECT_EQ(stats.messageWriters, 5);
+  EXPECT_EQ(stats.callBins, (Bins{1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(stats.downloadBins, (Bins{5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(stats.uploadBins, (Bins{5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(stats.totalUsers, 6);
+}
+
+TEST(UserScanTest, ExcludedUsersCountOnlyInTheTotal) {
+  Scan scan;
+  scan.app.config.view().setStr(stats_config::kExcludedNames + 256 * 4, 255, "");
+  scan.app.kilobyteRanges.row(1) = {0, 100000};
+  scan.writeUsers({User("Sysop").downloadKb(900).messagesPosted(9).timesCalled(9).sex(1),
+                   User("SYSOP").downloadKb(10).sex(1),
+                   User("").downloadKb(800).sex(2),
+                   User("Odd").downloadKb(20).sex(3)});
+  scan.run();
+  const CompiledStats& stats = scan.app.stats;
+  EXPECT_EQ(stats.totalUsers, 4);
+  EXPECT_EQ(stats.downloadBins[0], 2);
+  EXPECT_EQ(stats.totalDownloadKb, 30);
+  EXPECT_EQ(stats.maleUsers, 1);
+  EXPECT_EQ(stats.femaleUsers, 0);
+  EXPECT_EQ(stats.unknownSexUsers, 0);  // sex 3 counts in none
+  EXPECT_EQ(stats.messageWriters, 0);
+  EXPECT_EQ(stats.topDownloaders[0].name, "Odd");
+  EXPECT_EQ(stats.topDownloaders[1].name, "SYSOP");
+  EXPECT_EQ(stats.topDownloaders[2].name, "");
+  EXPECT_EQ(stats.topWriters[0].name, "");
+}
+
+TEST(UserScanTest, AnEmptyExcludedNameExcludesOnlyEmptyNames) {
+  Scan scan;
+  scan.app.config = StatsConfig{};  // ten empty names
+  scan.writeUsers({User("").sex(1), User(" ").sex(1), User("x").sex(1)});
+  scan.run();
+  EXPECT_EQ(scan.app.stats.totalUsers, 3);
+  EXPECT_EQ(scan.app.stats.maleUsers, 2);
+}
+
+TEST(UserScanTest, AgesCountFromTheTwoDigitBirthYear) {
+  struct AgeCase {
+    std::uint16_t year;
+    const char* birthDate;
+    int band;  // 1..11, 0 for none
+  };
+  const AgeCase cases[] = {
+      {1995, "01-01-95", 1},  {1995, "01-01-85", 1},  {1995, "01-01-84", 2}, {1995, "01-01-35", 10},
+      {1995, "01-01-34", 11}, {1995, "01-01-00", 11}, {1995, "", 11},        {1995, "01-01-xy", 11},
+      {1995, "01-01-99", 0},  {2026, "01-01-26", 11}, {2026, "01-01-25", 0}, {2026, "01-01-65", 11},
+      {2026, "01-01-66", 10}, {1995, "01-01-9", 1},
+  };
+  for (const AgeCase& test : cases) {
+    SCOPED_TRACE(std::to_string(test.year) + " " + test.birthDate);
+    Scan scan;
+    scan.app.today.year = test.year;
+    CountAgeBand(scan.app, DecodeUserRecord(UserBuilder().birthDate(test.birthDate).record().bytes()));
+    Bins expected{};
+    if (test.band > 0) expected[static_cast<std::size_t>(test.band - 1)] = 1;
+    EXPECT_EQ(scan.app.stats.ageBins, expected);
+  }
+}
+
+TEST(UserScanTest, MonthsSinceTheLastCallIgnoreTheYear) {
+  struct MonthCase {
+    std::uint16_t month;
+    const char* lastCall;
+    int band;
+  };
+  const MonthCase cases[] = {
+      {2, "11-30-94", 4},  {2, "02-01-90", 1},  {2, "01-15-95", 2}, {1, "12-31-94", 2},
+      {12, "01-01-95", 11}, {12, "xx-01-95", 11}, {5, "", 6},        {2, "03-01-94", 11},
+      {1, "13-01-95", 1},  {5, "99-01-95", 0},  {10, "01-01-95", 10},
+  };
+  for (const MonthCase& test : cases) {
+    SCOPED_TRACE(std::to_string(test.month) + " " + test.lastCall);
+    Scan scan;
+    scan.app.today.month = test.month;
+    CountLastCallBand(scan.app, DecodeUserRecord(UserBuilder().lastCallDate(test.lastCall).record().bytes()));
+    Bins expected{};
+    if (test.band > 0) expected[static_cast<std::size_t>(test.band - 1)] = 1;
+    EXPECT_EQ(scan.app.stats.lastCallBins, expected);
+  }
+}
+
+TEST(UserScanTest, TheSexSplitFollowsTheCountOnRowNine) {
+  Scan scan;
+  scan.app.config.view().setStr(stats_config::kSexSplit, 1, "y");
+  scan.fixture.door->session.exitInfo().setI32(exit_info::kTotalCalls, 1234);
+  std::vector<UserBuilder> users;
+  for (int i = 0; i < 20; ++i) users.push_back(User("u" + std::to_string(i)).sex(i < 12 ? 1 : i < 18 ? 2 : 0));
+  scan.writeUsers(users);
+  scan.run();
+  EXPECT_EQ(scan.row(9), "Total Users: 20 (12 Male (60.00%), 6 Female (30.00%), 2 Unknown (10.00%))");
+  const std::string runs = "02*12 0F*3 02*2 0F*2 02*5 0F*8 02*2 0F*2 02*9 0F*6 02*2 0F*2 02*10 0F*6 02*2 ";
+  EXPECT_EQ(AttributeRuns(scan.fixture.screen, 9).substr(0, runs.size()), runs);
+  EXPECT_EQ(scan.row(10), "Average Calls per user: 61.70");
+  EXPECT_EQ(CursorRow(*scan.fixture.door), 11);
+  EXPECT_EQ(CursorColumn(*scan.fixture.door), 1);
+}
+
+TEST(UserScanTest, AnEmptyUserBaseShowsZeroShares) {
+  Scan scan;
+  scan.app.config.view().setStr(stats_config::kSexSplit, 1, "Y");
+  scan.fixture.door->session.exitInfo().setI32(exit_info::kTotalCalls, 1234);
+  scan.writeUsers({});
+  scan.run();
+  EXPECT_EQ(scan.row(8), "Please wait!, I am compiling some data");
+  // The count stands on row 9 even when no record was read.
+  EXPECT_EQ(scan.row(9), "Total Users: 0 (0 Male (0.00%), 0 Female (0.00%), 0 Unknown (0.00%))");
+  EXPECT_EQ(scan.row(10), "Average Calls per user: 0.00");
+}
+
+TEST(UserScanTest, TheSumsWrapSilently) {
+  Scan scan;
+  scan.writeUsers({User("a").downloadKb(2147483647).uploadKb(-2147483647 - 1).downloadFiles(2147483647),
+                   User("b").downloadKb(2).uploadKb(-1).downloadFiles(1)});
+  scan.run();
+  EXPECT_EQ(scan.app.stats.totalDownloadKb, -2147483647);
+  EXPECT_EQ(scan.app.stats.totalUploadKb, 2147483647);
+  EXPECT_EQ(scan.app.stats.totalDownloadFiles, -2147483647 - 1);
+}
+
+TEST(UserScanTest, TheRunningCountIsWrittenOnceOnSlowLines) {
+  for (const std::uint16_t speed : {2400, 2401}) {
+    SCOPED_TRACE(speed);
+    Scan scan(speed);
+    scan.writeUsers({User("a"), User("b")});
+    scan.run();
+    const std::string sent = scan.fixture.line.received();
+    EXPECT_EQ(sent.find(" 1") != std::string::npos, speed > 2400);
+    EXPECT_NE(sent.find(" 2"), std::string::npos);
+    EXPECT_EQ(scan.row(9), "Total Users: 2");
+    // The spinner at 2400 bps, the bar above it; the second call draws.
+    EXPECT_EQ(scan.fixture.screen.cell(40, 8).character, speed > 2400 ? 0xB3 : '|');
+  }
+}
+
+TEST(UserScanTest, AMissingUserBaseEndsTheRunAfterAKey) {
+  Scan scan;
+  scan.fixture.keyboard.type("x");
+  try {
+    scan.run();
+    FAIL() << "the run goes on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 0);
+  }
+  EXPECT_EQ(scan.row(8), "Aaaargh, i could not find the UsersBase!");
+  EXPECT_EQ(scan.row(9), "Please Inform the Sysop about this error!");
+  EXPECT_EQ(scan.row(10), "Press <─┘ to continue");
+  EXPECT_EQ(scan.fixture.screen.cell(1, 8).attribute, kLabel);
+  EXPECT_TRUE(scan.fixture.keyboard.keys.empty());
+  // No banner: the normal exit path alone.
+  EXPECT_EQ(scan.fixture.dir.read("VORN.LOG").find("returning to the BBS"), std::string::npos);
+}
+
+TEST(UserScanTest, AShortLastRecordIsAReadError) {
+  Scan scan;
+  scan.fixture.dir.write("USERS.BBS", UsersFileBytes({User("a").sex(1), User("b").sex(1)}) + "tail");
+  try {
+    scan.run();
+    FAIL() << "the short record was accepted";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.code, 100);
+  }
+  EXPECT_EQ(scan.app.stats.totalUsers, 2);
+}
+
+TEST(UserScanTest, TheUserBaseIsFoundInTheMessageBaseDirectory) {
+  Scan scan;
+  scan.fixture.dir.write("MsgBase/users.bbs", UsersFileBytes({User("a")}));
+  scan.fixture.door->session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
+                                               "  " + scan.fixture.dir.path() + "\\MSGBASE  ");
+  scan.run();
+  EXPECT_EQ(scan.app.stats.totalUsers, 1);
+}
+
+// A user base cut at every length, and random ones: the pass ends with its
+// figures or with run-time error 100, never anything else.
+TEST(UserScanTest, DamagedUserBasesEndInAReadErrorOrFigures) {
+  Scan scan;
+  const std::string good = UsersFileBytes({User("one").downloadKb(5).birthDate("01-01-70").sex(1),
+                                           User("two").timesCalled(9).lastCallDate("12-01-94")});
+  std::mt19937 random(2026);
+  std::vector<std::string> files;
+  for (std::size_t length = 0; length <= good.size(); ++length) files.push_back(good.substr(0, length));
+  for (int run = 0; run < 40; ++run) {
+    std::string bytes(1016 * (random() % 4) + (run % 2 == 0 ? 0 : random() % 1016), '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    files.push_back(bytes);
+  }
+  for (const std::string& bytes : files) {
+    App app(*scan.fixture.door);
+    app.config = scan.app.config;
+    app.messageRanges = scan.app.messageRanges;
+    app.today = scan.app.today;
+    scan.fixture.dir.write("USERS.BBS", bytes);
+    MoveCursor(*scan.fixture.door, 1, 8);
+    try {
+      CompileUserBase(app);
+      EXPECT_EQ(bytes.size() % 1016, 0u);
+      EXPECT_EQ(static_cast<std::size_t>(app.stats.totalUsers), bytes.size() / 1016);
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.code, 100);
+      EXPECT_NE(bytes.size() % 1016, 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::testing
