@@ -196,14 +196,18 @@ TEST_F(DisplayFileTest, PauseAnswers) {
 }
 
 TEST_F(DisplayFileTest, ScreenLengthBelowTwoCountsAsTwentyFour) {
-  fx.dir.write("long.asc", NumberedLines(30));
-  startRemote();
-  door().session.caller().setU16(user_record::kScreenLength, 0);
-  fx.line.type("\r");
-  EXPECT_EQ(DisplayFile(door(), "long", "", true), 0);
-  const std::string text = sent();
-  ASSERT_EQ(Count(text, kPrompt), 1);
-  EXPECT_EQ(Count(text.substr(0, text.find(kPrompt)), "\n"), 23);
+  for (const std::uint16_t length : {0, 1}) {
+    DoorFixture f;
+    f.door->session.programDir = f.dir.path() + "/";
+    f.dir.write("long.asc", NumberedLines(30));
+    f.startAs(true, false, kRemoteSpeed);
+    f.door->session.caller().setU16(user_record::kScreenLength, length);
+    f.line.type("\r");
+    EXPECT_EQ(DisplayFile(*f.door, "long", "", true), 0) << length;
+    const std::string text = f.line.received();
+    ASSERT_EQ(Count(text, kPrompt), 1) << length;
+    EXPECT_EQ(Count(text.substr(0, text.find(kPrompt)), "\n"), 23) << length;
+  }
 }
 
 TEST_F(DisplayFileTest, ShortPageTextShowsNoPromptAndRubsOutNothing) {
