@@ -1,1 +1,150 @@
-int main() { return 0; }
+// The process around the door: builds the platform parts, runs the door, and
+// on every way out runs the exit procedure exactly once, gives the terminals
+// their modes back and writes the screen dump.
+//
+// Any code ends the program by throwing ProgramExit or RunTimeError; anything
+// else that escapes counts as a run-time error too: 203 (heap overflow) for
+// memory that could not be had, 217 (unhandled exception) for the rest.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "app/entry.h"
+#include "door/door.h"
+#include "door/session/exit_procedure.h"
+#include "door/session/program_exit.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/dos_files.h"
+#include "platform/environment.h"
+#include "platform/host_keyboard.h"
+#include "platform/host_terminal.h"
+#include "platform/keyboard.h"
+#include "platform/line_backends.h"
+#include "platform/program_dir.h"
+#include "platform/screen_dump.h"
+#include "platform/signals.h"
+#include "platform/text_screen.h"
+
+namespace vorn {
+namespace {
+
+constexpr int kHeapOverflow = 203;
+constexpr int kUnhandledException = 217;
+
+// The Door holds its keyboard by reference from the start, but the host
+// keyboard may only read standard input once the session is known to be
+// local: until then, and in every remote session, there is no local key.
+class SwitchingKeyboard final : public Keyboard {
+ public:
+  void use(Keyboard& keyboard) { target_ = &keyboard; }
+  bool keyWaiting() override { return target_->keyWaiting(); }
+  PcKey readKey() override { return target_->readKey(); }
+  bool endOfInput() override { return target_->endOfInput(); }
+  int waitDescriptor() const override { return target_->waitDescriptor(); }
+
+ private:
+  NoKeyboard none_;
+  Keyboard* target_ = &none_;
+};
+
+// The sysop's terminal, switched on only for a local session whose standard
+// output is a terminal; a remote session's standard input and output are the
+// caller's line.
+struct HostConsole {
+  std::unique_ptr<HostTerminal> terminal;
+  std::unique_ptr<HostKeyboard> keyboard;
+
+  void switchOn(Door& door, SwitchingKeyboard& doorKeyboard) {
+    if (terminal || ::isatty(STDOUT_FILENO) == 0) return;
+    terminal = std::make_unique<HostTerminal>();
+    keyboard = std::make_unique<HostKeyboard>(*terminal);
+    doorKeyboard.use(*keyboard);
+    door.mirror = terminal.get();
+    door.screen.onBell = [mirror = terminal.get()] { mirror->bell(); };
+  }
+  void restore() {
+    if (terminal) terminal->restore();
+  }
+};
+
+// A run that ended before the door started wrote only to the local screen,
+// which nobody saw: its rows go to the error output for the sysop.
+void CopyScreenToErrorOutput(const TextScreen& screen) {
+  std::string text;
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    int last = TextScreen::kColumns;
+    while (last > 0 && (screen.cell(last, row).character == ' ' || screen.cell(last, row).character == 0)) --last;
+    if (last == 0) continue;
+    for (int column = 1; column <= last; ++column) text += Cp437ToUtf8(screen.cell(column, row).character);
+    text += '\n';
+  }
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+int RunProcess(int argc, char** argv) {
+  InstallSignalHandlers();
+  const Environment environment = Environment::FromProcess();
+  TextScreen screen;
+  const std::unique_ptr<Clock> clock = MakeSystemClock();
+  const std::unique_ptr<HostLine> line = MakeLine(environment);
+  DosFiles files(environment);
+  SwitchingKeyboard keyboard;
+  HostConsole console;
+
+  Door door(PlatformParts{screen, *clock, *line, keyboard, files, environment});
+  door.arguments.assign(argv, argv + argc);
+  door.onSessionKnown = [&](bool localSession) {
+    if (localSession) console.switchOn(door, keyboard);
+  };
+  App app(door);
+
+  int exitCode = 0;
+  std::optional<RunTimeError> error;
+  try {
+    door.session.programDir = ProgramDirectory(environment);
+    RunVorn(app);
+  } catch (const ProgramExit& exit) {
+    exitCode = exit.code;
+  } catch (const RunTimeError& failure) {
+    exitCode = failure.code;
+    error = failure;
+  } catch (const std::bad_alloc&) {
+    error = RunTimeErrorAt(kHeapOverflow, __FILE__, __LINE__);
+    exitCode = error->code;
+  } catch (...) {
+    error = RunTimeErrorAt(kUnhandledException, __FILE__, __LINE__);
+    exitCode = error->code;
+  }
+
+  exitCode = DoorExitProcedure(door, exitCode, error);
+  console.restore();
+  line->restoreTerminal();
+  if (const std::optional<std::string> dumpPath = environment.get("VORN_SCREEN_DUMP")) {
+    if (!dumpPath->empty() && !WriteScreenDump(screen, *dumpPath)) {
+      std::fprintf(stderr, "vorn: the screen dump %s could not be written\n", dumpPath->c_str());
+    }
+  }
+  if (!door.session.doorStarted) CopyScreenToErrorOutput(screen);
+  return exitCode;
+}
+
+}  // namespace
+}  // namespace vorn
+
+int main(int argc, char** argv) {
+  try {
+    return vorn::RunProcess(argc, argv);
+  } catch (...) {
+    // Only the building of the platform parts can get here.
+    std::fputs("vorn: the door could not be set up\n", stderr);
+    return vorn::kUnhandledException;
+  }
+}

@@ -1,0 +1,65 @@
+// The main menu: the sysop's "vorn" display file, one key, and every screen
+// configured on that key, until the quit key.
+//
+// A key matches an entry when it equals the entry's one-character string, or
+// when it equals the upper-case form of the entry's stored character byte.
+// The key itself is not upper-cased: a key configured in lower case answers
+// both cases, one configured in upper case only its own.
+#include "app/main_menu.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/app.h"
+#include "door/door.h"
+#include "door/terminal/display_file.h"
+#include "door/terminal/key_input.h"
+#include "door/terminal/strings.h"
+#include "door/terminal/terminal.h"
+#include "history/distributions.h"
+#include "history/last_callers.h"
+#include "history/mail_history.h"
+#include "history/top_ten.h"
+#include "stats/general_stats.h"
+#include "stats/histograms.h"
+
+namespace vorn {
+
+namespace {
+
+using MenuScreen = void (*)(App&);
+
+// Entries 1..13 of the configured menu keys, in the order they are tested.
+constexpr std::array<MenuScreen, 13> kMenuScreens{
+    ShowLastCallers,        ShowMailHistory,        ShowMessageStatistics, ShowCallerStatistics,
+    ShowDownloadStatistics, ShowUploadStatistics,   ShowAgeStatistics,     ShowLastCallMonths,
+    ShowTopDownloaders,     ShowTopUploaders,       ShowTopWriters,        ShowTopCallers,
+    ShowGeneralStatistics,
+};
+
+bool KeyMatches(std::uint8_t key, const std::string& configured, std::uint8_t configuredByte) {
+  return configured == std::string(1, static_cast<char>(key)) || UpCaseChar(configuredByte) == key;
+}
+
+}  // namespace
+
+void RunMainMenu(App& app) {
+  Door& door = app.door;
+  const StatsConfig& config = app.config;
+  for (;;) {
+    ClearScreen(door);
+    // Keys typed while the menu is shown are discarded by the display itself,
+    // so the menu always waits for a fresh key.
+    DisplayFile(door, "vorn", "", false);
+    const std::uint8_t key = GetKey(door);
+    for (int entry = 1; entry <= static_cast<int>(kMenuScreens.size()); ++entry) {
+      if (KeyMatches(key, config.menuKey(entry), config.menuKeyByte(entry))) {
+        kMenuScreens[static_cast<std::size_t>(entry - 1)](app);
+      }
+    }
+    if (KeyMatches(key, config.quitKey(), config.quitKeyByte())) return;
+  }
+}
+
+}  // namespace vorn
