@@ -244,7 +244,12 @@ class DescriptorLine final : public HostLine {
   void writeAll() {
     std::size_t written = 0;
     while (written < queue_.size()) {
-      const ssize_t count = ::write(output_, queue_.data() + written, queue_.size() - written);
+      const std::uint8_t* bytes = queue_.data() + written;
+      const std::size_t length = queue_.size() - written;
+      // A socket's peer going away must not raise SIGPIPE even before the
+      // handlers are installed.
+      const ssize_t count = outputKind_ == Kind::kSocket ? ::send(output_, bytes, length, MSG_NOSIGNAL)
+                                                         : ::write(output_, bytes, length);
       if (count > 0) {
         written += static_cast<std::size_t>(count);
         continue;
