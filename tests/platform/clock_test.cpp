@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/program_dir.h"
+
+namespace vorn {
+namespace {
+
+TEST(ClockTest, TicksFromMilliseconds) {
+  struct Case {
+    std::int64_t milliseconds;
+    std::int32_t ticks;
+  };
+  const Case cases[] = {
+      {-5, 1},        // never 0, never below
+      {0, 1},         {54, 1},
+      {55, 2},        // 55 ms is one tick
+      {1000, 19},     // 18.2 a second
+      {5000, 92},     {60000, 1093},  // 1092 a minute
+      {86400000, 1572481},            // no roll-over at midnight
+      {INT64_MAX, INT32_MAX},         // saturates instead of wrapping
+  };
+  for (const Case& c : cases) EXPECT_EQ(TicksAfterMilliseconds(c.milliseconds), c.ticks) << c.milliseconds;
+}
+
+TEST(ClockTest, AMinuteIsAlways1092Ticks) {
+  for (const std::int64_t start : {0LL, 1LL, 54LL, 4999LL, 123457LL, 3600000LL}) {
+    EXPECT_EQ(TicksAfterMilliseconds(start + 60000) - TicksAfterMilliseconds(start), Clock::kTicksPerMinute) << start;
+  }
+}
+
+TEST(ClockTest, SystemClockStartsAboveZeroAndNeverGoesBack) {
+  const auto clock = MakeSystemClock();
+  const std::int32_t first = clock->ticks();
+  EXPECT_GE(first, 1);
+  EXPECT_GE(clock->ticks(), first);
+  const LocalDateTime now = clock->now();
+  EXPECT_GE(now.year, 2020);
+  EXPECT_TRUE(now.month >= 1 && now.month <= 12);
+  EXPECT_TRUE(now.day >= 1 && now.day <= 31);
+}
+
+TEST(ProgramDirectoryTest, VornDirOrTheExecutablesDirectory) {
+  Environment environment;
+  environment.set("VORN_DIR", "/srv/vorn");
+  EXPECT_EQ(ProgramDirectory(environment), "/srv/vorn/");
+  environment.set("VORN_DIR", "/srv/vorn/");
+  EXPECT_EQ(ProgramDirectory(environment), "/srv/vorn/");
+  environment.set("VORN_DIR", "");
+  const std::string own = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  EXPECT_EQ(ProgramDirectory(environment), own) << "an empty VORN_DIR counts as unset";
+  EXPECT_EQ(ProgramDirectory(Environment{}), own);
+}
+
+}  // namespace
+}  // namespace vorn
