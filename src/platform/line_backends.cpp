@@ -110,15 +110,21 @@ class DescriptorLine final : public HostLine {
     return word;
   }
 
+  // Only the cheap checks here: no system call per byte.
   void send(std::uint8_t byte) override {
-    if (!attached_ || !carrier()) return;
+    if (!live()) return;
     queue_.push_back(byte);
     if (queue_.size() >= kSendCapacity) flush();
   }
 
   std::uint8_t receive() override {
+    const int byte = takeByte();
+    return byte < 0 ? 0 : static_cast<std::uint8_t>(byte);
+  }
+
+  int takeByte() override {
     if (receivedStart_ == receivedEnd_) pollInput();
-    if (receivedStart_ == receivedEnd_) return 0;
+    if (receivedStart_ == receivedEnd_) return -1;
     return received_[receivedStart_++];
   }
 
@@ -193,12 +199,17 @@ class DescriptorLine final : public HostLine {
     return true;
   }
 
-  bool carrier() {
+  bool live() {
     if (!attached_ || lost_) return false;
     if (HangupRequested()) {
       markLost();
       return false;
     }
+    return true;
+  }
+
+  bool carrier() {
+    if (!live()) return false;
     if (serial_) {
       int bits = 0;
       // A device without modem lines (a pseudo-terminal) has only hang-ups.
@@ -323,14 +334,18 @@ class TelnetLine final : public HostLine {
     std::uint16_t word = inner_->status();
     // Decode what has arrived; bounded, so a flood of commands cannot hold
     // the door inside one status call.
-    for (std::size_t budget = kSendCapacity; budget > 0 && decoded_.size() < kReceiveChunk && (word & kDataWaiting);
-         --budget) {
-      if (const auto byte = TelnetReceive(state_, inner_->receive())) decoded_.push_back(*byte);
-      word = inner_->status();
-    }
+    if (word & kDataWaiting) decode();
     word &= static_cast<std::uint16_t>(~kDataWaiting);
     if (!decoded_.empty()) word |= kDataWaiting;
     return word;
+  }
+
+  int takeByte() override {
+    if (decoded_.empty()) decode();
+    if (decoded_.empty()) return -1;
+    const std::uint8_t byte = decoded_.front();
+    decoded_.pop_front();
+    return byte;
   }
 
   void send(std::uint8_t byte) override {
@@ -339,11 +354,8 @@ class TelnetLine final : public HostLine {
   }
 
   std::uint8_t receive() override {
-    if (decoded_.empty()) status();
-    if (decoded_.empty()) return 0;
-    const std::uint8_t byte = decoded_.front();
-    decoded_.pop_front();
-    return byte;
+    const int byte = takeByte();
+    return byte < 0 ? 0 : static_cast<std::uint8_t>(byte);
   }
 
   void setDtr(bool raised) override { inner_->setDtr(raised); }
@@ -354,6 +366,14 @@ class TelnetLine final : public HostLine {
   void restoreTerminal() override { inner_->restoreTerminal(); }
 
  private:
+  void decode() {
+    for (std::size_t budget = kSendCapacity; budget > 0 && decoded_.size() < kReceiveChunk; --budget) {
+      const int byte = inner_->takeByte();
+      if (byte < 0) return;
+      if (const auto typed = TelnetReceive(state_, static_cast<std::uint8_t>(byte))) decoded_.push_back(*typed);
+    }
+  }
+
   std::unique_ptr<HostLine> inner_;
   TelnetState state_;
   std::deque<std::uint8_t> decoded_;

@@ -21,6 +21,10 @@ class HostLine : public Line {
   // (and the descriptors their previous flags). Safe to call more than once;
   // main calls it on every way out, the destructor does too.
   virtual void restoreTerminal() = 0;
+  // Takes one received byte when one is waiting, -1 otherwise: what status()
+  // and receive() do together, without asking the kernel for the rest of the
+  // status word (a wrapping line reads many bytes in one go).
+  virtual int takeByte() = 0;
 };
 
 // The line VORN_LINE and VORN_TELNET describe.
