@@ -5,6 +5,11 @@
 // when it equals the upper-case form of the entry's stored character byte.
 // The key itself is not upper-cased: a key configured in lower case answers
 // both cases, one configured in upper case only its own.
+//
+// An extended key (0 and its scan code) names no entry: both bytes are taken
+// and the menu is shown again. Compared as a plain byte, its 0 would match
+// every entry left unset (an empty string over a 0 byte) and run all their
+// screens on a cursor key, then read the scan code as the next menu key.
 #include "app/main_menu.h"
 
 #include <array>
@@ -53,6 +58,10 @@ void RunMainMenu(App& app) {
     // so the menu always waits for a fresh key.
     DisplayFile(door, "vorn", "", false);
     const std::uint8_t key = GetKey(door);
+    if (key == 0) {
+      GetKey(door);
+      continue;
+    }
     for (int entry = 1; entry <= static_cast<int>(kMenuScreens.size()); ++entry) {
       if (KeyMatches(key, config.menuKey(entry), config.menuKeyByte(entry))) {
         kMenuScreens[static_cast<std::size_t>(entry - 1)](app);
