@@ -29,9 +29,13 @@ void DeviceWrite(Door& door, std::string_view bytes);
 // console and this only refreshes the host terminal.
 void DeviceFlush(Door& door);
 
-// One chunk of at most 128 bytes through the whole pipeline.
+// One chunk of at most 128 bytes through the whole pipeline: the AVATAR
+// interpreter, the markup expander, the caller's line and the local screen.
 void ProcessOutputBuffer(Door& door);
-std::string ExpandMarkup(Door& door, std::uint8_t ch);
+// Appends the text one character expands to (often nothing, or itself).
+void ExpandMarkup(Door& door, std::uint8_t ch, std::string& text);
+// The last stage: the local screen, with the local ANSI interpreter and the
+// AVATAR insert mode.
 void ShowLocalChar(Door& door, std::uint8_t ch);
 
 // A line from the keyboard or the caller, echoed, up to 126 characters

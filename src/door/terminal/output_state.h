@@ -32,6 +32,9 @@ struct OutputState {
   std::uint8_t remoteAttribute = 0;
   bool insertMode = false;
   std::string abortKeys;           // capacity 255; first byte 0: one was pressed
+  // An AVATAR pattern repeat is being written: a repeat inside it is dropped,
+  // so a pattern cannot make the output grow without end.
+  bool patternRepeating = false;
 };
 
 // The door's text device on standard output and input: a 128-byte buffer

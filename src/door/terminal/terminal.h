@@ -15,6 +15,12 @@ Emulation CallerEmulation(const Door& door);
 // PC colour number to ANSI colour number and back (its own inverse).
 std::uint8_t ColourOrder(std::uint8_t colour);
 
+// The console's colour rules on an attribute. A foreground above 15 sets the
+// blink bit with colour mod 16, one at most 15 clears it; the background is
+// taken mod 8. The other bits stay.
+std::uint8_t WithForeground(std::uint8_t attribute, std::uint8_t colour);
+std::uint8_t WithBackground(std::uint8_t attribute, std::uint8_t colour);
+
 void SetForeground(Door& door, std::uint8_t colour);
 void SetBackground(Door& door, std::uint8_t colour);
 void SetHighIntensity(Door& door);

@@ -1,0 +1,222 @@
+// The door's text device. A chunk runs byte by byte through the AVATAR
+// interpreter, the markup expander, the caller's line and the local screen.
+// Most bytes are plain text and pass every stage unchanged; they take a
+// short path, and the caller's text of a run of them is sent in one piece,
+// before anything else reaches the line, so the caller sees the bytes in the
+// order the long path would send them.
+//
+// Where this departs from what a reader might assume:
+// - A transfer of a full buffer in the middle of a write statement polls
+//   input too, as every flush of the device does.
+// - DetachDoorDevice first processes what is still buffered: nothing written
+//   is lost.
+// - ReadInputLine writes a typed backquote twice only while markup is on, so
+//   it shows once either way.
+#include "door/terminal/output_device.h"
+
+#include <algorithm>
+#include <array>
+
+#include "door/door.h"
+#include "door/terminal/avatar.h"
+#include "door/terminal/key_input.h"
+#include "door/terminal/line_ops.h"
+#include "door/terminal/local_ansi.h"
+#include "door/terminal/markup.h"
+#include "door/terminal/terminal.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::size_t kLineCapacity = 126;
+constexpr std::size_t kAbortKeysCapacity = 255;
+
+// The bytes that mean something to the AVATAR interpreter or the markup
+// expander when no code is open: ^A ^F ^G ^K ^L ^V ^W ^Y ^Z and the backquote.
+constexpr std::array<bool, 256> kActingBytes = [] {
+  std::array<bool, 256> acting{};
+  for (const int byte : {1, 6, 7, 11, 12, 22, 23, 25, 26, int{'`'}}) acting[static_cast<std::size_t>(byte)] = true;
+  return acting;
+}();
+
+bool NoCodeOpen(const OutputState& output) {
+  return output.avatarPending.empty() && output.markupPending.empty() &&
+         output.macroPending == MacroIntroducer::kNone && output.colourCodePending.empty() &&
+         output.textCodePending.empty();
+}
+
+// Console control bytes that insert mode leaves alone.
+bool MovesOnly(std::uint8_t ch) {
+  return ch == 7 || ch == kBackspace || ch == 9 || ch == 10 || ch == kCarriageReturn || ch == kEscape;
+}
+
+// A key taken while a display watches its abort keys: one of them stops the
+// output and goes back to its queue for the display's caller to read.
+void WatchAbortKeys(Door& door) {
+  if (!PollInput(door)) return;
+  const std::uint8_t key = GetKey(door);
+  if (key == 0) {
+    GetKey(door);  // an extended key stops nothing
+    return;
+  }
+  std::string& keys = door.output.abortKeys;
+  if (keys.find(static_cast<char>(key)) == std::string::npos) return;
+  keys.insert(keys.begin(), '\0');
+  if (keys.size() > kAbortKeysCapacity) keys.resize(kAbortKeysCapacity);
+  PutBackKey(door, key);
+}
+
+// The caller's text of a run of plain bytes, sent in one piece.
+class PlainRun {
+ public:
+  explicit PlainRun(Door& door) : door_(door) {}
+  void add(std::uint8_t byte) { bytes_[size_++] = static_cast<char>(byte); }
+  void send() {
+    if (size_ == 0) return;
+    SendString(door_, std::string_view(bytes_.data(), size_));
+    size_ = 0;
+  }
+
+ private:
+  Door& door_;
+  std::array<char, DeviceState::kBufferSize> bytes_{};
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
+void InstallDoorDevice(Door& door) {
+  door.device.position = 0;
+  door.device.installed = true;
+}
+
+void DetachDoorDevice(Door& door) {
+  if (!door.device.installed) return;
+  if (door.device.position > 0) ProcessOutputBuffer(door);
+  door.device.installed = false;
+}
+
+void DeviceWrite(Door& door, std::string_view bytes) {
+  DeviceState& device = door.device;
+  if (!device.installed) {
+    for (const char byte : bytes) door.screen.put(static_cast<std::uint8_t>(byte));
+    return;
+  }
+  while (!bytes.empty()) {
+    const std::size_t room = DeviceState::kBufferSize - device.position;
+    const std::size_t taken = std::min(room, bytes.size());
+    std::copy_n(bytes.begin(), taken, device.buffer.begin() + static_cast<std::ptrdiff_t>(device.position));
+    device.position += taken;
+    bytes.remove_prefix(taken);
+    if (device.position == DeviceState::kBufferSize) {
+      ProcessOutputBuffer(door);
+      PollInput(door);
+    }
+  }
+}
+
+void DeviceFlush(Door& door) {
+  if (!door.device.installed) {
+    if (door.mirror != nullptr) door.mirror->refresh(door.screen);
+    return;
+  }
+  ProcessOutputBuffer(door);
+  PollInput(door);
+}
+
+void ProcessOutputBuffer(Door& door) {
+  // The chunk is taken out first: what the stages write goes through the
+  // device again, complete, before this chunk goes on.
+  DeviceState& device = door.device;
+  std::array<std::uint8_t, DeviceState::kBufferSize> chunk{};
+  const std::size_t size = device.position;
+  std::copy_n(device.buffer.begin(), size, chunk.begin());
+  device.position = 0;
+
+  const std::string_view text(reinterpret_cast<const char*>(chunk.data()), size);
+  if (StartsCentred(text)) MoveCursor(door, CentringColumn(door, text), CursorRow(door));
+
+  OutputState& output = door.output;
+  PlainRun plain(door);
+  std::string afterAvatar;
+  std::string expanded;
+  bool noCodeOpen = NoCodeOpen(output);
+  for (std::size_t index = 0; index < size; ++index) {
+    if (!output.abortKeys.empty()) {
+      if (output.abortKeys.front() == '\0') continue;  // stopped: the rest is dropped
+      plain.send();
+      WatchAbortKeys(door);
+    }
+    const std::uint8_t byte = chunk[index];
+    if (noCodeOpen && !(kActingBytes[byte] && (byte != '`' || output.markupEnabled))) {
+      plain.add(byte);
+      ShowLocalChar(door, byte);
+      continue;
+    }
+    plain.send();
+    afterAvatar.clear();
+    InterpretAvatar(door, byte, afterAvatar);
+    expanded.clear();
+    for (const char ch : afterAvatar) ExpandMarkup(door, static_cast<std::uint8_t>(ch), expanded);
+    SendString(door, expanded);
+    for (const char ch : expanded) ShowLocalChar(door, static_cast<std::uint8_t>(ch));
+    noCodeOpen = NoCodeOpen(output);
+  }
+  plain.send();
+
+  if (door.session.fossilPort != kNoPort) door.line.flush();
+  if (door.mirror != nullptr) door.mirror->refresh(door.screen);
+}
+
+void ExpandMarkup(Door& door, std::uint8_t ch, std::string& text) { MarkupExpander(door, text).feed(ch); }
+
+void ShowLocalChar(Door& door, std::uint8_t ch) {
+  if (ch == kEscape || door.output.ansiPending.escape) {
+    InterpretLocalAnsi(door, ch);
+    return;
+  }
+  TextScreen& screen = door.screen;
+  if (door.output.insertMode && !MovesOnly(ch)) {
+    // The rest of the row moves one cell right; the last cell is lost.
+    const int row = screen.absoluteRow();
+    for (int column = TextScreen::kColumns; column > screen.absoluteColumn(); --column) {
+      screen.setCell(column, row, screen.cell(column - 1, row));
+    }
+  }
+  screen.put(ch);
+}
+
+std::string ReadInputLine(Door& door) {
+  std::string line;
+  for (;;) {
+    const std::uint8_t key = GetKey(door);
+    if (key == kCarriageReturn) {
+      WriteLine(door);
+      return line;
+    }
+    if (key == 0) {
+      GetKey(door);  // the scan code of an extended key
+      continue;
+    }
+    if (key == kBackspace) {
+      if (!line.empty()) {
+        line.pop_back();
+        Write(door, "\x08 \x08");
+      }
+      continue;
+    }
+    if (key < ' ' || line.size() >= kLineCapacity) continue;
+    if (key == '`' && door.output.markupEnabled) {
+      Write(door, "``");
+    } else {
+      Write(door, static_cast<char>(key));
+    }
+    line.push_back(static_cast<char>(key));
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,323 @@
+// Terminal operations on both screens. The local TextScreen is the reference
+// for cursor and colour; the caller gets the shortest codes that bring the
+// remote terminal to the same place.
+//
+// Where this departs from what a reader might assume:
+// - MoveCursor treats a column or row below 1 as 1 on every path.
+// - The plain caller's cursor walk stops when a step makes no progress (a
+//   window smaller than the target), instead of writing for ever.
+// - RepeatChar writes the characters that no AVATAR repeat covers as one
+//   write statement, not one statement per character: the same bytes, one
+//   line write instead of one per character. Counts above 255 use several
+//   AVATAR repeats.
+// - SyncRemoteColour does nothing while output is for the local screen only:
+//   nothing reaches the caller, so the caller's attribute has not changed.
+// - ShowNodeMessages looks for a further message file only when the shown one
+//   could be erased; otherwise the same file would be shown for ever.
+#include "door/terminal/terminal.h"
+
+#include <array>
+#include <string>
+
+#include "door/door.h"
+#include "door/terminal/key_input.h"
+#include "door/terminal/line_ops.h"
+#include "door/terminal/output_device.h"
+#include "door/terminal/strings.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr std::uint8_t kBrightBit = 0x08;
+constexpr std::uint8_t kBackgroundBits = 0x70;
+constexpr std::uint8_t kClearScreenAttribute = 3;
+constexpr int kLastRowWithStatusLine = 23;
+
+bool RemoteShowsColour(const Door& door) { return CallerEmulation(door) != Emulation::kPlain; }
+
+// The remote terminal follows only once the door has started and the output
+// is not meant for the sysop alone.
+bool ReachesCaller(const Door& door) { return door.session.doorStarted && !door.output.localOnlyOutput; }
+
+void AfterColourChange(Door& door) {
+  if (ReachesCaller(door) && RemoteShowsColour(door)) SyncRemoteColour(door);
+}
+
+// The SGR sequence that takes an ANSI terminal from one attribute to another.
+std::string AnsiColourSequence(std::uint8_t from, std::uint8_t to) {
+  bool foregroundChanged = ((from ^ to) & 0x07) != 0;
+  bool backgroundChanged = ((from ^ to) & kBackgroundBits) != 0;
+  bool brightChanged = ((from ^ to) & kBrightBit) != 0;
+  bool blinkChanged = ((from ^ to) & kBlinkBit) != 0;
+  const bool bright = (to & kBrightBit) != 0;
+  const bool blink = (to & kBlinkBit) != 0;
+  const std::uint8_t foreground = ColourOrder(to & 0x07);
+  const std::uint8_t background = ColourOrder((to >> 4) & 0x07);
+
+  std::string sequence = "\x1b[";
+  // Turning an attribute off takes a reset, after which everything that
+  // differs from the reset state must be set again.
+  if ((brightChanged && !bright) || (blinkChanged && !blink)) {
+    sequence += "0;";
+    foregroundChanged = foreground != 7;
+    backgroundChanged = background != 0;
+    brightChanged = bright;
+    blinkChanged = blink;
+  }
+  if (brightChanged && bright) sequence += "1;";
+  if (blinkChanged && blink) sequence += "5;";
+  if (foregroundChanged) {
+    sequence += '3';
+    sequence += static_cast<char>('0' + foreground);
+    sequence += ';';
+  }
+  if (backgroundChanged) {
+    sequence += '4';
+    sequence += static_cast<char>('0' + background);
+    sequence += ';';
+  }
+  if (sequence.back() == ';') sequence.pop_back();
+  sequence += 'm';
+  return sequence;
+}
+
+// The shortest ANSI code for a move; on equal length the earlier form wins.
+std::string AnsiMove(int column, int row, int fromColumn, int fromRow) {
+  const std::string x = std::to_string(column);
+  const std::string y = std::to_string(row);
+  std::string best = "\x1b[" + y + ";" + x + "H";
+  const auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (column == 1) consider("\x1b[" + y + "H");
+  if (row == 1) consider("\x1b[;" + x + "H");
+  if (column == 1 && row == 1) consider("\x1b[H");
+  if (column == fromColumn && row != fromRow) {
+    consider("\x1b[" + std::to_string(row < fromRow ? fromRow - row : row - fromRow) +
+             (row < fromRow ? "A" : "B"));
+  }
+  if (row == fromRow && column != fromColumn) {
+    consider("\x1b[" + std::to_string(column < fromColumn ? fromColumn - column : column - fromColumn) +
+             (column < fromColumn ? "D" : "C"));
+  }
+  return best;
+}
+
+void AvatarMove(Door& door, int column, int row, int fromColumn, int fromRow) {
+  door.output.insertMode = false;
+  if (column == fromColumn && row == fromRow + 1) {
+    SendString(door, "\x16\x04");
+  } else if (column == fromColumn && row == fromRow - 1) {
+    SendString(door, "\x16\x03");
+  } else if (row == fromRow && column == fromColumn + 1) {
+    SendString(door, "\x16\x06");
+  } else if (row == fromRow && column == fromColumn - 1) {
+    SendString(door, "\x16\x05");
+  } else {
+    const std::array<char, 4> move{'\x16', '\x08', static_cast<char>(row), static_cast<char>(column)};
+    SendString(door, std::string_view(move.data(), move.size()));
+  }
+}
+
+// A plain caller's cursor only walks: line ends down, blanks right,
+// backspaces left. It cannot go up.
+void PlainMove(Door& door, int column, int row) {
+  while (CursorRow(door) < row) {
+    const int before = CursorRow(door);
+    WriteLine(door);
+    if (CursorRow(door) <= before) break;
+  }
+  while (CursorColumn(door) < column) {
+    const int before = CursorColumn(door);
+    Write(door, ' ');
+    if (CursorColumn(door) <= before) break;
+  }
+  while (CursorColumn(door) > column) {
+    const int before = CursorColumn(door);
+    Write(door, '\x08');
+    if (CursorColumn(door) >= before) break;
+  }
+}
+
+bool AsksForClearScreenCodes(const Door& door) {
+  return (door.session.caller().u8(user_record::kAttribute) & user_record::kAttributeClearScreen) != 0;
+}
+
+}  // namespace
+
+Emulation CallerEmulation(const Door& door) {
+  if (door.session.avatar) return Emulation::kAvatar;
+  if (door.session.ansi) return Emulation::kAnsi;
+  return Emulation::kPlain;
+}
+
+std::uint8_t ColourOrder(std::uint8_t colour) {
+  static constexpr std::array<std::uint8_t, 8> kOrder{0, 4, 2, 6, 1, 5, 3, 7};
+  return kOrder[colour & 0x07];
+}
+
+std::uint8_t WithForeground(std::uint8_t attribute, std::uint8_t colour) {
+  const auto kept = static_cast<std::uint8_t>(attribute & kBackgroundBits);
+  if (colour <= 15) return static_cast<std::uint8_t>(kept | colour);
+  return static_cast<std::uint8_t>(kept | (colour & 0x0F) | kBlinkBit);
+}
+
+std::uint8_t WithBackground(std::uint8_t attribute, std::uint8_t colour) {
+  return static_cast<std::uint8_t>((attribute & ~kBackgroundBits) | ((colour & 0x07) << 4));
+}
+
+void SetForeground(Door& door, std::uint8_t colour) {
+  door.screen.setAttribute(WithForeground(door.screen.attribute(), colour));
+  AfterColourChange(door);
+}
+
+void SetBackground(Door& door, std::uint8_t colour) {
+  door.screen.setAttribute(WithBackground(door.screen.attribute(), colour));
+  AfterColourChange(door);
+}
+
+void SetHighIntensity(Door& door) {
+  door.screen.setAttribute(static_cast<std::uint8_t>(door.screen.attribute() | kBrightBit));
+  AfterColourChange(door);
+}
+
+void SetLowIntensity(Door& door) {
+  door.screen.setAttribute(static_cast<std::uint8_t>(door.screen.attribute() & ~kBrightBit));
+  AfterColourChange(door);
+}
+
+void SyncRemoteColour(Door& door) {
+  const std::uint8_t current = door.screen.attribute();
+  // Output for the sysop alone never reaches the caller, whose terminal keeps
+  // its colour; the next sync sends the difference.
+  if (door.output.localOnlyOutput || door.output.remoteAttribute == current) return;
+  if (!door.session.localSession) {
+    switch (CallerEmulation(door)) {
+      case Emulation::kAvatar: {
+        door.output.insertMode = false;
+        const std::array<char, 3> colour{'\x16', '\x01', static_cast<char>(current & ~kBlinkBit)};
+        SendString(door, std::string_view(colour.data(), colour.size()));
+        if ((current & kBlinkBit) != 0) SendString(door, "\x16\x02");
+        break;
+      }
+      case Emulation::kAnsi:
+        SendString(door, AnsiColourSequence(door.output.remoteAttribute, current));
+        break;
+      case Emulation::kPlain:
+        break;
+    }
+  }
+  if (RemoteShowsColour(door)) door.output.remoteAttribute = current;
+}
+
+void MoveCursor(Door& door, int column, int row) {
+  if (column < 1) column = 1;
+  if (row < 1) row = 1;
+  if (!ReachesCaller(door)) {
+    door.screen.moveCursor(column, row);
+    return;
+  }
+  if (column > TextScreen::kColumns) column = TextScreen::kColumns;
+  if (row > TextScreen::kRows) row = TextScreen::kRows;
+  if (door.sysop.statusLineMode < SysopState::kNoStatusLine && row > kLastRowWithStatusLine) {
+    row = kLastRowWithStatusLine;
+  }
+  const int fromColumn = CursorColumn(door);
+  const int fromRow = CursorRow(door);
+  if (column == fromColumn && row == fromRow) return;
+
+  switch (CallerEmulation(door)) {
+    case Emulation::kAvatar:
+      AvatarMove(door, column, row, fromColumn, fromRow);
+      door.screen.moveCursor(column, row);
+      break;
+    case Emulation::kAnsi:
+      if (!door.session.localSession) SendString(door, AnsiMove(column, row, fromColumn, fromRow));
+      door.screen.moveCursor(column, row);
+      break;
+    case Emulation::kPlain:
+      PlainMove(door, column, row);
+      break;
+  }
+}
+
+void ClearScreen(Door& door) {
+  if (!ReachesCaller(door)) {
+    door.screen.clearWindow();
+    return;
+  }
+  const Emulation emulation = CallerEmulation(door);
+  if (emulation == Emulation::kPlain && !AsksForClearScreenCodes(door)) {
+    ShowNodeMessages(door);
+    return;
+  }
+  // Rubs out its own colon at once; a markup code still open is completed.
+  Write(door, ":\x08 \x08");
+  door.screen.setAttribute(kClearScreenAttribute);
+  door.output.remoteAttribute = kClearScreenAttribute;
+  door.screen.clearWindow();
+  if (emulation == Emulation::kAnsi) {
+    SendString(door, "\x1b[0;36m\x1b[2J\x1b[H");
+  } else {
+    door.output.insertMode = false;
+    SendString(door, "\x16\x01\x03\x0c");
+  }
+  ShowNodeMessages(door);
+}
+
+void ShowNodeMessages(Door& door) {
+  const DoorSession& session = door.session;
+  if (!session.multiNode) return;
+  const std::string directory = session.nodeFileDir.empty() ? session.raSystemDir : AddBackslash(session.nodeFileDir);
+  const std::string name = directory + "NODE" + ToDecimal(session.nodeNumber) + ".RA";
+  const std::optional<std::string> contents = door.files.readAll(name);
+  if (!contents) return;
+
+  TextLines lines(*contents);
+  while (!lines.atEnd()) {
+    const std::string line = lines.next();
+    std::size_t start = 0;
+    for (std::size_t at = line.find('\x01'); at != std::string::npos; at = line.find('\x01', start)) {
+      Write(door, std::string_view(line).substr(start, at - start));
+      WaitForKey(door, "\r");
+      start = at + 1;
+    }
+    WriteLine(door, std::string_view(line).substr(start));
+  }
+  if (door.files.remove(name)) ClearScreen(door);
+}
+
+void ClearToEndOfLine(Door& door) {
+  if (!ReachesCaller(door)) {
+    door.screen.clearToEndOfLine();
+    return;
+  }
+  const Emulation emulation = CallerEmulation(door);
+  if (emulation == Emulation::kPlain) return;
+  door.screen.clearToEndOfLine();
+  if (emulation == Emulation::kAvatar) {
+    door.output.insertMode = false;
+    SendString(door, "\x16\x07");
+  } else {
+    SendString(door, "\x1b[K");
+  }
+}
+
+void RepeatChar(Door& door, std::uint8_t ch, int count) {
+  constexpr int kMostPerRepeat = 255;
+  if (CallerEmulation(door) == Emulation::kAvatar) {
+    while (count >= 3) {
+      const int repeated = count < kMostPerRepeat ? count : kMostPerRepeat;
+      Write(door, '\x19', static_cast<char>(ch), static_cast<char>(repeated));
+      count -= repeated;
+    }
+  }
+  if (count > 0) Write(door, std::string(static_cast<std::size_t>(count), static_cast<char>(ch)));
+}
+
+int CursorColumn(const Door& door) { return door.screen.cursorColumn(); }
+int CursorRow(const Door& door) { return door.screen.cursorRow(); }
+
+}  // namespace vorn
