@@ -434,6 +434,37 @@ TEST_F(SysopTest, CallerRecordViewIsLocalAndPutsTheScreenBack) {
   EXPECT_EQ(door().input.localKeys, "");
 }
 
+TEST_F(SysopTest, StatusLineStaysOffTheCallerRecordViewAndComesBackUpToDate) {
+  start();
+  ShowStatusPage(door(), 1);
+  int idles = 0;
+  std::string viewRow25;
+  fx.clock.onIdle = [&] {
+    if (++idles == 1) {
+      setMinutes(30, 0);  // the refresh would repaint the time field now
+      return;
+    }
+    viewRow25 = RowBytes(fx.screen, 25);
+    fx.keyboard.type(" ");
+  };
+  press(scan::kAltE);
+  EXPECT_EQ(viewRow25.find("Time left"), std::string::npos) << viewRow25;
+  EXPECT_NE(RowBytes(fx.screen, 25).find("Time left:    30 min"), std::string::npos);
+  EXPECT_TRUE(RowInAttribute(fx.screen, 24, kStatusAttribute));
+}
+
+TEST_F(SysopTest, CallerRecordViewDoesNothingWhileTheSysopIsBusy) {
+  start();
+  door().input.sysopBusy = true;
+  const std::string before = testing::ScreenPicture(fx.screen);
+  fx.keyboard.press(scan::kAltE);
+  fx.keyboard.type("x");
+  pollAll();
+  EXPECT_EQ(testing::ScreenPicture(fx.screen), before);
+  EXPECT_TRUE(door().input.sysopBusy);
+  EXPECT_EQ(door().input.localKeys, "x");
+}
+
 TEST_F(SysopTest, ChatEchoesBothSidesUntilTheSysopPressesEscape) {
   start(kRemoteSpeed);
   fx.screen.clearWindow();
