@@ -448,7 +448,7 @@ TEST_F(SysopTest, StatusLineStaysOffTheCallerRecordViewAndComesBackUpToDate) {
     fx.keyboard.type(" ");
   };
   press(scan::kAltE);
-  EXPECT_EQ(viewRow25.find("Time left"), std::string::npos) << viewRow25;
+  EXPECT_EQ(viewRow25, "");  // the view owns the row: no time field painted into it
   EXPECT_NE(RowBytes(fx.screen, 25).find("Time left:    30 min"), std::string::npos);
   EXPECT_TRUE(RowInAttribute(fx.screen, 24, kStatusAttribute));
 }
