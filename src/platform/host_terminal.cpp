@@ -45,12 +45,16 @@ void HostTerminal::refresh(const TextScreen& screen) {
 
 void HostTerminal::paint(const TextScreen& screen) {
   frame_.clear();
-  if (!paintedValid_) frame_ += "\x1b[0m\x1b[H\x1b[2J";
+  if (!paintedValid_) {
+    frame_ += "\x1b[0m\x1b[H\x1b[2J";
+    paintedColumn_ = paintedRow_ = 0;
+    shownAttribute_ = -1;
+  }
   // Where the terminal's cursor is while painting; 0 when unknown (after the
   // last column the terminal may or may not have wrapped).
-  int cursorColumn = 0;
-  int cursorRow = 0;
-  int attribute = -1;
+  int cursorColumn = paintedColumn_;
+  int cursorRow = paintedRow_;
+  int& attribute = shownAttribute_;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       const Cell cell = screen.cell(column, row);
@@ -69,11 +73,9 @@ void HostTerminal::paint(const TextScreen& screen) {
   }
   const int column = screen.absoluteColumn();
   const int row = screen.absoluteRow();
-  if (!frame_.empty() || column != paintedColumn_ || row != paintedRow_) {
-    AppendCursor(frame_, column, row);
-    paintedColumn_ = column;
-    paintedRow_ = row;
-  }
+  if (column != cursorColumn || row != cursorRow) AppendCursor(frame_, column, row);
+  paintedColumn_ = column;
+  paintedRow_ = row;
   paintedValid_ = true;
   if (!frame_.empty()) send(frame_);
 }

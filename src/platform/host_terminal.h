@@ -46,6 +46,7 @@ class HostTerminal final : public ScreenMirror {
   bool paintedValid_ = false;  // painted_ is what the terminal shows
   int paintedColumn_ = 0;      // where the cursor was last placed
   int paintedRow_ = 0;
+  int shownAttribute_ = -1;  // the colours the terminal is set to, -1 unknown
   bool suspended_ = false;
   bool restored_ = false;
   bool broken_ = false;  // the terminal went away; nothing more is written

@@ -140,7 +140,7 @@ TEST_F(PtyTest, LaterRefreshesSendOnlyWhatChanged) {
   screen.put('X');
   screen.put('Y');
   terminal.refresh(screen);
-  EXPECT_EQ(ReadNow(master), "\x1b[3;5H\x1b[0;97;40mXY\x1b[3;7H");
+  EXPECT_EQ(ReadNow(master), "\x1b[3;5H\x1b[0;97;40mXY") << "the cursor is already where the screen's is";
 
   screen.moveCursor(1, 1);
   terminal.refresh(screen);
@@ -151,6 +151,11 @@ TEST_F(PtyTest, LaterRefreshesSendOnlyWhatChanged) {
   screen.setCell(11, 10, Cell{0x01, 0x07});
   terminal.refresh(screen);
   EXPECT_EQ(ReadNow(master), "\x1b[10;10H\x1b[0;37;40m\u2591\u263A\x1b[1;1H");
+
+  // The colours the terminal already has are not sent again.
+  screen.setCell(2, 1, Cell{'q', 0x07});
+  terminal.refresh(screen);
+  EXPECT_EQ(ReadNow(master), "\x1b[1;2Hq\x1b[1;1H");
 }
 
 TEST_F(PtyTest, BellSuspendAndResume) {
