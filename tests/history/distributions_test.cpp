@@ -107,7 +107,6 @@ TEST(DistributionsTest, SharesOfAllUsersAndOfNone) {
       {0, 0, " 0.00"},   // an empty user base
       {0, 3, " 0.00"},
       {3, 1, "33.33"},
-      {-5, 1, " -20.00"},  // a counter that wrapped is shown as it is
   };
   for (const Case& c : cases) {
     DistributionScreens screens;

@@ -65,12 +65,10 @@ ExpectedScreen Framed(const std::string& heading) {
   return screen;
 }
 
-TEST(TopTenTest, DownloadersAsDrawn) {
-  // The kilobytes overwrite a long name from column 35: 29 characters stay,
-  // and 1 234 567 takes columns 35 to 41.
-  TopTenScreens screens;
-  ShowTopDownloaders(screens.app);
-  const std::string expected = Framed("The Best 10 Downloaders")
+// The kilobytes overwrite a long name from column 35: 29 characters stay,
+// and 1 234 567 takes columns 35 to 41.
+std::string DownloadersPicture() {
+  return Framed("The Best 10 Downloaders")
       .row(6, " Nº  User                     Downloaded Kb     Downloaded files", "0B*64 03*16")
       .row(8, "  1  Abcdefghijklmnopqrstuvwxyz0121234567               321", "0A*3 03*2 0A*36 03*13 0A*5 03*21")
       .row(9, "  2  Bob Second                     5000                 12", "0A*3 03*2 0A*10 03*19 0A*6 03*14 0A*5 03*21")
@@ -83,7 +81,12 @@ TEST(TopTenTest, DownloadersAsDrawn) {
       .row(16, "  9                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
       .row(17, " 10                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
       .picture();
-  EXPECT_EQ(screens.picture(), expected);
+}
+
+TEST(TopTenTest, DownloadersAsDrawn) {
+  TopTenScreens screens;
+  ShowTopDownloaders(screens.app);
+  EXPECT_EQ(screens.picture(), DownloadersPicture());
   EXPECT_EQ(screens.fixture.screen.cursorRow(), 18);
   EXPECT_TRUE(screens.fixture.keyboard.keys.empty());
 }
@@ -161,6 +164,12 @@ TEST(TopTenTest, EachScreenLogsItsName) {
     show(screens.app);
     EXPECT_NE(screens.fixture.dir.read("VORN.LOG").find(line), std::string::npos) << line;
   }
+}
+
+TEST(TopTenTest, AnAnsiCallerSeesTheDownloadersAsDrawn) {
+  TopTenScreens screens(38400);
+  ShowTopDownloaders(screens.app);
+  EXPECT_EQ(CallerScreenPicture(screens.fixture.line.received()), DownloadersPicture());
 }
 
 TEST(TopTenTest, AnAnsiCallerSeesTheLocalScreen) {

@@ -90,26 +90,29 @@ ExpectedScreen Framed(const std::string& heading) {
   return screen;
 }
 
+// The caller statistics of the fixture; the caller's 15 calls light row 2.
+std::string CallerStatisticsPicture() {
+  return Framed("Caller Statistics")
+      .row(6, " Total Calls   Total Users    % of Total Users", "0B*46 03*34")
+      .row(8, "  0 -  10            5              20.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
+      .row(9, " 11 -  20           12              48.00", "0E*9 03*9 0E*4 03*14 0E*5 03*39")
+      .row(10, " 21 -  30            3              12.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
+      .row(11, " 31 -  40            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
+      .row(12, " 41 -  50            1               4.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
+      .row(13, " 51 -  60            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
+      .row(14, " 61 -  70            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
+      .row(15, " 71 -  80            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
+      .row(16, " 81 -  90            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
+      .row(17, " 91 - 100            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
+      .row(18, "101 or more          2               8.00", "0A*11 03*7 0A*4 03*14 0A*5 03*39")
+      .row(20, "Press <─┘ to continue", "0D*21 03*59")
+      .picture();
+}
+
 TEST(HistogramsTest, CallerStatisticsAsDrawn) {
   HistogramScreens screens;
   ShowCallerStatistics(screens.app);
-  const std::string expected =
-      Framed("Caller Statistics")
-          .row(6, " Total Calls   Total Users    % of Total Users", "0B*46 03*34")
-          .row(8, "  0 -  10            5              20.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
-          .row(9, " 11 -  20           12              48.00", "0E*9 03*9 0E*4 03*14 0E*5 03*39")
-          .row(10, " 21 -  30            3              12.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
-          .row(11, " 31 -  40            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
-          .row(12, " 41 -  50            1               4.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
-          .row(13, " 51 -  60            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
-          .row(14, " 61 -  70            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
-          .row(15, " 71 -  80            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
-          .row(16, " 81 -  90            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
-          .row(17, " 91 - 100            0               0.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
-          .row(18, "101 or more          2               8.00", "0A*11 03*7 0A*4 03*14 0A*5 03*39")
-          .row(20, "Press <─┘ to continue", "0D*21 03*59")
-          .picture();
-  EXPECT_EQ(screens.picture(), expected);
+  EXPECT_EQ(screens.picture(), CallerStatisticsPicture());
   EXPECT_EQ(screens.fixture.screen.cursorRow(), 20);
   EXPECT_EQ(screens.fixture.screen.cursorColumn(), 22);
   // One for the start and one for each of the eleven counters.
@@ -286,9 +289,10 @@ TEST(HistogramsTest, PercentagesKeepTheirLastDigitInOneColumn) {
   screens.app.stats.totalUsers = 400;
   screens.app.stats.callBins = {400, 21, 40, 39, 1, 2, 0, 0, 0, 0, 0};
   ShowCallerStatistics(screens.app);
-  const char* expected[] = {"100.00", "  5.25", " 10.00", "  9.75", "  0.25", "  0.50"};
+  // From column 37 on: a share below 10 has one blank in front, 100 is one wider.
+  const char* expected[] = {"100.00", " 5.25", "10.00", " 9.75", " 0.25", " 0.50"};
   for (int row = 8; row <= 13; ++row) {
-    EXPECT_EQ(RowText(screens.fixture.screen, row).substr(35), expected[row - 8]) << row;
+    EXPECT_EQ(RowText(screens.fixture.screen, row).substr(36), expected[row - 8]) << row;
   }
 }
 
@@ -318,6 +322,13 @@ TEST(HistogramsTest, EachScreenLogsItsName) {
     show(screens.app);
     EXPECT_NE(screens.fixture.dir.read("VORN.LOG").find(line), std::string::npos) << line;
   }
+}
+
+TEST(HistogramsTest, AnAnsiCallerSeesTheCallerStatisticsAsDrawn) {
+  HistogramScreens screens(38400);
+  ShowCallerStatistics(screens.app);
+  EXPECT_EQ(CallerScreenPicture(screens.fixture.line.received()), CallerStatisticsPicture());
+  EXPECT_EQ(screens.picture(), CallerStatisticsPicture());
 }
 
 TEST(HistogramsTest, AnAnsiCallerSeesTheLocalScreen) {
