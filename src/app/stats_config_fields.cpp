@@ -4,13 +4,20 @@ namespace vorn {
 
 bool SwitchOn(const std::string& value) { return value == "Y" || value == "y"; }
 
-bool StatsConfig::sexSplit() const { return SwitchOn(view().str(stats_config::kSexSplit, 1)); }
-bool StatsConfig::mailHistory() const {
-  return SwitchOn(view().str(stats_config::kMailHistory, 1));
+namespace {
+
+// A switch field compares as a whole string: a length byte other than 1 (say
+// the 3 of "yes" written past the field) is never "Y", whatever follows it.
+bool SwitchFieldOn(ConstByteView view, std::size_t offset) {
+  if (view.u8(offset) != 1) return false;
+  return SwitchOn(view.chars(offset + 1, 1));
 }
-bool StatsConfig::showHandles() const {
-  return SwitchOn(view().str(stats_config::kShowHandles, 1));
-}
+
+}  // namespace
+
+bool StatsConfig::sexSplit() const { return SwitchFieldOn(view(), stats_config::kSexSplit); }
+bool StatsConfig::mailHistory() const { return SwitchFieldOn(view(), stats_config::kMailHistory); }
+bool StatsConfig::showHandles() const { return SwitchFieldOn(view(), stats_config::kShowHandles); }
 
 std::string StatsConfig::menuKey(int entry) const {
   return view().str(stats_config::kMenuKeys + stats_config::kKeySize * static_cast<std::size_t>(entry - 1), 1);

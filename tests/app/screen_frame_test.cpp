@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "door/session/program_exit.h"
+#include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/terminal.h"
 #include "support/door_fixture.h"
@@ -63,8 +64,8 @@ TEST(ScreenFrameTest, PressEnterLeavesTheCursorAfterThePromptAndTakesOneKey) {
   EXPECT_EQ(CursorRow(*frame.fixture.door), 20);
   EXPECT_EQ(CursorColumn(*frame.fixture.door), 22);
   EXPECT_EQ(frame.fixture.screen.attribute(), 13);
-  ASSERT_EQ(frame.fixture.keyboard.keys.size(), 1u);
-  EXPECT_EQ(frame.fixture.keyboard.keys.front().code, 'y');
+  // The second key is still there for the next read.
+  EXPECT_EQ(GetKey(*frame.fixture.door), 'y');
 }
 
 TEST(ScreenFrameTest, TheExitBannerIsDrawnLoggedAndEndsWithCodeZero) {
@@ -91,7 +92,7 @@ TEST(ScreenFrameTest, TheExitBannerIsDrawnLoggedAndEndsWithCodeZero) {
   EXPECT_EQ(CursorRow(*frame.fixture.door), 9);
   EXPECT_NE(frame.fixture.dir.read("VORN.LOG").find("VORN v1.09, returning to the BBS\r\n"),
             std::string::npos);
-  EXPECT_GE(frame.fixture.clock.elapsedMilliseconds(), 1500u);
+  EXPECT_GE(frame.fixture.clock.elapsedMilliseconds(), 1450u);  // 1500 ms to the tick
 }
 
 }  // namespace

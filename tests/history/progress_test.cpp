@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "door/terminal/key_input.h"
 #include "door/terminal/terminal.h"
 #include "support/door_fixture.h"
 #include "support/screen_picture.h"
@@ -101,7 +102,7 @@ TEST(ProgressTest, PressEnterLineEndsItsLineBeforeTheWait) {
   EXPECT_EQ(progress.fixture.screen.cell(1, 5).attribute, 10);
   EXPECT_EQ(CursorRow(*progress.fixture.door), 6);
   EXPECT_EQ(CursorColumn(*progress.fixture.door), 1);
-  EXPECT_EQ(progress.fixture.keyboard.keys.size(), 1u);
+  EXPECT_EQ(GetKey(*progress.fixture.door), 'b');
 }
 
 }  // namespace

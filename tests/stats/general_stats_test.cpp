@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "door/session/program_exit.h"
+#include "door/terminal/key_input.h"
 #include "door/terminal/terminal.h"
 #include "support/door_fixture.h"
 #include "support/fixtures/stats_files.h"
@@ -166,14 +167,16 @@ TEST(GeneralStatsTest, AMissingMessageInfoIsReportedAndThePreviousTotalKept) {
   EXPECT_EQ(general.row(3), "An error occured, Please inform the SysOp about this!");
   EXPECT_EQ(general.row(4), "Press <─┘ to continue");
   EXPECT_EQ(general.fixture.screen.cell(1, 4).attribute, 12);
-  EXPECT_EQ(general.fixture.keyboard.keys.size(), 1u);
+  EXPECT_EQ(GetKey(*general.fixture.door), 'y');
   EXPECT_EQ(general.totalMessages(), 77);
   EXPECT_NE(general.fixture.dir.read("VORN.LOG").find("-!- Warning 'Msginfo.bbs' could not be found!\r\n"),
             std::string::npos);
 
-  general.fixture.keyboard.type("\r");
+  // One key for the warning, which the screen repeats, one for its prompt.
+  general.fixture.keyboard.type("\r\r");
   ShowGeneralStatistics(general.app);
   EXPECT_EQ(general.row(7), "Total message's in messagebase: 77");
+  EXPECT_EQ(general.row(10), "Press <─┘ to continue");
 }
 
 TEST(GeneralStatsTest, DamagedMessageInfoEndsInAReadErrorOrATotal) {
