@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
@@ -277,6 +278,15 @@ TEST(MailHistoryTest, RemoteSystemNameNeverActs) {
   EXPECT_EQ(screens.row(6).substr(7, 16), "Evil X `a4:Board");
   EXPECT_TRUE(screens.fixture.line.carrier);
   EXPECT_EQ(screens.keysTaken(), 1);
+}
+
+TEST(MailHistoryTest, ReadOnlyFileStillShown) {
+  MailScreens screens;
+  screens.inbound(TodaysCalls(1));
+  std::filesystem::permissions(screens.fixture.dir.file("INBOUND.HIS"), std::filesystem::perms::owner_read);
+  ShowInboundHistory(screens.app);
+  EXPECT_EQ(screens.row(6).substr(7, 8), "System 1");
+  EXPECT_EQ(screens.log().find("_NOT_ found"), std::string::npos);
 }
 
 TEST(MailHistoryTest, ShortLastRecordIsARunTimeError) {
