@@ -56,7 +56,9 @@ std::string Cp437StreamForVterm(std::string_view bytes) {
 std::uint8_t Cp437FromCodePoint(std::uint32_t codePoint) {
   if (codePoint == 0) return ' ';
   if (codePoint < 0x80) return static_cast<std::uint8_t>(codePoint);
-  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+  // From byte 1: the PC's glyphs for the control bytes come back from a
+  // host terminal's UTF-8; a caller's control bytes never become cells.
+  for (int byte = 0x01; byte <= 0xFF; ++byte) {
     if (kCp437ToUnicode[static_cast<std::size_t>(byte)] == codePoint) return static_cast<std::uint8_t>(byte);
   }
   return '?';
@@ -71,9 +73,10 @@ VtermScreen::VtermScreen() : terminal_(vterm_new(TextScreen::kRows, TextScreen::
 
 VtermScreen::~VtermScreen() = default;
 
-void VtermScreen::feed(std::string_view bytes) {
-  const std::string fed = Cp437StreamForVterm(bytes);
-  vterm_input_write(terminal_.get(), fed.data(), fed.size());
+void VtermScreen::feed(std::string_view bytes) { feedUtf8(Cp437StreamForVterm(bytes)); }
+
+void VtermScreen::feedUtf8(std::string_view text) {
+  vterm_input_write(terminal_.get(), text.data(), text.size());
   vterm_screen_flush_damage(vterm_obtain_screen(terminal_.get()));
 }
 

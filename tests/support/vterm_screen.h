@@ -29,6 +29,9 @@ class VtermScreen {
 
   // Draws the bytes a caller received (CP437 text and ANSI sequences).
   void feed(std::string_view bytes);
+  // Draws UTF-8 text as it is: what the sysop's host terminal receives from
+  // the local screen's mirror, which already shows CP437 as Unicode.
+  void feedUtf8(std::string_view text);
 
   // One cell (1-based) as a PC screen holds it: the CP437 byte and the
   // attribute (foreground bits 0-3, background bits 4-6, blink bit 7).
@@ -52,8 +55,9 @@ std::string CallerScreenPicture(std::string_view received);
 // The bytes as libvterm (in UTF-8 mode) must be fed them: bytes below 0x80
 // as they are, every other byte as the UTF-8 of its CP437 glyph.
 std::string Cp437StreamForVterm(std::string_view bytes);
-// The CP437 byte of a code point libvterm stored in a cell; 0 (an empty
-// cell) is a blank, a code point outside CP437 shows as '?'.
+// The CP437 byte of a code point libvterm stored in a cell: ASCII as it is,
+// 0 (an empty cell) a blank, any other code point the byte whose glyph it is
+// (the control bytes' glyphs included), '?' when no byte has it.
 std::uint8_t Cp437FromCodePoint(std::uint32_t codePoint);
 // The PC colour (0-7) of an ANSI colour number (0-7).
 std::uint8_t PcColourOfAnsi(int ansi);

@@ -19,12 +19,23 @@ TEST(VtermScreenTest, EveryHighByteComesBackAsItsCp437Glyph) {
   }
 }
 
+TEST(VtermScreenTest, Utf8IsDrawnAsItIs) {
+  VtermScreen terminal;
+  terminal.feedUtf8("\x1B[0;97;40m\u2591\u263A\u2302");
+  EXPECT_EQ(terminal.cell(1, 1).character, 0xB0);
+  EXPECT_EQ(terminal.cell(1, 1).attribute, 0x0F);
+  EXPECT_EQ(terminal.cell(2, 1).character, 0x01);  // the PC's glyphs of control bytes come back too
+  EXPECT_EQ(terminal.cell(3, 1).character, 0x7F);
+  EXPECT_EQ(terminal.cursorColumn(), 4);
+}
+
 TEST(VtermScreenTest, CodePointsMapBackToBytes) {
   EXPECT_EQ(Cp437FromCodePoint(0), ' ');
   EXPECT_EQ(Cp437FromCodePoint('A'), 'A');
   EXPECT_EQ(Cp437FromCodePoint(0x2500), 0xC4);
   EXPECT_EQ(Cp437FromCodePoint(0x00C7), 0x80);
   EXPECT_EQ(Cp437FromCodePoint(0x00A0), 0xFF);
+  EXPECT_EQ(Cp437FromCodePoint(0x263A), 0x01);
   EXPECT_EQ(Cp437FromCodePoint(0x4E00), '?');
   EXPECT_EQ(Cp437StreamForVterm("a\xC4\x1B[m"), "a\xE2\x94\x80\x1B[m");
 }
