@@ -1,0 +1,194 @@
+#include "door/terminal/avatar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/terminal/split_writes.h"
+
+namespace vorn {
+namespace {
+
+using namespace std::string_literals;
+using testing::DoorFixture;
+using testing::ExpectedScreen;
+using testing::ExpectSameWhenSplit;
+using testing::kAnsiCaller;
+using testing::kAvatarCaller;
+using testing::PipelineOutcome;
+using testing::Prepare;
+using testing::RunPipeline;
+
+// Five numbered rows, cursor on row 3, column 4.
+void FiveRows(DoorFixture& fixture) {
+  for (int row = 1; row <= 5; ++row) {
+    fixture.screen.moveCursor(1, row);
+    for (const char ch : "row" + std::to_string(row)) fixture.screen.put(static_cast<std::uint8_t>(ch));
+  }
+  fixture.screen.moveCursor(4, 3);
+}
+
+struct AvatarCase {
+  const char* name;
+  std::string text;
+  std::string picture;   // the whole local screen
+  std::string received;  // what the caller got
+  int column;
+  int row;
+  std::uint8_t attribute;
+  Prepare prepare;
+};
+
+std::string Rows(std::initializer_list<std::pair<int, std::string>> rows, std::uint8_t blank = 7) {
+  ExpectedScreen expected(blank);
+  for (const auto& [number, text] : rows) expected.row(number, text, "07*80");
+  return expected.picture();
+}
+
+const std::string kFiveRows = Rows({{1, "row1"}, {2, "row2"}, {3, "row3"}, {4, "row4"}, {5, "row5"}});
+
+const AvatarCase kCases[] = {
+    {"form feed clears both screens in attribute 3", "ab\x0c" "c",
+     ExpectedScreen(3).row(1, "c", "03*80").picture(), "ab\x16\x01\x03\x0c" "c", 2, 1, 3, {}},
+    {"attribute, blink bit cleared", "\x16\x01\x8fx", ExpectedScreen().row(1, "x", "0F*1 07*79").picture(),
+     "\x16\x01\x8fx", 2, 1, 15, {}},
+    {"blink", "\x16\x02x", ExpectedScreen().row(1, "x", "87*1 07*79").picture(), "\x16\x02x", 2, 1, 0x87, {}},
+    {"repeat a character", "\x19-\x05", Rows({{1, "-----"}}), "\x19-\x05", 6, 1, 7, {}},
+    {"up", "\x16\x03", kFiveRows, "\x16\x03", 4, 2, 7, FiveRows},
+    {"down", "\x16\x04", kFiveRows, "\x16\x04", 4, 4, 7, FiveRows},
+    {"left", "\x16\x05", kFiveRows, "\x16\x05", 3, 3, 7, FiveRows},
+    {"right", "\x16\x06", kFiveRows, "\x16\x06", 5, 3, 7, FiveRows},
+    {"clear to end of line", "\x16\x07", Rows({{1, "row1"}, {2, "row2"}, {3, "row"}, {4, "row4"}, {5, "row5"}}),
+     "\x16\x07", 4, 3, 7, FiveRows},
+    {"go to row and column", "\x16\x08\x07\x0bx", Rows({{7, "          x"}}), "\x16\x08\x07\x0bx", 12, 7, 7, {}},
+    {"scroll an area up", "\x16\x0a\x01\x02\x01\x04\x50",
+     Rows({{1, "row1"}, {2, "row3"}, {3, "row4"}, {5, "row5"}}), "\x16\x0a\x01\x02\x01\x04\x50", 4, 3, 7,
+     FiveRows},
+    {"scroll an area down", "\x16\x0b\x02\x02\x01\x05\x50", Rows({{1, "row1"}, {4, "row2"}, {5, "row3"}}),
+     "\x16\x0b\x02\x02\x01\x05\x50", 4, 3, 7, FiveRows},
+    {"scroll by 0 clears the area", "\x16\x0a\x00\x02\x02\x04\x03"s,
+     Rows({{1, "row1"}, {2, "r  2"}, {3, "r  3"}, {4, "r  4"}, {5, "row5"}}), "\x16\x0a\x00\x02\x02\x04\x03"s, 4, 3,
+     7, FiveRows},
+    {"an area with coordinates 0 and beyond the screen", "\x16\x0a\x01\x00\x00\x03\xff"s,
+     Rows({{1, "row2"}, {2, "row3"}, {4, "row4"}, {5, "row5"}}), "\x16\x0a\x01\x00\x00\x03\xff"s, 4, 3, 7, FiveRows},
+    {"an area upside down scrolls nothing", "\x16\x0a\x01\x04\x01\x02\x50", kFiveRows,
+     "\x16\x0a\x01\x04\x01\x02\x50", 4, 3, 7, FiveRows},
+    {"clear an area from the cursor", "\x16\x0c\x9f\x02\x03",
+     ExpectedScreen()
+         .row(1, "row1", "07*80")
+         .row(2, "row2", "07*80")
+         .row(3, "row", "07*3 1F*3 07*74")
+         .row(4, "row", "07*3 1F*3 07*74")
+         .row(5, "row5", "07*80")
+         .picture(),
+     "\x16\x0c\x9f\x02\x03", 4, 3, 0x1f, FiveRows},
+    {"fill an area, blink kept", "\x16\x0d\x9e*\x01\x02",
+     ExpectedScreen()
+         .row(1, "row1", "07*80")
+         .row(2, "row2", "07*80")
+         .row(3, "row**", "07*3 9E*2 07*75")
+         .row(4, "row4", "07*80")
+         .row(5, "row5", "07*80")
+         .picture(),
+     "\x16\x0d\x9e*\x01\x02", 4, 3, 0x9e, FiveRows},
+    {"a fill at the right edge keeps one column less than the room", "\x16\x0d\x1e#\x01\x05",
+     ExpectedScreen().row(1, std::string(77, ' ') + "##", "07*77 1E*2 07*1").picture(), "\x16\x0d\x1e#\x01\x05", 78,
+     1, 0x1e, [](DoorFixture& fixture) { fixture.screen.moveCursor(78, 1); }},
+    {"a fill at the bottom keeps one row less than the room", "\x16\x0d\x1e#\x05\x01",
+     ExpectedScreen().row(24, "#", "1E*1 07*79").picture(), "\x16\x0d\x1e#\x05\x01", 1, 24, 0x1e,
+     [](DoorFixture& fixture) { fixture.screen.moveCursor(1, 24); }},
+    {"delete a character", "\x16\x0e", Rows({{1, "row1"}, {2, "row2"}, {3, "ro3"}, {4, "row4"}, {5, "row5"}}),
+     "\x16\x0e", 3, 3, 7, [](DoorFixture& fixture) {
+       FiveRows(fixture);
+       fixture.screen.moveCursor(3, 3);
+     }},
+    {"repeat a pattern through the whole pipeline", "\x16\x19\x04" "a``b\x03",
+     Rows({{1, "a`ba`ba`b"}}), "a`ba`ba`b", 10, 1, 7, {}},
+    {"a pattern with a colour code", "\x16\x19\x06`a14:x\x02",
+     ExpectedScreen().row(1, "xx", "0E*2 07*78").picture(), "\x16\x01\x0e" "xx", 3, 1,
+     14, {}},
+    {"a repeat inside a pattern is dropped", "\x16\x19\x06\x16\x19\x02" "ab\x05\x02!", Rows({{1, "!"}}), "!", 2,
+     1, 7, {}},
+    {"a ^V that starts no command is text", "\x16Q", Rows({{1, "▬Q"}}), "\x16Q", 3, 1, 7, {}},
+};
+
+TEST(AvatarTest, SequencesActOnTheLocalScreenAndReachTheCallerWholeOrSplit) {
+  for (const AvatarCase& test : kCases) {
+    SCOPED_TRACE(test.name);
+    const PipelineOutcome outcome = RunPipeline(kAvatarCaller, test.text, std::string_view::npos, test.prepare);
+    EXPECT_EQ(outcome.picture, test.picture);
+    EXPECT_EQ(outcome.received, test.received);
+    EXPECT_EQ(outcome.column, test.column);
+    EXPECT_EQ(outcome.row, test.row);
+    EXPECT_EQ(outcome.attribute, test.attribute);
+    EXPECT_EQ(outcome.remoteAttribute, test.attribute) << "the caller's terminal did the same";
+    ExpectSameWhenSplit(kAvatarCaller, test.text, test.prepare);
+  }
+}
+
+TEST(AvatarTest, AFormFeedReachesEveryCallerWithItsColour) {
+  for (const testing::Caller caller : {kAnsiCaller, testing::kPlainCaller}) {
+    const PipelineOutcome outcome = RunPipeline(caller, "\x0c");
+    EXPECT_EQ(outcome.received, "\x16\x01\x03\x0c");
+    EXPECT_EQ(outcome.attribute, 3);
+    EXPECT_EQ(outcome.remoteAttribute, 3);
+  }
+}
+
+TEST(AvatarTest, AGoToSplitOverTwoWritesMovesOnceWhenComplete) {
+  DoorFixture fixture;
+  fixture.startAs(true, true, 38400);
+  Write(*fixture.door, "ab\x16\x08");
+  EXPECT_EQ(fixture.screen.cursorColumn(), 3);
+  EXPECT_EQ(fixture.line.received(), "ab");
+  Write(*fixture.door, "\x05\x0a" "c");
+  EXPECT_EQ(fixture.screen.cursorColumn(), 11);
+  EXPECT_EQ(fixture.screen.cursorRow(), 5);
+  EXPECT_EQ(fixture.line.received(), "ab\x16\x08\x05\x0a" "c");
+}
+
+TEST(AvatarTest, InsertModeShiftsTheRowUntilACursorMove) {
+  const auto text = [](DoorFixture& fixture) {
+    Write(*fixture.door, "1234");
+    fixture.screen.moveCursor(2, 1);
+  };
+  const PipelineOutcome inserted = RunPipeline(kAvatarCaller, "\x16\x09" "ab\x16\x06" "c", std::string_view::npos, text);
+  EXPECT_EQ(inserted.picture, Rows({{1, "1ab2c4"}}));
+  EXPECT_EQ(inserted.column, 6);
+  ExpectSameWhenSplit(kAvatarCaller, "\x16\x09" "ab\x16\x06" "c", text);
+
+  const auto fullRow = [](DoorFixture& fixture) {
+    Write(*fixture.door, std::string(79, '-') + "!");
+    fixture.screen.moveCursor(1, 1);
+  };
+  const PipelineOutcome full = RunPipeline(kAvatarCaller, "\x16\x09" "x\r", std::string_view::npos, fullRow);
+  EXPECT_EQ(full.picture, Rows({{1, "x" + std::string(79, '-')}})) << "the last cell is lost; CR is not inserted";
+}
+
+TEST(AvatarTest, APatternOfTheLongestLengthIsHeldWhole) {
+  const std::string pattern(255, 'p');
+  const PipelineOutcome outcome = RunPipeline(kAvatarCaller, "\x16\x19\xff" + pattern + "\x01" "!");
+  EXPECT_EQ(outcome.received, pattern + "!");
+  EXPECT_EQ(outcome.row, 4);
+  EXPECT_EQ(outcome.column, 17);
+}
+
+TEST(AvatarTest, TheStatusLineRowsAreNeverScrolledOrFilled) {
+  const auto withStatusLine = [](DoorFixture& fixture) {
+    fixture.door->sysop.statusLineMode = 1;
+    fixture.screen.moveCursor(1, 23);
+    for (const char ch : "row23\r\nstatus") fixture.screen.put(static_cast<std::uint8_t>(ch));
+    fixture.screen.moveCursor(1, 23);
+  };
+  // Row 25 shows the status line itself; rows 23 and 24 tell the story.
+  DoorFixture fixture;
+  fixture.startAs(true, true, 38400);
+  withStatusLine(fixture);
+  Write(*fixture.door, "\x16\x0d\x1e#\x05\x01\x16\x0b\x01\x17\x01\x19\x50");
+  EXPECT_EQ(testing::RowText(fixture.screen, 23), "") << "scrolled down inside the one usable row";
+  EXPECT_EQ(testing::AttributeRuns(fixture.screen, 23), "1E*80") << "a blank row in the fill's attribute";
+  EXPECT_EQ(testing::RowText(fixture.screen, 24), "status") << "no fill, no scroll on the status rows";
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,177 @@
+#include "door/terminal/local_ansi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/terminal/split_writes.h"
+#include "door/terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+using namespace std::string_literals;
+using testing::DoorFixture;
+using testing::ExpectedScreen;
+using testing::ExpectSameWhenSplit;
+using testing::kAnsiCaller;
+using testing::PipelineOutcome;
+using testing::RowText;
+using testing::RunPipeline;
+
+// Five numbered rows, cursor on row 3, column 4.
+void FiveRows(DoorFixture& fixture) {
+  for (int row = 1; row <= 5; ++row) {
+    fixture.screen.moveCursor(1, row);
+    for (const char ch : "row" + std::to_string(row)) fixture.screen.put(static_cast<std::uint8_t>(ch));
+  }
+  fixture.screen.moveCursor(4, 3);
+}
+
+struct MoveCase {
+  const char* name;
+  std::string text;
+  int column;
+  int row;
+};
+
+const MoveCase kMoves[] = {
+    {"up", "\x1b[2A", 4, 1},
+    {"up by default one", "\x1b[A", 4, 2},
+    {"up as far as the top row is not taken", "\x1b[3A", 4, 3},
+    {"down", "\x1b[2B", 4, 5},
+    {"down past the screen is ignored", "\x1b[30B", 4, 3},
+    {"right", "\x1b[10C", 14, 3},
+    {"left", "\x1b[2D", 2, 3},
+    {"left as far as column 1 is not taken", "\x1b[4D", 4, 3},
+    {"position", "\x1b[7;20H", 20, 7},
+    {"position with f", "\x1b[7;20f", 20, 7},
+    {"position 0 reads as 1", "\x1b[0;0H", 1, 1},
+    {"home", "\x1b[H", 1, 1},
+    {"row only", "\x1b[9H", 1, 9},
+    {"save and restore", "\x1b[s\x1b[10;10H\x1b[u", 4, 3},
+    {"without a bracket the final still acts", "\x1bH", 1, 1},
+    {"unknown finals are swallowed", "\x1b[6n\x1b[0R\x1b[1P", 4, 3},
+};
+
+TEST(LocalAnsiTest, CursorFinalsMoveTheLocalCursorWholeOrSplit) {
+  for (const MoveCase& test : kMoves) {
+    SCOPED_TRACE(test.name);
+    const PipelineOutcome outcome = RunPipeline(kAnsiCaller, test.text, std::string_view::npos, FiveRows);
+    EXPECT_EQ(outcome.column, test.column);
+    EXPECT_EQ(outcome.row, test.row);
+    EXPECT_EQ(outcome.received, test.text) << "the caller's terminal gets the sequence as it is";
+    ExpectSameWhenSplit(kAnsiCaller, test.text, FiveRows);
+  }
+}
+
+struct ColourCase {
+  const char* name;
+  std::uint8_t before;
+  std::string parameters;
+  std::uint8_t after;
+};
+
+const ColourCase kColours[] = {
+    {"reset", 0x9f, "0", 0x07},
+    {"no parameter is a reset", 0x9f, "", 0x07},
+    {"bright", 0x07, "1", 0x0f},
+    {"dim", 0x0f, "2", 0x07},
+    {"normal intensity", 0x1f, "22", 0x17},
+    {"underline shows blue", 0x8f, "4", 0x01},
+    {"blink", 0x07, "5", 0x87},
+    {"reverse", 0x1e, "7", 0x70},
+    {"concealed", 0x1e, "8", 0x00},
+    {"underline off", 0x1e, "24", 0x17},
+    {"blink off keeps the foreground it began with", 0x8c, "25", 0x0c},
+    {"reverse off", 0x70, "27", 0x07},
+    {"foreground keeps bright and blink", 0x8f, "31", 0x8c},
+    {"background", 0x0f, "44", 0x1f},
+    {"in order", 0x07, "0;1;33;44", 0x1e},
+    {"unknown parameters do nothing", 0x07, "38;100", 0x07},
+    {"the largest parameter", 0x07, "255", 0x07},
+};
+
+TEST(LocalAnsiTest, ColourParametersChangeTheAttributeAndTheCallersIsKnown) {
+  for (const ColourCase& test : kColours) {
+    SCOPED_TRACE(test.name);
+    const auto before = [&test](DoorFixture& fixture) {
+      fixture.screen.setAttribute(test.before);
+      fixture.door->output.remoteAttribute = test.before;
+    };
+    const std::string text = "\x1b[" + test.parameters + "mx";
+    const PipelineOutcome outcome = RunPipeline(kAnsiCaller, text, std::string_view::npos, before);
+    EXPECT_EQ(outcome.attribute, test.after);
+    EXPECT_EQ(outcome.remoteAttribute, test.after);
+    ExpectSameWhenSplit(kAnsiCaller, text, before);
+  }
+}
+
+TEST(LocalAnsiTest, AColourSetInTheTextIsNotSentAgain) {
+  DoorFixture fixture;
+  fixture.startAs(true, false, 38400);
+  Write(*fixture.door, "\x1b[1;33mx");
+  EXPECT_EQ(fixture.screen.attribute(), 14);
+  SetForeground(*fixture.door, 14);
+  EXPECT_EQ(fixture.line.received(), "\x1b[1;33mx");
+}
+
+TEST(LocalAnsiTest, AParameterAbove255EndsTheSequenceAtItsThirdDigit) {
+  const PipelineOutcome outcome = RunPipeline(kAnsiCaller, "\x1b[300mx");
+  EXPECT_EQ(outcome.picture, ExpectedScreen().row(1, "mx", "07*80").picture());
+  EXPECT_EQ(outcome.attribute, 7);
+  ExpectSameWhenSplit(kAnsiCaller, "\x1b[300mx");
+}
+
+TEST(LocalAnsiTest, OnlyEraseTwoClearsTheScreen) {
+  const PipelineOutcome cleared = RunPipeline(kAnsiCaller, "\x1b[44m\x1b[2J", std::string_view::npos, FiveRows);
+  EXPECT_EQ(cleared.picture, ExpectedScreen(0x17).picture());
+  EXPECT_EQ(cleared.column, 1);
+  EXPECT_EQ(cleared.row, 1);
+  const PipelineOutcome kept = RunPipeline(kAnsiCaller, "\x1b[1J\x1b[J", std::string_view::npos, FiveRows);
+  EXPECT_EQ(kept.picture, RunPipeline(kAnsiCaller, "", std::string_view::npos, FiveRows).picture);
+  ExpectSameWhenSplit(kAnsiCaller, "\x1b[44m\x1b[2J", FiveRows);
+}
+
+TEST(LocalAnsiTest, LineFinalsClearInsertAndDelete) {
+  struct LineCase {
+    const char* name;
+    std::string text;
+    std::string picture;
+  };
+  const auto rows = [](std::initializer_list<const char*> texts) {
+    ExpectedScreen expected;
+    int number = 1;
+    for (const char* text : texts) expected.row(number++, text, "07*80");
+    return expected.picture();
+  };
+  const LineCase cases[] = {
+      {"clear to end of line", "\x1b[K", rows({"row1", "row2", "row", "row4", "row5"})},
+      {"insert two lines", "\x1b[2L", rows({"row1", "row2", "", "", "row3", "row4", "row5"})},
+      {"delete a line", "\x1b[M", rows({"row1", "row2", "row4", "row5"})},
+      {"insert more lines than the screen holds", "\x1b[99L", rows({"row1", "row2"})},
+  };
+  for (const LineCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(RunPipeline(kAnsiCaller, test.text, std::string_view::npos, FiveRows).picture, test.picture);
+    ExpectSameWhenSplit(kAnsiCaller, test.text, FiveRows);
+  }
+}
+
+TEST(LocalAnsiTest, ManyParametersNeverReachBeyondTheRecord) {
+  std::string text = "\x1b[";
+  for (int parameter = 0; parameter < 300; ++parameter) text += "1;";
+  text += "44mx";
+  const PipelineOutcome outcome = RunPipeline(kAnsiCaller, text);
+  EXPECT_EQ(outcome.attribute, 0x0f) << "parameters past the 100th are ignored";
+  EXPECT_EQ(outcome.picture, ExpectedScreen().row(1, "x", "0F*1 07*79").picture());
+}
+
+TEST(LocalAnsiTest, AnEscapeInsideASequenceStartsANewOne) {
+  const PipelineOutcome outcome = RunPipeline(kAnsiCaller, "\x1b[5\x1b[1mx");
+  EXPECT_EQ(outcome.attribute, 0x0f);
+  EXPECT_EQ(outcome.picture, ExpectedScreen().row(1, "x", "0F*1 07*79").picture());
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,132 @@
+#include "door/terminal/output_device.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/terminal/key_input.h"
+#include "door/terminal/split_writes.h"
+#include "platform/screen_mirror.h"
+
+namespace vorn {
+namespace {
+
+using namespace std::string_literals;
+using testing::DoorFixture;
+using testing::ExpectedScreen;
+using testing::RowText;
+using testing::ScreenPicture;
+
+class CountingMirror final : public ScreenMirror {
+ public:
+  void refresh(const TextScreen&) override { ++refreshes; }
+  void bell() override {}
+  int refreshes = 0;
+};
+
+struct Remote {
+  explicit Remote(bool ansi = true, bool avatar = false) { fixture.startAs(ansi, avatar, 38400); }
+  Door& door() { return *fixture.door; }
+  DoorFixture fixture;
+};
+
+TEST(OutputDeviceTest, BeforeInstallationBytesGoStraightToTheConsole) {
+  DoorFixture fixture;
+  CountingMirror mirror;
+  fixture.door->mirror = &mirror;
+  Write(*fixture.door, "`a14:\x16\x01\x0fx");
+  EXPECT_EQ(RowText(fixture.screen, 1), "`a14:▬☺☼x") << "no code is interpreted";
+  EXPECT_EQ(fixture.screen.attribute(), 7);
+  EXPECT_EQ(mirror.refreshes, 1) << "the end of the write still shows it";
+}
+
+TEST(OutputDeviceTest, EachChunkCostsOneLineWriteAndOneMirrorRefresh) {
+  Remote remote;
+  CountingMirror mirror;
+  remote.door().mirror = &mirror;
+  const std::string text(200, 'x');
+  Write(remote.door(), text);
+  EXPECT_EQ(remote.fixture.line.sent, text);
+  EXPECT_EQ(remote.fixture.line.writes, 2) << "a full buffer of 128 bytes and the rest";
+  EXPECT_EQ(mirror.refreshes, 2);
+}
+
+TEST(OutputDeviceTest, EveryProcessedChunkPollsInputOnce) {
+  Remote remote;
+  remote.fixture.keyboard.type("abcd");
+  Write(remote.door(), "hello");
+  EXPECT_EQ(remote.fixture.keyboard.keys.size(), 3u);
+  Write(remote.door(), std::string(130, '-'));
+  EXPECT_EQ(remote.fixture.keyboard.keys.size(), 1u) << "the full buffer and the end of the write";
+  EXPECT_EQ(remote.door().input.localKeys, "abc");
+}
+
+TEST(OutputDeviceTest, ACodeAcrossTheBufferBoundaryActsOnce) {
+  Remote remote;
+  const std::string text = std::string(126, '.') + "`a14:x";
+  Write(remote.door(), text);
+  EXPECT_EQ(remote.fixture.line.received(), std::string(126, '.') + "\x1b[1;33mx");
+  EXPECT_EQ(remote.fixture.screen.cell(47, 2).attribute, 14);
+}
+
+TEST(OutputDeviceTest, AnAbortKeyStopsTheOutputAndIsReadNext) {
+  Remote remote;
+  remote.door().output.abortKeys = "Ss";
+  remote.fixture.line.type("xS");  // x is no abort key and is discarded
+  Write(remote.door(), "abcdefgh");
+  Write(remote.door(), "more");
+  EXPECT_EQ(RowText(remote.fixture.screen, 1), "ab") << "the byte at which S was seen is still shown";
+  EXPECT_EQ(remote.fixture.line.received(), "ab");
+  EXPECT_EQ(remote.door().output.abortKeys, "\0Ss"s);
+  remote.door().output.abortKeys.clear();
+  EXPECT_EQ(GetKey(remote.door()), 'S');
+  EXPECT_FALSE(PollInput(remote.door()));
+}
+
+TEST(OutputDeviceTest, AnExtendedKeyStopsNothing) {
+  Remote remote;
+  remote.door().output.abortKeys = "S";
+  remote.fixture.keyboard.press(72);
+  Write(remote.door(), "abc");
+  EXPECT_EQ(RowText(remote.fixture.screen, 1), "abc");
+  EXPECT_TRUE(remote.door().input.localKeys.empty());
+}
+
+TEST(OutputDeviceTest, DetachingProcessesWhatIsBufferedThenWritesOnlyLocally) {
+  Remote remote;
+  DeviceWrite(remote.door(), "`a14:one");
+  DetachDoorDevice(remote.door());
+  EXPECT_EQ(remote.fixture.line.received(), "\x1b[1;33mone");
+  Write(remote.door(), " `two");
+  EXPECT_EQ(RowText(remote.fixture.screen, 1), "one `two");
+  EXPECT_EQ(remote.fixture.line.received(), "\x1b[1;33mone");
+}
+
+TEST(OutputDeviceTest, ReadingALineEchoesItOnceOnBothScreens) {
+  Remote remote;
+  remote.fixture.keyboard.type("ab`\r");
+  EXPECT_EQ(ReadInputLine(remote.door()), "ab`");
+  EXPECT_EQ(ScreenPicture(remote.fixture.screen), ExpectedScreen().row(1, "ab`", "07*80").picture());
+  EXPECT_EQ(remote.fixture.line.received(), "ab`\r\n");
+  EXPECT_EQ(remote.fixture.screen.cursorRow(), 2);
+}
+
+TEST(OutputDeviceTest, ReadingALineTakesBackspacesAndIgnoresControlAndExtendedKeys) {
+  Remote remote;
+  remote.fixture.keyboard.type("\bab\x01\x1b");
+  remote.fixture.keyboard.press(72);
+  remote.fixture.keyboard.type("\bc\r");
+  EXPECT_EQ(ReadInputLine(remote.door()), "ac");
+  EXPECT_EQ(RowText(remote.fixture.screen, 1), "ac");
+  EXPECT_EQ(remote.fixture.line.received(), "ab\b \bc\r\n");
+}
+
+TEST(OutputDeviceTest, ALineHoldsAtMost126Characters) {
+  Remote remote;
+  remote.fixture.keyboard.type(std::string(130, 'x') + "\r");
+  EXPECT_EQ(ReadInputLine(remote.door()), std::string(126, 'x'));
+  EXPECT_EQ(remote.fixture.line.received(), std::string(126, 'x') + "\r\n") << "further keys are not echoed";
+}
+
+}  // namespace
+}  // namespace vorn
