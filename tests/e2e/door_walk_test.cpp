@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,14 +73,41 @@ TEST(DoorEndToEndTest, ACallerWhoHangsUpEndsTheDoorWithEverythingHandedBack) {
   EXPECT_NE(board.log().find("Carrier lost."), std::string::npos) << board.log();
 }
 
-// One screen of the menu: the keys that lead to it and the number of
-// press-enter prompts to pass on the way.
+// One screen of the menu: its key (none for the opening screen), the
+// press-enter prompts to pass on the way (the inbound mail screen comes
+// before the outbound one) and the line it logs.
 struct ScreenCase {
   const char* name;
-  const char* keys;  // after the opening screen's Enter
-  int promptsBefore;  // prompts of earlier screens on the way
+  char key;
+  int promptsBefore;
   const char* logLine;
 };
+
+void PrintTo(const ScreenCase& screen, std::ostream* out) { *out << screen.name; }
+
+const std::string kMenuEnd = "Your choice: ";
+
+// Waits for the text after the given position; the position after it.
+std::size_t Await(testing::DoorProcess& door, const std::string& text, std::size_t from) {
+  if (!door.waitFor(text, 5s, from)) return std::string::npos;
+  return door.received().find(text, from) + text.size();
+}
+
+// Presses a menu key once the menu waits for it. The menu drops keys typed
+// while its file is still being shown, and only the door knows when that
+// ends: a key that brought no new screen within a while is pressed again.
+bool PressMenuKey(testing::DoorProcess& door, char key, std::size_t from,
+                  const std::string& clearScreen) {
+  door.drain(100ms);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    door.send(std::string(1, key));
+    if (door.waitFor(clearScreen, 1s, from)) return true;
+  }
+  return false;
+}
+
+const std::string kAnsiClear = "\x1b[2J";
+const std::string kAvatarClear = "\x0c";
 
 class AnsiScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
@@ -89,72 +117,73 @@ TEST_P(AnsiScreenTest, TheCallersTerminalShowsTheDoorsLocalScreen) {
   const ScreenCase& screen = GetParam();
   Board board(Remote(SampleEmulation::kAnsi));
   testing::DoorProcess door(board.run());
-  ASSERT_TRUE(door.waitFor(kPrompt));
-  std::size_t from = door.mark();
-  for (const char* key = screen.keys; *key != '\0'; ++key) {
-    door.send(std::string(1, *key));
-    if (*key == '\r') {
-      ASSERT_TRUE(door.waitFor(kPrompt, 5s, from)) << screen.name;
-      from = door.mark();
+  std::size_t from = Await(door, kPrompt, 0);
+  ASSERT_NE(from, std::string::npos) << "no opening screen";
+  if (screen.key != 0) {
+    door.send("\r");
+    from = Await(door, kMenuEnd, from);
+    ASSERT_NE(from, std::string::npos) << "no menu";
+    ASSERT_TRUE(PressMenuKey(door, screen.key, from, kAnsiClear));
+    for (int prompt = 0; prompt <= screen.promptsBefore; ++prompt) {
+      from = Await(door, kPrompt, from);
+      ASSERT_NE(from, std::string::npos) << "prompt " << prompt;
+      if (prompt < screen.promptsBefore) door.send("\r");
     }
-  }
-  for (int prompt = 0; prompt <= screen.promptsBefore; ++prompt) {
-    ASSERT_TRUE(door.waitFor(kPrompt, 5s, from)) << screen.name << " prompt " << prompt;
-    from = door.received().find(kPrompt, from) + kPrompt.size();
-    if (prompt < screen.promptsBefore) door.send("\r");
   }
   door.drain(200ms);
   door.hangUp();
   ASSERT_TRUE(door.wait(5s).has_value());
   const std::string local = board.dumpPicture();
   ASSERT_FALSE(local.empty()) << "no screen dump";
-  EXPECT_EQ(testing::CallerScreenPicture(door.received()), local) << screen.name;
+  EXPECT_EQ(testing::CallerScreenPicture(door.received()), local);
   EXPECT_NE(board.log().find(screen.logLine), std::string::npos) << board.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryScreen, AnsiScreenTest,
     ::testing::Values(
-        ScreenCase{"Opening", "", 0, "Brimlow Statistics Generator v1.09 was opened!"},
-        ScreenCase{"LastCallers", "\r1", 0, "Displaying the Last Callers Statistics"},
-        ScreenCase{"InboundMail", "\r2", 0, "Displaying the In/Outbound Mail History"},
-        ScreenCase{"OutboundMail", "\r2", 1, "Displaying the In/Outbound Mail History"},
-        ScreenCase{"Messages", "\r3", 0, "Displaying the Message Statistics"},
-        ScreenCase{"Callers", "\r4", 0, "Displaying the Caller Statistics"},
-        ScreenCase{"Downloads", "\r5", 0, "Displaying the Download Statistics"},
-        ScreenCase{"Uploads", "\r6", 0, "Displaying the Upload Statistics"},
-        ScreenCase{"Ages", "\r7", 0, "Displaying the Age Statistics"},
-        ScreenCase{"LastCallMonths", "\r8", 0, "Displaying the last time a user called"},
-        ScreenCase{"TopDownloaders", "\r9", 0, "Displaying the 10 Best Downloaders"},
-        ScreenCase{"TopUploaders", "\ra", 0, "Displaying the 10 Best Uploaders"},
-        ScreenCase{"TopWriters", "\rb", 0, "Displaying the 10 Message Writers"},
-        ScreenCase{"TopCallers", "\rc", 0, "Displaying the 10 Best Callers"},
-        ScreenCase{"General", "\rd", 0, "Brimlow Statistics Generator v1.09 was opened!"}),
+        ScreenCase{"Opening", 0, 0, "Brimlow Statistics Generator v1.09 was opened!"},
+        ScreenCase{"LastCallers", '1', 0, "Displaying the Last Callers Statistics"},
+        ScreenCase{"InboundMail", '2', 0, "Displaying the In/Outbound Mail History"},
+        ScreenCase{"OutboundMail", '2', 1, "Displaying the In/Outbound Mail History"},
+        ScreenCase{"Messages", '3', 0, "Displaying the Message Statistics"},
+        ScreenCase{"Callers", '4', 0, "Displaying the Caller Statistics"},
+        ScreenCase{"Downloads", '5', 0, "Displaying the Download Statistics"},
+        ScreenCase{"Uploads", '6', 0, "Displaying the Upload Statistics"},
+        ScreenCase{"Ages", '7', 0, "Displaying the Age Statistics"},
+        ScreenCase{"LastCallMonths", '8', 0, "Displaying the last time a user called"},
+        ScreenCase{"TopDownloaders", '9', 0, "Displaying the 10 Best Downloaders"},
+        ScreenCase{"TopUploaders", 'a', 0, "Displaying the 10 Best Uploaders"},
+        ScreenCase{"TopWriters", 'b', 0, "Displaying the 10 Message Writers"},
+        ScreenCase{"TopCallers", 'c', 0, "Displaying the 10 Best Callers"},
+        ScreenCase{"General", 'd', 0, "Brimlow Statistics Generator v1.09 was opened!"}),
     [](const ::testing::TestParamInfo<ScreenCase>& param) { return std::string(param.param.name); });
 
-// Every menu key in turn, each screen's prompt answered, then the quit key.
-void WalkEveryScreen(testing::DoorProcess& door) {
-  ASSERT_TRUE(door.waitFor(kPrompt));
-  std::size_t from = door.received().find(kPrompt) + kPrompt.size();
+// Every menu key in turn, each screen's prompts answered, then the quit key.
+void WalkEveryScreen(testing::DoorProcess& door, const std::string& clearScreen) {
+  std::size_t from = Await(door, kPrompt, 0);
+  ASSERT_NE(from, std::string::npos) << "no opening screen";
   door.send("\r");
-  const std::string keys = "123456789abcd";
-  for (const char key : keys) {
-    const int prompts = key == '2' ? 2 : 1;
-    door.send(std::string(1, key));
-    for (int prompt = 0; prompt < prompts; ++prompt) {
-      ASSERT_TRUE(door.waitFor(kPrompt, 5s, from)) << "screen of key " << key;
-      from = door.received().find(kPrompt, from) + kPrompt.size();
+  for (const char key : std::string("123456789abcd")) {
+    from = Await(door, kMenuEnd, from);
+    ASSERT_NE(from, std::string::npos) << "no menu before key " << key;
+    ASSERT_TRUE(PressMenuKey(door, key, from, clearScreen)) << "key " << key;
+    for (int prompt = 0; prompt < (key == '2' ? 2 : 1); ++prompt) {
+      from = Await(door, kPrompt, from);
+      ASSERT_NE(from, std::string::npos) << "screen of key " << key;
       door.send("\r");
     }
   }
-  door.send("q");
-  ASSERT_TRUE(door.waitFor("Thank your SysOp for using VORN", 5s, from));
+  from = Await(door, kMenuEnd, from);
+  ASSERT_NE(from, std::string::npos) << "no menu before the quit key";
+  ASSERT_TRUE(PressMenuKey(door, 'q', from, clearScreen));
+  ASSERT_NE(Await(door, "Thank your SysOp for using VORN", from), std::string::npos);
 }
 
 TEST(DoorEndToEndTest, AnAnsiCallerWalksEveryScreenAndTheLogHoldsThemInOrder) {
   Board board(Remote(SampleEmulation::kAnsi));
   testing::DoorProcess door(board.run());
-  WalkEveryScreen(door);
+  WalkEveryScreen(door, kAnsiClear);
   EXPECT_EQ(door.wait(5s), std::optional<int>(0));
   const std::string log = board.log();
   const std::vector<std::string> expected{
@@ -183,7 +212,7 @@ TEST(DoorEndToEndTest, AnAnsiCallerWalksEveryScreenAndTheLogHoldsThemInOrder) {
 TEST(DoorEndToEndTest, AnAvatarCallerWalksEveryScreenAndEndsCleanly) {
   Board board(Remote(SampleEmulation::kAvatar));
   testing::DoorProcess door(board.run());
-  WalkEveryScreen(door);
+  WalkEveryScreen(door, kAvatarClear);
   EXPECT_EQ(door.wait(5s), std::optional<int>(0));
   EXPECT_NE(door.received().find("\x16\x01"), std::string::npos) << "colours go out as AVATAR";
   EXPECT_NE(board.log().find("VORN v1.09, returning to the BBS"), std::string::npos);
