@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
@@ -11,10 +12,13 @@
 #include "app/app.h"
 #include "door/session/program_exit.h"
 #include "support/door_fixture.h"
+#include "support/door_process.h"
 #include "support/fixtures/bbs_files.h"
 #include "support/fixtures/history_files.h"
+#include "support/fixtures/sample_bbs.h"
 #include "support/fixtures/stats_files.h"
 #include "support/screen_picture.h"
+#include "support/temp_dir.h"
 
 namespace vorn::testing {
 namespace {
@@ -203,6 +207,72 @@ TEST(EntryTest, MissingConfigurationIsReportedBeforeTheAnsiRefusal) {
   EXPECT_FALSE(door.shownWhileWaiting("This Door Needs ANSI!"));
   EXPECT_LT(door.logged(kOpened), door.logged("Error Vorn.cfg file NOT found, returning to BBS"));
   EXPECT_NE(door.logged(kReturning), kNone);
+}
+
+// The built program, as a BBS starts it: how main ends each kind of run.
+struct Program {
+  explicit Program(bool writeBoard = true) {
+    options.today = MakeSystemClock()->now();
+    options.speed = 38400;
+    if (writeBoard) {
+      EXPECT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
+    }
+  }
+  DoorProcess::Options run(std::vector<std::string> arguments = {}) const {
+    DoorProcess::Options run;
+    run.arguments = std::move(arguments);
+    run.directory = fixtures::SampleRunDirectory(dir.path(), options);
+    run.environment = {{"RA", dir.path() + "/RA"},
+                       {"VORN_DIR", dir.path() + "/VORN"},
+                       {"VORN_SCREEN_DUMP", dir.file("screen.txt")}};
+    return run;
+  }
+  std::string log() const { return dir.exists("RA/RA.LOG") ? dir.read("RA/RA.LOG") : ""; }
+
+  TempDir dir;
+  fixtures::SampleOptions options;
+};
+
+const std::string kPrompt = "Press <\xC4\xD9 to continue";
+
+TEST(ProgramTest, ASwitchRunEndsAtTheBannerWithCodeZero) {
+  using namespace std::chrono_literals;
+  Program program;
+  DoorProcess door(program.run({"/li"}));
+  std::size_t from = 0;
+  for (int prompt = 0; prompt < 3; ++prompt) {
+    ASSERT_TRUE(door.waitFor(kPrompt, 5s, from)) << "prompt " << prompt;
+    from = door.received().find(kPrompt, from) + kPrompt.size();
+    door.send("\r");
+  }
+  EXPECT_EQ(door.wait(5s), 0);
+  const std::string log = program.log();
+  EXPECT_LT(log.find(kLastCallers), log.find(kMail));
+  EXPECT_LT(log.find(kMail), log.find(kReturning));
+  EXPECT_NE(program.dir.read("screen.txt").find("Thank your SysOp for using VORN v1.09!"), kNone);
+}
+
+TEST(ProgramTest, ARunTimeErrorEndsWithItsCodeAfterTheExitProcedure) {
+  using namespace std::chrono_literals;
+  Program program;
+  program.dir.write("VORN/caller.cfg", "ten\r\n");
+  DoorProcess door(program.run());
+  EXPECT_EQ(door.wait(5s), 106);
+  EXPECT_NE(program.log().find("Runtime error 106 at "), kNone) << program.log();
+  EXPECT_EQ(program.log().find(kReturning), kNone);
+}
+
+TEST(ProgramTest, AStartUpFailureStillWritesTheScreenDump) {
+  using namespace std::chrono_literals;
+  Program program(/*writeBoard=*/false);
+  DoorProcess::Options run;
+  run.directory = program.dir.path();
+  run.environment = {{"VORN_DIR", program.dir.path()}, {"VORN_SCREEN_DUMP", program.dir.file("screen.txt")}};
+  DoorProcess door(run);
+  EXPECT_EQ(door.wait(5s), 0);
+  ASSERT_TRUE(program.dir.exists("screen.txt"));
+  EXPECT_NE(program.dir.read("screen.txt").find("NO BBS SYSTEM DETECTED"), kNone);
+  EXPECT_EQ(door.received(), "") << "nothing reaches a caller before the door has started";
 }
 
 }  // namespace
