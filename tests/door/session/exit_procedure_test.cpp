@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -180,6 +181,17 @@ TEST_F(ExitProcedureTest, TheGuardEndingTheSessionDuringTheFlushDoesNotStopTheWr
   EXPECT_NE(fx.dir.read("EXITINFO.BBS"), before);
   EXPECT_EQ(fx.line.deinitialiseCalls, 1);
   EXPECT_FALSE(fx.dir.exists("UserDoes.1"));
+}
+
+TEST_F(ExitProcedureTest, AWriteErrorInTheWriteBackIsNotReportedAsACleanEnd) {
+  start(MultiNode(0));
+  // A disk that is full: the open works, the write fails.
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::filesystem::remove(fx.dir.file("EXITINFO.BBS"));
+  std::filesystem::create_symlink("/dev/full", fx.dir.file("EXITINFO.BBS"));
+  EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), dos_error::kDiskWrite);
+  EXPECT_FALSE(fx.dir.exists("UserDoes.1"));  // the remaining steps still ran
+  EXPECT_FALSE(door().device.installed);
 }
 
 TEST_F(ExitProcedureTest, ADorInfoSessionWritesNothingBackButRemovesTheActivityFile) {

@@ -244,6 +244,11 @@ TEST(StartUpTest, RemoteAccessSessionTakesEverythingFromTheBbsFiles) {
   tree.exitInfo->userName("Anna Bakker").speed(14400).ansi(true).avatar(true).timeLimit(45);
   tree.userOn = UserOnFile().add("Someone Else", 4).add("Anna Bakker", 2).add("Bert", 5);
   rig.remoteAccess(tree, "ra");
+  {
+    // A record cut short at the end of the file only ends the search.
+    const std::string cut = UserOnFile().add("Anna Bakker", 9).bytes().substr(0, 100);
+    std::ofstream(rig.path("ra/USERON.BBS"), std::ios::binary | std::ios::app) << cut;
+  }
 
   bool toldLocal = true;
   int told = 0;
@@ -454,6 +459,9 @@ TEST(StartUpTest, TodaysDorInfoFormsAreRead) {
        "Test Caller", 1},
       {"115200", [](DorInfoFile& f) { f.speed(115200); }, 65535, "Test Caller", 1},
       {"57600", [](DorInfoFile& f) { f.speed(57600); }, 57600, "Test Caller", 1},
+      // 16 bits would make these 0: a remote caller taken for the sysop.
+      {"65536", [](DorInfoFile& f) { f.speed(65536); }, 65535, "Test Caller", 1},
+      {"131072", [](DorInfoFile& f) { f.speed(131072); }, 65535, "Test Caller", 1},
       {"a speed without a blank", [](DorInfoFile& f) { f.line(5, "19200"); }, 0, "Test Caller", 1},
       {"a negative speed", [](DorInfoFile& f) { f.line(5, "-300 BAUD"); }, 0, "Test Caller", 1},
       {"a long name", [](DorInfoFile& f) { f.userName(std::string(70, 'a'), "b"); }, 2400,
