@@ -40,7 +40,8 @@ void ShowDistribution(App& app, const DistributionScreen& screen) {
   // Shares of every user read, so that users in no band leave the column
   // short of 100.
   for (int band = 1; band <= 11; ++band) {
-    const double share = Percentage(screen.counters[static_cast<std::size_t>(band - 1)], app.stats.totalUsers);
+    const double share =
+        Percentage(screen.counters[static_cast<std::size_t>(band - 1)], app.stats.totalUsers);
     MoveCursor(door, screen.percentColumn, band + 7);
     Write(door, share < 10 ? " " : "", Fixed2(share));
   }
@@ -51,26 +52,28 @@ void ShowDistribution(App& app, const DistributionScreen& screen) {
 }  // namespace
 
 void ShowLastCallMonths(App& app) {
-  ShowDistribution(app, {"Displaying the last time a user called",
-                         ":Last time called",
-                         ":   Month                Total Users    % of Total Users",
-                         {"  This month", "  1 month  ago ", "  2 months ago ", "  3 months ago ", "  4 months ago ",
-                          "  5 months ago ", "  6 months ago ", "  7 months ago ", "  8 months ago ", "  9 months ago ",
-                          " 10 months or more ago "},
-                         app.stats.lastCallBins,
-                         30,
-                         45});
+  ShowDistribution(
+      app, {.logLine = "Displaying the last time a user called",
+            .title = ":Last time called",
+            .columnHeading = ":   Month                Total Users    % of Total Users",
+            .labels = {"  This month", "  1 month  ago ", "  2 months ago ", "  3 months ago ",
+                       "  4 months ago ", "  5 months ago ", "  6 months ago ", "  7 months ago ",
+                       "  8 months ago ", "  9 months ago ", " 10 months or more ago "},
+            .counters = app.stats.lastCallBins,
+            .countColumn = 30,
+            .percentColumn = 45});
 }
 
 void ShowAgeStatistics(App& app) {
-  ShowDistribution(app, {"Displaying the Age Statistics",
-                         ":Age Statistics",
-                         ":   Age        Total Users    % of Total Users",
-                         {"  1 - 10", " 11 - 15", " 16 - 20", " 21 - 25", " 26 - 30", " 31 - 35", " 36 - 40", " 41 - 45",
-                          " 46 - 50", " 51 - 60", " 61 or older"},
-                         app.stats.ageBins,
-                         20,
-                         35});
+  ShowDistribution(
+      app, {.logLine = "Displaying the Age Statistics",
+            .title = ":Age Statistics",
+            .columnHeading = ":   Age        Total Users    % of Total Users",
+            .labels = {"  1 - 10", " 11 - 15", " 16 - 20", " 21 - 25", " 26 - 30", " 31 - 35",
+                       " 36 - 40", " 41 - 45", " 46 - 50", " 51 - 60", " 61 or older"},
+            .counters = app.stats.ageBins,
+            .countColumn = 20,
+            .percentColumn = 35});
 }
 
 }  // namespace vorn

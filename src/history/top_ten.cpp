@@ -40,7 +40,8 @@ void ShowTopTen(App& app, const TopTenScreen& screen) {
   WriteLine(door);
   WriteLine(door, "`a", app.config.headingColour(), screen.columnHeading);
   WriteLine(door);
-  for (int place = 1; place <= 10; ++place) WriteLine(door, "`a", app.config.lineColour(), ": ", RightAligned(place, 2));
+  for (int place = 1; place <= 10; ++place)
+    WriteLine(door, "`a", app.config.lineColour(), ": ", RightAligned(place, 2));
   // The figures are written after the name and over it: a long name shows
   // only as far as the figure column.
   for (int place = 1; place <= 10; ++place) {
@@ -61,39 +62,56 @@ void ShowTopTen(App& app, const TopTenScreen& screen) {
 
 std::array<Place, 10> TransferPlaces(const std::array<TransferRankEntry, 10>& ranking) {
   std::array<Place, 10> places{};
-  for (std::size_t i = 0; i < ranking.size(); ++i) places[i] = {ranking[i].name, ranking[i].kilobytes, ranking[i].files};
+  for (std::size_t i = 0; i < ranking.size(); ++i)
+    places[i] = {ranking[i].name, ranking[i].kilobytes, ranking[i].files};
   return places;
 }
 
 std::array<Place, 10> CountPlaces(const std::array<CountRankEntry, 10>& ranking) {
   std::array<Place, 10> places{};
-  for (std::size_t i = 0; i < ranking.size(); ++i) places[i] = {ranking[i].name, ranking[i].count, 0};
+  for (std::size_t i = 0; i < ranking.size(); ++i)
+    places[i] = {ranking[i].name, ranking[i].count, 0};
   return places;
 }
 
 }  // namespace
 
 void ShowTopDownloaders(App& app) {
-  ShowTopTen(app, {"Displaying the 10 Best Downloaders", ":The Best 10 Downloaders",
-                   ": N\xA7  User                     Downloaded Kb     Downloaded files", 6, true,
-                   TransferPlaces(app.stats.topDownloaders)});
+  ShowTopTen(
+      app, {.logLine = "Displaying the 10 Best Downloaders",
+            .title = ":The Best 10 Downloaders",
+            .columnHeading = ": N\xA7  User                     Downloaded Kb     Downloaded files",
+            .figureWidth = 6,
+            .showsFiles = true,
+            .places = TransferPlaces(app.stats.topDownloaders)});
 }
 
 void ShowTopWriters(App& app) {
-  ShowTopTen(app, {"Displaying the 10 Message Writers", ":The Best 10 Message Writers",
-                   ": N\xA7  User                     Messages Written  ", 5, false,
-                   CountPlaces(app.stats.topWriters)});
+  ShowTopTen(app, {.logLine = "Displaying the 10 Message Writers",
+                   .title = ":The Best 10 Message Writers",
+                   .columnHeading = ": N\xA7  User                     Messages Written  ",
+                   .figureWidth = 5,
+                   .showsFiles = false,
+                   .places = CountPlaces(app.stats.topWriters)});
 }
 
 void ShowTopCallers(App& app) {
-  ShowTopTen(app, {"Displaying the 10 Best Callers", ":The Best 10 Callers",
-                   ": N\xA7  User                       N\xA7 of Calls", 4, false, CountPlaces(app.stats.topCallers)});
+  ShowTopTen(app, {.logLine = "Displaying the 10 Best Callers",
+                   .title = ":The Best 10 Callers",
+                   .columnHeading = ": N\xA7  User                       N\xA7 of Calls",
+                   .figureWidth = 4,
+                   .showsFiles = false,
+                   .places = CountPlaces(app.stats.topCallers)});
 }
 
 void ShowTopUploaders(App& app) {
-  ShowTopTen(app, {"Displaying the 10 Best Uploaders", ":The Best 10 Uploaders",
-                   ": N\xA7  User                       Uploaded Kb       Uploaded files", 6, true,
-                   TransferPlaces(app.stats.topUploaders)});
+  ShowTopTen(
+      app, {.logLine = "Displaying the 10 Best Uploaders",
+            .title = ":The Best 10 Uploaders",
+            .columnHeading = ": N\xA7  User                       Uploaded Kb       Uploaded files",
+            .figureWidth = 6,
+            .showsFiles = true,
+            .places = TransferPlaces(app.stats.topUploaders)});
 }
 
 }  // namespace vorn

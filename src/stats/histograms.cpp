@@ -29,11 +29,11 @@ struct HistogramScreen {
   std::int64_t callerValue;  // the caller's value for this screen, at its full width
   int boundWidth;
   int countColumn;
-  int writersPercentColumn;  // 0: the screen has no such column
+  int writersPercentColumn = 0;  // 0: the screen has no such column
   int totalPercentColumn;
-  Footer footer;
+  Footer footer = Footer::kNone;
   int promptRow;
-  bool advancesProgress;  // the caller screen steps the shared progress phase
+  bool advancesProgress = false;  // the caller screen steps the shared progress phase
 };
 
 // The range rule of the scan, applied to the caller's values from the drop
@@ -44,7 +44,8 @@ bool IsCallerInRow(const App& app, const HistogramScreen& screen, int row) {
 }
 
 void SetRowColour(App& app, const HistogramScreen& screen, int row) {
-  const std::int16_t colour = IsCallerInRow(app, screen, row) ? app.config.highlightColour() : app.config.lineColour();
+  const std::int16_t colour =
+      IsCallerInRow(app, screen, row) ? app.config.highlightColour() : app.config.lineColour();
   SetForeground(app.door, static_cast<std::uint8_t>(colour));
 }
 
@@ -57,17 +58,17 @@ void WritePercentColumn(App& app, const HistogramScreen& screen, int column, std
   }
 }
 
-void WriteTransferFooter(App& app, std::string_view users, std::string_view kilobytes, std::int32_t sum,
-                         std::int32_t totalKb, std::int32_t totalFiles) {
+void WriteTransferFooter(App& app, std::string_view users, std::string_view kilobytes,
+                         std::int32_t sum, std::int32_t totalKb, std::int32_t totalFiles) {
   Door& door = app.door;
   const std::int16_t label = app.config.labelColour();
   const std::int16_t value = app.config.valueColour();
   WriteLine(door);
   WriteLine(door);
-  WriteLine(door, "`a", label, users, value, ": ", sum, "`a", label, ": of a total of `a", value, ":",
-            app.stats.totalUsers, "`a", label, ": Users");
-  WriteLine(door, "`a", label, kilobytes, value, ":", totalKb, "`a", label, ": In`a", value, ": ", totalFiles, "`a",
-            label, ": files");
+  WriteLine(door, "`a", label, users, value, ": ", sum, "`a", label, ": of a total of `a", value,
+            ":", app.stats.totalUsers, "`a", label, ": Users");
+  WriteLine(door, "`a", label, kilobytes, value, ":", totalKb, "`a", label, ": In`a", value, ": ",
+            totalFiles, "`a", label, ": files");
 }
 
 void ShowHistogram(App& app, const HistogramScreen& screen) {
@@ -99,10 +100,12 @@ void ShowHistogram(App& app, const HistogramScreen& screen) {
     MoveCursor(door, screen.countColumn, row + 7);
     Write(door, RightAligned(counter, 4));
     if (screen.advancesProgress) ++app.progressPhase;
-    shownUsers = static_cast<std::int32_t>(static_cast<std::uint32_t>(shownUsers) + static_cast<std::uint32_t>(counter));
+    shownUsers = static_cast<std::int32_t>(static_cast<std::uint32_t>(shownUsers) +
+                                           static_cast<std::uint32_t>(counter));
   }
 
-  if (screen.writersPercentColumn != 0) WritePercentColumn(app, screen, screen.writersPercentColumn, app.stats.messageWriters);
+  if (screen.writersPercentColumn != 0)
+    WritePercentColumn(app, screen, screen.writersPercentColumn, app.stats.messageWriters);
   WritePercentColumn(app, screen, screen.totalPercentColumn, app.stats.totalUsers);
 
   const std::int16_t label = app.config.labelColour();
@@ -112,16 +115,19 @@ void ShowHistogram(App& app, const HistogramScreen& screen) {
       break;
     case Footer::kWriters:
       MoveCursor(door, 8, 20);
-      WriteLine(door, "`a", label, ":Total Writers:`a", value, ": ", RightAligned(app.stats.messageWriters, 4), "`a",
-                label, ": of a total of `a", value, ":", app.stats.totalUsers, "`a", label, ": Users");
+      WriteLine(door, "`a", label, ":Total Writers:`a", value, ": ",
+                RightAligned(app.stats.messageWriters, 4), "`a", label, ": of a total of `a", value,
+                ":", app.stats.totalUsers, "`a", label, ": Users");
       break;
     case Footer::kDownloads:
-      WriteTransferFooter(app, ":Total Users who have downloaded something:`a", ":Total Kb's downloaded: `a", shownUsers,
-                          app.stats.totalDownloadKb, app.stats.totalDownloadFiles);
+      WriteTransferFooter(app, ":Total Users who have downloaded something:`a",
+                          ":Total Kb's downloaded: `a", shownUsers, app.stats.totalDownloadKb,
+                          app.stats.totalDownloadFiles);
       break;
     case Footer::kUploads:
-      WriteTransferFooter(app, ":Total Users who have Uploaded something:`a", ":Total Kb's Uploaded: `a", shownUsers,
-                          app.stats.totalUploadKb, app.stats.totalUploadFiles);
+      WriteTransferFooter(app, ":Total Users who have Uploaded something:`a",
+                          ":Total Kb's Uploaded: `a", shownUsers, app.stats.totalUploadKb,
+                          app.stats.totalUploadFiles);
       break;
   }
 
@@ -135,78 +141,69 @@ UserRecord Caller(const App& app) { return DecodeUserRecord(app.door.session.cal
 
 void ShowCallerStatistics(App& app) {
   const UserRecord caller = Caller(app);
-  const HistogramScreen screen{"Displaying the Caller Statistics",
-                               ":Caller Statistics",
-                               ": Total Calls   Total Users    % of Total Users",
-                               app.callRanges,
-                               app.stats.callBins,
-                               caller,
-                               caller.timesCalled,
-                               3,
-                               19,
-                               0,
-                               37,
-                               Footer::kNone,
-                               20,
-                               true};
-  ShowHistogram(app, screen);
+  ShowHistogram(app, {.logLine = "Displaying the Caller Statistics",
+                      .heading = ":Caller Statistics",
+                      .columnHeadings = ": Total Calls   Total Users    % of Total Users",
+                      .ranges = app.callRanges,
+                      .counters = app.stats.callBins,
+                      .caller = caller,
+                      .callerValue = caller.timesCalled,
+                      .boundWidth = 3,
+                      .countColumn = 19,
+                      .totalPercentColumn = 37,
+                      .promptRow = 20,
+                      .advancesProgress = true});
 }
 
 void ShowMessageStatistics(App& app) {
   const UserRecord caller = Caller(app);
-  const HistogramScreen screen{"Displaying the Message Statistics",
-                               ":Message Statistics",
-                               ": Written Messages  Total Writers   % of Writing Users     % of Total Users",
-                               app.messageRanges,
-                               app.stats.messageBins,
-                               caller,
-                               caller.messagesPosted,
-                               4,
-                               23,
-                               42,
-                               67,
-                               Footer::kWriters,
-                               21,
-                               false};
-  ShowHistogram(app, screen);
+  ShowHistogram(app,
+                {.logLine = "Displaying the Message Statistics",
+                 .heading = ":Message Statistics",
+                 .columnHeadings =
+                     ": Written Messages  Total Writers   % of Writing Users     % of Total Users",
+                 .ranges = app.messageRanges,
+                 .counters = app.stats.messageBins,
+                 .caller = caller,
+                 .callerValue = caller.messagesPosted,
+                 .boundWidth = 4,
+                 .countColumn = 23,
+                 .writersPercentColumn = 42,
+                 .totalPercentColumn = 67,
+                 .footer = Footer::kWriters,
+                 .promptRow = 21});
 }
 
 void ShowDownloadStatistics(App& app) {
   const UserRecord caller = Caller(app);
-  const HistogramScreen screen{"Displaying the Download Statistics",
-                               ":Download Statistics",
-                               ": Downloaded Kb's  Total Users    % of total Users ",
-                               app.kilobyteRanges,
-                               app.stats.downloadBins,
-                               caller,
-                               caller.downloadKb,
-                               6,
-                               23,
-                               0,
-                               40,
-                               Footer::kDownloads,
-                               22,
-                               false};
-  ShowHistogram(app, screen);
+  ShowHistogram(app, {.logLine = "Displaying the Download Statistics",
+                      .heading = ":Download Statistics",
+                      .columnHeadings = ": Downloaded Kb's  Total Users    % of total Users ",
+                      .ranges = app.kilobyteRanges,
+                      .counters = app.stats.downloadBins,
+                      .caller = caller,
+                      .callerValue = caller.downloadKb,
+                      .boundWidth = 6,
+                      .countColumn = 23,
+                      .totalPercentColumn = 40,
+                      .footer = Footer::kDownloads,
+                      .promptRow = 22});
 }
 
 void ShowUploadStatistics(App& app) {
   const UserRecord caller = Caller(app);
-  const HistogramScreen screen{"Displaying the Upload Statistics",
-                               ":Upload Statistics",
-                               ": Uploaded Kb's    Total Users    % of total Users ",
-                               app.kilobyteRanges,
-                               app.stats.uploadBins,
-                               caller,
-                               caller.uploadKb,
-                               6,
-                               23,
-                               0,
-                               40,
-                               Footer::kUploads,
-                               22,
-                               false};
-  ShowHistogram(app, screen);
+  ShowHistogram(app, {.logLine = "Displaying the Upload Statistics",
+                      .heading = ":Upload Statistics",
+                      .columnHeadings = ": Uploaded Kb's    Total Users    % of total Users ",
+                      .ranges = app.kilobyteRanges,
+                      .counters = app.stats.uploadBins,
+                      .caller = caller,
+                      .callerValue = caller.uploadKb,
+                      .boundWidth = 6,
+                      .countColumn = 23,
+                      .totalPercentColumn = 40,
+                      .footer = Footer::kUploads,
+                      .promptRow = 22});
 }
 
 }  // namespace vorn

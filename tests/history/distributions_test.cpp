@@ -56,20 +56,32 @@ ExpectedScreen Framed(const std::string& heading) {
 TEST(DistributionsTest, LastCallMonthsAsDrawn) {
   DistributionScreens screens;
   ShowLastCallMonths(screens.app);
-  const std::string expected = Framed("Last time called")
-      .row(6, "   Month                Total Users    % of Total Users", "0B*55 03*25")
-      .row(8, "  This month                 8              40.00", "0A*12 03*17 0A*1 03*14 0A*5 03*31")
-      .row(9, "  1 month  ago               5              25.00", "0A*15 03*14 0A*1 03*14 0A*5 03*31")
-      .row(10, "  2 months ago               3              15.00", "0A*15 03*14 0A*1 03*14 0A*5 03*31")
-      .row(11, "  3 months ago               2              10.00", "0A*15 03*14 0A*1 03*14 0A*5 03*31")
-      .row(12, "  4 months ago               0               0.00", "0A*15 03*14 0A*1 03*14 0A*5 03*31")
-      .row(13, "  5 months ago               0               0.00", "0A*15 03*14 0A*1 03*14 0A*5 03*31")
-      .row(14, "  6 months ago               0               0.00", "0A*15 03*14 0A*1 03*14 0A*5 03*31")
-      .row(15, "  7 months ago               0               0.00", "0A*15 03*14 0A*1 03*14 0A*5 03*31")
-      .row(16, "  8 months ago               0               0.00", "0A*15 03*14 0A*1 03*14 0A*5 03*31")
-      .row(17, "  9 months ago               0               0.00", "0A*15 03*14 0A*1 03*14 0A*5 03*31")
-      .row(18, " 10 months or more ago       2              10.00", "0A*23 03*6 0A*1 03*14 0A*5 03*31")
-      .picture();
+  const std::string expected =
+      Framed("Last time called")
+          .row(6, "   Month                Total Users    % of Total Users", "0B*55 03*25")
+          .row(8, "  This month                 8              40.00",
+               "0A*12 03*17 0A*1 03*14 0A*5 03*31")
+          .row(9, "  1 month  ago               5              25.00",
+               "0A*15 03*14 0A*1 03*14 0A*5 03*31")
+          .row(10, "  2 months ago               3              15.00",
+               "0A*15 03*14 0A*1 03*14 0A*5 03*31")
+          .row(11, "  3 months ago               2              10.00",
+               "0A*15 03*14 0A*1 03*14 0A*5 03*31")
+          .row(12, "  4 months ago               0               0.00",
+               "0A*15 03*14 0A*1 03*14 0A*5 03*31")
+          .row(13, "  5 months ago               0               0.00",
+               "0A*15 03*14 0A*1 03*14 0A*5 03*31")
+          .row(14, "  6 months ago               0               0.00",
+               "0A*15 03*14 0A*1 03*14 0A*5 03*31")
+          .row(15, "  7 months ago               0               0.00",
+               "0A*15 03*14 0A*1 03*14 0A*5 03*31")
+          .row(16, "  8 months ago               0               0.00",
+               "0A*15 03*14 0A*1 03*14 0A*5 03*31")
+          .row(17, "  9 months ago               0               0.00",
+               "0A*15 03*14 0A*1 03*14 0A*5 03*31")
+          .row(18, " 10 months or more ago       2              10.00",
+               "0A*23 03*6 0A*1 03*14 0A*5 03*31")
+          .picture();
   EXPECT_EQ(screens.picture(), expected);
   EXPECT_EQ(screens.fixture.screen.cursorRow(), 20);
   EXPECT_TRUE(screens.fixture.keyboard.keys.empty());
@@ -79,20 +91,21 @@ TEST(DistributionsTest, AgeStatisticsAsDrawn) {
   // The shares are of every user read, so the column adds up to 80.
   DistributionScreens screens;
   ShowAgeStatistics(screens.app);
-  const std::string expected = Framed("Age Statistics")
-      .row(6, "   Age        Total Users    % of Total Users", "0B*45 03*35")
-      .row(8, "  1 - 10           1               5.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
-      .row(9, " 11 - 15           0               0.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
-      .row(10, " 16 - 20           2              10.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
-      .row(11, " 21 - 25           5              25.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
-      .row(12, " 26 - 30           4              20.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
-      .row(13, " 31 - 35           3              15.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
-      .row(14, " 36 - 40           0               0.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
-      .row(15, " 41 - 45           0               0.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
-      .row(16, " 46 - 50           0               0.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
-      .row(17, " 51 - 60           0               0.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
-      .row(18, " 61 or older       1               5.00", "0A*12 03*7 0A*1 03*14 0A*5 03*41")
-      .picture();
+  const std::string expected =
+      Framed("Age Statistics")
+          .row(6, "   Age        Total Users    % of Total Users", "0B*45 03*35")
+          .row(8, "  1 - 10           1               5.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
+          .row(9, " 11 - 15           0               0.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
+          .row(10, " 16 - 20           2              10.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
+          .row(11, " 21 - 25           5              25.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
+          .row(12, " 26 - 30           4              20.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
+          .row(13, " 31 - 35           3              15.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
+          .row(14, " 36 - 40           0               0.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
+          .row(15, " 41 - 45           0               0.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
+          .row(16, " 46 - 50           0               0.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
+          .row(17, " 51 - 60           0               0.00", "0A*8 03*11 0A*1 03*14 0A*5 03*41")
+          .row(18, " 61 or older       1               5.00", "0A*12 03*7 0A*1 03*14 0A*5 03*41")
+          .picture();
   EXPECT_EQ(screens.picture(), expected);
 }
 
@@ -113,7 +126,8 @@ TEST(DistributionsTest, SharesOfAllUsersAndOfNone) {
     screens.app.stats.totalUsers = c.totalUsers;
     screens.app.stats.ageBins = {c.firstBand, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     ShowAgeStatistics(screens.app);
-    EXPECT_EQ(RowText(screens.fixture.screen, 8).substr(34), c.share) << c.totalUsers << " " << c.firstBand;
+    EXPECT_EQ(RowText(screens.fixture.screen, 8).substr(34), c.share)
+        << c.totalUsers << " " << c.firstBand;
     EXPECT_EQ(RowText(screens.fixture.screen, 9).substr(34), " 0.00");
   }
 }
@@ -123,8 +137,10 @@ TEST(DistributionsTest, CountsInTheirShortestForm) {
   screens.app.stats.lastCallBins = {32767, -32768, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   screens.app.stats.totalUsers = 32767;
   ShowLastCallMonths(screens.app);
-  EXPECT_EQ(RowText(screens.fixture.screen, 8), "  This month                 32767          100.00");
-  EXPECT_EQ(RowText(screens.fixture.screen, 9), "  1 month  ago               -32768          -100.00");
+  EXPECT_EQ(RowText(screens.fixture.screen, 8),
+            "  This month                 32767          100.00");
+  EXPECT_EQ(RowText(screens.fixture.screen, 9),
+            "  1 month  ago               -32768          -100.00");
 }
 
 TEST(DistributionsTest, EachScreenLogsItsName) {

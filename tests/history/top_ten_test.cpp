@@ -70,16 +70,26 @@ ExpectedScreen Framed(const std::string& heading) {
 std::string DownloadersPicture() {
   return Framed("The Best 10 Downloaders")
       .row(6, " Nº  User                     Downloaded Kb     Downloaded files", "0B*64 03*16")
-      .row(8, "  1  Abcdefghijklmnopqrstuvwxyz0121234567               321", "0A*3 03*2 0A*36 03*13 0A*5 03*21")
-      .row(9, "  2  Bob Second                     5000                 12", "0A*3 03*2 0A*10 03*19 0A*6 03*14 0A*5 03*21")
-      .row(10, "  3  Carol Third                      10              32767", "0A*3 03*2 0A*11 03*18 0A*6 03*14 0A*5 03*21")
-      .row(11, "  4                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(12, "  5                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(13, "  6                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(14, "  7                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(15, "  8                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(16, "  9                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(17, " 10                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+      .row(8, "  1  Abcdefghijklmnopqrstuvwxyz0121234567               321",
+           "0A*3 03*2 0A*36 03*13 0A*5 03*21")
+      .row(9, "  2  Bob Second                     5000                 12",
+           "0A*3 03*2 0A*10 03*19 0A*6 03*14 0A*5 03*21")
+      .row(10, "  3  Carol Third                      10              32767",
+           "0A*3 03*2 0A*11 03*18 0A*6 03*14 0A*5 03*21")
+      .row(11, "  4                                    0                  0",
+           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+      .row(12, "  5                                    0                  0",
+           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+      .row(13, "  6                                    0                  0",
+           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+      .row(14, "  7                                    0                  0",
+           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+      .row(15, "  8                                    0                  0",
+           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+      .row(16, "  9                                    0                  0",
+           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+      .row(17, " 10                                    0                  0",
+           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
       .picture();
 }
 
@@ -96,19 +106,20 @@ TEST(TopTenTest, WritersAsDrawn) {
   // again at column 40.
   TopTenScreens screens;
   ShowTopWriters(screens.app);
-  const std::string expected = Framed("The Best 10 Message Writers")
-      .row(6, " Nº  User                     Messages Written", "0B*48 03*32")
-      .row(8, "  1  Abcdefghijklmnopqrstuvwxyz012327678", "0A*3 03*2 0A*35 03*40")
-      .row(9, "  2  Dave                           120", "0A*3 03*2 0A*4 03*25 0A*5 03*41")
-      .row(10, "  3  Eve                              7", "0A*3 03*2 0A*3 03*26 0A*5 03*41")
-      .row(11, "  4                                   0", "0A*3 03*31 0A*5 03*41")
-      .row(12, "  5                                   0", "0A*3 03*31 0A*5 03*41")
-      .row(13, "  6                                   0", "0A*3 03*31 0A*5 03*41")
-      .row(14, "  7                                   0", "0A*3 03*31 0A*5 03*41")
-      .row(15, "  8                                   0", "0A*3 03*31 0A*5 03*41")
-      .row(16, "  9                                   0", "0A*3 03*31 0A*5 03*41")
-      .row(17, " 10                                   0", "0A*3 03*31 0A*5 03*41")
-      .picture();
+  const std::string expected =
+      Framed("The Best 10 Message Writers")
+          .row(6, " Nº  User                     Messages Written", "0B*48 03*32")
+          .row(8, "  1  Abcdefghijklmnopqrstuvwxyz012327678", "0A*3 03*2 0A*35 03*40")
+          .row(9, "  2  Dave                           120", "0A*3 03*2 0A*4 03*25 0A*5 03*41")
+          .row(10, "  3  Eve                              7", "0A*3 03*2 0A*3 03*26 0A*5 03*41")
+          .row(11, "  4                                   0", "0A*3 03*31 0A*5 03*41")
+          .row(12, "  5                                   0", "0A*3 03*31 0A*5 03*41")
+          .row(13, "  6                                   0", "0A*3 03*31 0A*5 03*41")
+          .row(14, "  7                                   0", "0A*3 03*31 0A*5 03*41")
+          .row(15, "  8                                   0", "0A*3 03*31 0A*5 03*41")
+          .row(16, "  9                                   0", "0A*3 03*31 0A*5 03*41")
+          .row(17, " 10                                   0", "0A*3 03*31 0A*5 03*41")
+          .picture();
   EXPECT_EQ(screens.picture(), expected);
 }
 
@@ -116,38 +127,50 @@ TEST(TopTenTest, CallersAsDrawn) {
   // A four-column figure leaves the name's characters at columns 39 and 40.
   TopTenScreens screens;
   ShowTopCallers(screens.app);
-  const std::string expected = Framed("The Best 10 Callers")
-      .row(6, " Nº  User                       Nº of Calls", "0B*43 03*37")
-      .row(8, "  1  Abcdefghijklmnopqrstuvwxyz012150078", "0A*3 03*2 0A*35 03*40")
-      .row(9, "  2  Frank                          33", "0A*3 03*2 0A*5 03*24 0A*4 03*42")
-      .row(10, "  3                                  0", "0A*3 03*31 0A*4 03*42")
-      .row(11, "  4                                  0", "0A*3 03*31 0A*4 03*42")
-      .row(12, "  5                                  0", "0A*3 03*31 0A*4 03*42")
-      .row(13, "  6                                  0", "0A*3 03*31 0A*4 03*42")
-      .row(14, "  7                                  0", "0A*3 03*31 0A*4 03*42")
-      .row(15, "  8                                  0", "0A*3 03*31 0A*4 03*42")
-      .row(16, "  9                                  0", "0A*3 03*31 0A*4 03*42")
-      .row(17, " 10                                  0", "0A*3 03*31 0A*4 03*42")
-      .picture();
+  const std::string expected =
+      Framed("The Best 10 Callers")
+          .row(6, " Nº  User                       Nº of Calls", "0B*43 03*37")
+          .row(8, "  1  Abcdefghijklmnopqrstuvwxyz012150078", "0A*3 03*2 0A*35 03*40")
+          .row(9, "  2  Frank                          33", "0A*3 03*2 0A*5 03*24 0A*4 03*42")
+          .row(10, "  3                                  0", "0A*3 03*31 0A*4 03*42")
+          .row(11, "  4                                  0", "0A*3 03*31 0A*4 03*42")
+          .row(12, "  5                                  0", "0A*3 03*31 0A*4 03*42")
+          .row(13, "  6                                  0", "0A*3 03*31 0A*4 03*42")
+          .row(14, "  7                                  0", "0A*3 03*31 0A*4 03*42")
+          .row(15, "  8                                  0", "0A*3 03*31 0A*4 03*42")
+          .row(16, "  9                                  0", "0A*3 03*31 0A*4 03*42")
+          .row(17, " 10                                  0", "0A*3 03*31 0A*4 03*42")
+          .picture();
   EXPECT_EQ(screens.picture(), expected);
 }
 
 TEST(TopTenTest, UploadersAsDrawn) {
   TopTenScreens screens;
   ShowTopUploaders(screens.app);
-  const std::string expected = Framed("The Best 10 Uploaders")
-      .row(6, " Nº  User                       Uploaded Kb       Uploaded files", "0B*64 03*16")
-      .row(8, "  1  Grace                           800                  5", "0A*3 03*2 0A*5 03*24 0A*6 03*14 0A*5 03*21")
-      .row(9, "  2                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(10, "  3                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(11, "  4                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(12, "  5                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(13, "  6                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(14, "  7                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(15, "  8                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(16, "  9                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(17, " 10                                    0                  0", "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .picture();
+  const std::string expected =
+      Framed("The Best 10 Uploaders")
+          .row(6, " Nº  User                       Uploaded Kb       Uploaded files", "0B*64 03*16")
+          .row(8, "  1  Grace                           800                  5",
+               "0A*3 03*2 0A*5 03*24 0A*6 03*14 0A*5 03*21")
+          .row(9, "  2                                    0                  0",
+               "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+          .row(10, "  3                                    0                  0",
+               "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+          .row(11, "  4                                    0                  0",
+               "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+          .row(12, "  5                                    0                  0",
+               "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+          .row(13, "  6                                    0                  0",
+               "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+          .row(14, "  7                                    0                  0",
+               "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+          .row(15, "  8                                    0                  0",
+               "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+          .row(16, "  9                                    0                  0",
+               "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+          .row(17, " 10                                    0                  0",
+               "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+          .picture();
   EXPECT_EQ(screens.picture(), expected);
 }
 
@@ -173,7 +196,8 @@ TEST(TopTenTest, AnAnsiCallerSeesTheDownloadersAsDrawn) {
 }
 
 TEST(TopTenTest, AnAnsiCallerSeesTheLocalScreen) {
-  for (void (*show)(App&) : {ShowTopDownloaders, ShowTopWriters, ShowTopCallers, ShowTopUploaders}) {
+  for (void (*show)(App&) :
+       {ShowTopDownloaders, ShowTopWriters, ShowTopCallers, ShowTopUploaders}) {
     TopTenScreens screens(38400);
     show(screens.app);
     ASSERT_FALSE(screens.fixture.line.received().empty());

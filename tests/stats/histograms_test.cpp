@@ -17,17 +17,44 @@ namespace {
 
 using Bounds = std::array<std::pair<std::int32_t, std::int32_t>, 11>;
 
-constexpr Bounds kCallRanges{{{0, 10}, {11, 20}, {21, 30}, {31, 40}, {41, 50}, {51, 60},
-                              {61, 70}, {71, 80}, {81, 90}, {91, 100}, {101, 999}}};
-constexpr Bounds kMessageRanges{{{0, 0}, {1, 10}, {11, 50}, {51, 100}, {101, 500}, {501, 1000},
-                                 {1001, 2000}, {2001, 5000}, {5001, 10000}, {10001, 20000}, {20001, 30000}}};
-constexpr Bounds kKilobyteRanges{{{0, 0}, {1, 100}, {101, 500}, {501, 1000}, {1001, 5000}, {5001, 10000},
-                                  {10001, 50000}, {50001, 100000}, {100001, 500000}, {500001, 1000000},
+constexpr Bounds kCallRanges{{{0, 10},
+                              {11, 20},
+                              {21, 30},
+                              {31, 40},
+                              {41, 50},
+                              {51, 60},
+                              {61, 70},
+                              {71, 80},
+                              {81, 90},
+                              {91, 100},
+                              {101, 999}}};
+constexpr Bounds kMessageRanges{{{0, 0},
+                                 {1, 10},
+                                 {11, 50},
+                                 {51, 100},
+                                 {101, 500},
+                                 {501, 1000},
+                                 {1001, 2000},
+                                 {2001, 5000},
+                                 {5001, 10000},
+                                 {10001, 20000},
+                                 {20001, 30000}}};
+constexpr Bounds kKilobyteRanges{{{0, 0},
+                                  {1, 100},
+                                  {101, 500},
+                                  {501, 1000},
+                                  {1001, 5000},
+                                  {5001, 10000},
+                                  {10001, 50000},
+                                  {50001, 100000},
+                                  {100001, 500000},
+                                  {500001, 1000000},
                                   {1000001, 0}}};
 
 void Fill(RangeTable& table, const Bounds& bounds) {
   for (int row = 1; row <= 11; ++row) {
-    table.row(row) = {bounds[static_cast<std::size_t>(row - 1)].first, bounds[static_cast<std::size_t>(row - 1)].second};
+    table.row(row) = {bounds[static_cast<std::size_t>(row - 1)].first,
+                      bounds[static_cast<std::size_t>(row - 1)].second};
   }
 }
 
@@ -126,7 +153,8 @@ TEST(HistogramsTest, MessageStatisticsAsDrawn) {
   // Row 1 holds users without messages, whom the writers leave out: above 100.
   const std::string expected =
       Framed("Message Statistics")
-          .row(6, " Written Messages  Total Writers   % of Writing Users     % of Total Users", "0B*74 03*6")
+          .row(6, " Written Messages  Total Writers   % of Writing Users     % of Total Users",
+               "0B*74 03*6")
           .row(8, "   0 -    0             12               120.00                   48.00",
                "0E*11 03*11 0E*4 03*15 0E*6 03*19 0E*5 03*9")
           .row(9, "   1 -   10              6               60.00                    24.00",
@@ -149,7 +177,8 @@ TEST(HistogramsTest, MessageStatisticsAsDrawn) {
                "0A*13 03*9 0A*4 03*15 0A*5 03*20 0A*5 03*9")
           .row(18, "20001 or more            0                0.00                     0.00",
                "0A*13 03*9 0A*4 03*15 0A*5 03*20 0A*5 03*9")
-          .row(20, "       Total Writers:   10 of a total of 25 Users", "03*7 02*14 0F*5 02*15 0F*2 02*6 03*31")
+          .row(20, "       Total Writers:   10 of a total of 25 Users",
+               "03*7 02*14 0F*5 02*15 0F*2 02*6 03*31")
           .row(21, "Press <─┘ to continue", "0D*21 03*59")
           .picture();
   EXPECT_EQ(screens.picture(), expected);
@@ -163,17 +192,28 @@ TEST(HistogramsTest, DownloadStatisticsAsDrawn) {
   const std::string expected =
       Framed("Download Statistics")
           .row(6, " Downloaded Kb's  Total Users    % of total Users", "0B*50 03*30")
-          .row(8, "     0 -      0          4             40.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(9, "     1 -    100          3             30.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(10, "   101 -    500          2             20.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(11, "   501 -   1000          1             10.00", "0E*15 03*7 0E*4 03*13 0E*5 03*36")
-          .row(12, "  1001 -   5000          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(13, "  5001 -  10000          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(14, " 10001 -  50000          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(15, " 50001 - 100000          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(16, "100001 - 500000          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(17, "500001 - 1000000         0              0.00", "0A*16 03*6 0A*4 03*13 0A*5 03*36")
-          .row(18, "1000001 or more          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(8, "     0 -      0          4             40.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(9, "     1 -    100          3             30.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(10, "   101 -    500          2             20.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(11, "   501 -   1000          1             10.00",
+               "0E*15 03*7 0E*4 03*13 0E*5 03*36")
+          .row(12, "  1001 -   5000          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(13, "  5001 -  10000          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(14, " 10001 -  50000          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(15, " 50001 - 100000          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(16, "100001 - 500000          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(17, "500001 - 1000000         0              0.00",
+               "0A*16 03*6 0A*4 03*13 0A*5 03*36")
+          .row(18, "1000001 or more          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
           .row(20, "Total Users who have downloaded something: 10 of a total of 10 Users",
                "02*42 0F*3 02*15 0F*2 02*6 03*12")
           .row(21, "Total Kb's downloaded: 12345 In 67 files", "02*23 0F*5 02*3 0F*3 02*6 03*40")
@@ -189,17 +229,28 @@ TEST(HistogramsTest, UploadStatisticsAsDrawn) {
   const std::string expected =
       Framed("Upload Statistics")
           .row(6, " Uploaded Kb's    Total Users    % of total Users", "0B*50 03*30")
-          .row(8, "     0 -      0          2             25.00", "0E*15 03*7 0E*4 03*13 0E*5 03*36")
-          .row(9, "     1 -    100          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(10, "   101 -    500          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(11, "   501 -   1000          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(12, "  1001 -   5000          1             12.50", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(13, "  5001 -  10000          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(14, " 10001 -  50000          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(15, " 50001 - 100000          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(16, "100001 - 500000          0              0.00", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
-          .row(17, "500001 - 1000000         0              0.00", "0A*16 03*6 0A*4 03*13 0A*5 03*36")
-          .row(18, "1000001 or more          1             12.50", "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(8, "     0 -      0          2             25.00",
+               "0E*15 03*7 0E*4 03*13 0E*5 03*36")
+          .row(9, "     1 -    100          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(10, "   101 -    500          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(11, "   501 -   1000          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(12, "  1001 -   5000          1             12.50",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(13, "  5001 -  10000          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(14, " 10001 -  50000          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(15, " 50001 - 100000          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(16, "100001 - 500000          0              0.00",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
+          .row(17, "500001 - 1000000         0              0.00",
+               "0A*16 03*6 0A*4 03*13 0A*5 03*36")
+          .row(18, "1000001 or more          1             12.50",
+               "0A*15 03*7 0A*4 03*13 0A*5 03*36")
           .row(20, "Total Users who have Uploaded something: 4 of a total of 8 Users",
                "02*40 0F*2 02*15 0F*1 02*6 03*16")
           .row(21, "Total Kb's Uploaded: 1234567 In 89 files", "02*21 0F*7 02*3 0F*3 02*6 03*40")
@@ -230,11 +281,33 @@ TEST(HistogramsTest, CallerRowsFollowTheRangeRuleWithTheDropFileValues) {
       {"on a lower bound", 21, kCallRanges, "..H........"},
       {"on an upper bound", 100, kCallRanges, ".........H."},
       {"row 11 ignores its upper bound", 5000, kCallRanges, "..........H"},
-      {"two overlapping rows", 15,
-       {{{0, 20}, {11, 20}, {21, 30}, {31, 40}, {41, 50}, {51, 60}, {61, 70}, {71, 80}, {81, 90}, {91, 100}, {101, 0}}},
+      {"two overlapping rows",
+       15,
+       {{{0, 20},
+         {11, 20},
+         {21, 30},
+         {31, 40},
+         {41, 50},
+         {51, 60},
+         {61, 70},
+         {71, 80},
+         {81, 90},
+         {91, 100},
+         {101, 0}}},
        "HH........."},
-      {"a gap between rows", 15,
-       {{{0, 10}, {16, 20}, {21, 30}, {31, 40}, {41, 50}, {51, 60}, {61, 70}, {71, 80}, {81, 90}, {91, 100}, {101, 0}}},
+      {"a gap between rows",
+       15,
+       {{{0, 10},
+         {16, 20},
+         {21, 30},
+         {31, 40},
+         {41, 50},
+         {51, 60},
+         {61, 70},
+         {71, 80},
+         {81, 90},
+         {91, 100},
+         {101, 0}}},
        "..........."},
       {"a negative value", -5, kCallRanges, "..........."},
   };
@@ -248,16 +321,19 @@ TEST(HistogramsTest, CallerRowsFollowTheRangeRuleWithTheDropFileValues) {
 }
 
 TEST(HistogramsTest, AnExcludedCallerSeesNoHighlightedRowOnAnyScreen) {
-  for (void (*show)(App&) : {ShowCallerStatistics, ShowMessageStatistics, ShowDownloadStatistics, ShowUploadStatistics}) {
+  for (void (*show)(App&) : {ShowCallerStatistics, ShowMessageStatistics, ShowDownloadStatistics,
+                             ShowUploadStatistics}) {
     HistogramScreens screens;
-    screens.app.config.view().setStr(stats_config::kExcludedNames + 3 * stats_config::kExcludedNameSize,
-                                     stats_config::kExcludedNameSize - 1, "Test Caller");
+    screens.app.config.view().setStr(
+        stats_config::kExcludedNames + 3 * stats_config::kExcludedNameSize,
+        stats_config::kExcludedNameSize - 1, "Test Caller");
     show(screens.app);
     EXPECT_EQ(HighlightedRows(screens), "...........");
   }
   // The comparison is exact: another case is another name.
   HistogramScreens screens;
-  screens.app.config.view().setStr(stats_config::kExcludedNames, stats_config::kExcludedNameSize - 1, "TEST CALLER");
+  screens.app.config.view().setStr(stats_config::kExcludedNames,
+                                   stats_config::kExcludedNameSize - 1, "TEST CALLER");
   ShowCallerStatistics(screens.app);
   EXPECT_EQ(HighlightedRows(screens), ".H.........");
 }
@@ -281,7 +357,8 @@ TEST(HistogramsTest, PercentColumnsWithoutDivisorShowZero) {
     EXPECT_EQ(text.substr(41, 5), " 0.00") << row;
     EXPECT_EQ(text.substr(66), " 0.00") << row;
   }
-  EXPECT_EQ(RowText(screens.fixture.screen, 20), "       Total Writers:    0 of a total of 0 Users");
+  EXPECT_EQ(RowText(screens.fixture.screen, 20),
+            "       Total Writers:    0 of a total of 0 Users");
 }
 
 TEST(HistogramsTest, PercentagesKeepTheirLastDigitInOneColumn) {
@@ -303,10 +380,12 @@ TEST(HistogramsTest, TransferFootersSumTheCountersAsShown) {
   screens.app.stats.totalUsers = 3;
   screens.app.stats.downloadBins = {3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   ShowDownloadStatistics(screens.app);
-  EXPECT_EQ(RowText(screens.fixture.screen, 20), "Total Users who have downloaded something: 7 of a total of 3 Users");
+  EXPECT_EQ(RowText(screens.fixture.screen, 20),
+            "Total Users who have downloaded something: 7 of a total of 3 Users");
   screens.fixture.keyboard.type("\r");
   ShowDownloadStatistics(screens.app);
-  EXPECT_EQ(RowText(screens.fixture.screen, 20), "Total Users who have downloaded something: 7 of a total of 3 Users");
+  EXPECT_EQ(RowText(screens.fixture.screen, 20),
+            "Total Users who have downloaded something: 7 of a total of 3 Users");
 }
 
 TEST(HistogramsTest, EachScreenLogsItsName) {
@@ -332,7 +411,8 @@ TEST(HistogramsTest, AnAnsiCallerSeesTheCallerStatisticsAsDrawn) {
 }
 
 TEST(HistogramsTest, AnAnsiCallerSeesTheLocalScreen) {
-  for (void (*show)(App&) : {ShowCallerStatistics, ShowMessageStatistics, ShowDownloadStatistics, ShowUploadStatistics}) {
+  for (void (*show)(App&) : {ShowCallerStatistics, ShowMessageStatistics, ShowDownloadStatistics,
+                             ShowUploadStatistics}) {
     HistogramScreens screens(38400);
     show(screens.app);
     ASSERT_FALSE(screens.fixture.line.received().empty());

@@ -59,7 +59,8 @@ std::uint8_t Cp437FromCodePoint(std::uint32_t codePoint) {
   // From byte 1: the PC's glyphs for the control bytes come back from a
   // host terminal's UTF-8; a caller's control bytes never become cells.
   for (int byte = 0x01; byte <= 0xFF; ++byte) {
-    if (kCp437ToUnicode[static_cast<std::size_t>(byte)] == codePoint) return static_cast<std::uint8_t>(byte);
+    if (kCp437ToUnicode[static_cast<std::size_t>(byte)] == codePoint)
+      return static_cast<std::uint8_t>(byte);
   }
   return '?';
 }
@@ -110,7 +111,8 @@ std::string VtermScreen::picture() const {
   // that draws the door's own screen.
   TextScreen copy;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
-    for (int column = 1; column <= TextScreen::kColumns; ++column) copy.setCell(column, row, cell(column, row));
+    for (int column = 1; column <= TextScreen::kColumns; ++column)
+      copy.setCell(column, row, cell(column, row));
   }
   return ScreenPicture(copy);
 }

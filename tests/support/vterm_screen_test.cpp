@@ -51,19 +51,20 @@ TEST(VtermScreenTest, AttributesMapToPcAttributes) {
     std::uint8_t attribute;
   };
   const Case cases[] = {
-      {"", 0x07},                 // default colours
-      {"\x1B[31m", 0x04},         // ANSI red is PC 4
-      {"\x1B[34m", 0x01},         // ANSI blue is PC 1
-      {"\x1B[1;33m", 0x0E},       // bold yellow
-      {"\x1B[5;36;44m", 0x93},    // blink, cyan on blue
-      {"\x1B[93m", 0x0E},         // bright yellow by index
+      {"", 0x07},               // default colours
+      {"\x1B[31m", 0x04},       // ANSI red is PC 4
+      {"\x1B[34m", 0x01},       // ANSI blue is PC 1
+      {"\x1B[1;33m", 0x0E},     // bold yellow
+      {"\x1B[5;36;44m", 0x93},  // blink, cyan on blue
+      {"\x1B[93m", 0x0E},       // bright yellow by index
       {"\x1B[1;33m\x1B[0m", 0x07},
       {"\x1B[32;41m\x1B[7m", 0x24},  // reverse: red on green
   };
   for (const Case& c : cases) {
     VtermScreen terminal;
     terminal.feed(std::string(c.codes) + "X");
-    EXPECT_EQ(terminal.cell(1, 1).attribute, c.attribute) << ::testing::PrintToString(std::string(c.codes));
+    EXPECT_EQ(terminal.cell(1, 1).attribute, c.attribute)
+        << ::testing::PrintToString(std::string(c.codes));
   }
 }
 
@@ -78,7 +79,8 @@ TEST(VtermScreenTest, DrawsAKnownSequenceAsAPicture) {
   EXPECT_EQ(terminal.picture(), expected);
   EXPECT_EQ(terminal.cursorColumn(), 5);
   EXPECT_EQ(terminal.cursorRow(), 6);
-  EXPECT_EQ(CallerScreenPicture("junk\x1B[2J\x1B[H\x1B[1;33mYellow\x1B[0m\x1B[5;10H\xC4\xC4\xC4\r\n\x1B[44mblue"),
+  EXPECT_EQ(CallerScreenPicture(
+                "junk\x1B[2J\x1B[H\x1B[1;33mYellow\x1B[0m\x1B[5;10H\xC4\xC4\xC4\r\n\x1B[44mblue"),
             expected);
 }
 
