@@ -87,16 +87,15 @@ DosFile OpenHereOrInSystem(const Door& door, std::string_view hereName, std::str
 std::vector<std::string> ReadDorInfoLines(DosFile& file) {
   std::vector<std::string> lines;
   std::string line;
-  bool lastWasCr = false;
   auto capacity = [&lines] {
     const int number = static_cast<int>(lines.size()) + 1;
     return number == kSysopLastNameLine || number == kUserLastNameLine ? kDorInfoNameLength
                                                                        : kDorInfoLineLength;
   };
-  // One byte more than a line keeps, so a CR right behind the kept text is
-  // still seen and dropped.
+  // A line keeps one byte more than it is read with, so that the CR of a
+  // CR LF right behind the kept text is still seen here and dropped.
   auto endLine = [&] {
-    if (lastWasCr && !line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(Capped(line, capacity()));
     line.clear();
   };
@@ -112,7 +111,6 @@ std::vector<std::string> ReadDorInfoLines(DosFile& file) {
       } else if (line.size() <= capacity()) {
         line.push_back(ch);
       }
-      lastWasCr = ch == '\r';
     }
   }
   if (!line.empty() && static_cast<int>(lines.size()) < kDorInfoLines) endLine();
