@@ -48,7 +48,8 @@ void ShowTopTen(App& app, const TopTenScreen& screen) {
     const Place& entry = screen.places[static_cast<std::size_t>(place - 1)];
     const int row = place + 7;
     MoveCursor(door, 6, row);
-    Write(door, entry.name);
+    // A name is the user's own text: shown as stored, never taken for codes.
+    Write(door, LiteralText(entry.name));
     MoveCursor(door, 35, row);
     Write(door, RightAligned(entry.figure, screen.figureWidth));
     if (screen.showsFiles) {

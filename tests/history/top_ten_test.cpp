@@ -174,6 +174,17 @@ TEST(TopTenTest, UploadersAsDrawn) {
   EXPECT_EQ(screens.picture(), expected);
 }
 
+// A user who chose a name with codes in it (a colour, ^K X to hang up the
+// line, a clear screen) sees it shown as typed, and nobody is disconnected.
+TEST(TopTenTest, NamesAreShownAsStoredNeverActedOn) {
+  TopTenScreens screens(38400);
+  screens.app.stats.topCallers[0] = {"Eve`a12:\x0bX\x0c", 99};
+  ShowTopCallers(screens.app);
+  EXPECT_EQ(RowText(screens.fixture.screen, 8), "  1  Eve`a12: X                     99");
+  EXPECT_TRUE(screens.fixture.line.dtr.empty()) << "the line was never dropped";
+  EXPECT_EQ(screens.fixture.line.received().find('\x0c'), std::string::npos);
+}
+
 TEST(TopTenTest, EachScreenLogsItsName) {
   const std::pair<void (*)(App&), const char*> screensAndLines[] = {
       {ShowTopDownloaders, "Displaying the 10 Best Downloaders"},
