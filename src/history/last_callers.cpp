@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/screen_frame.h"
 #include "door/door.h"
+#include "history/call_files.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/byte_image.h"
@@ -62,28 +63,10 @@ std::size_t ClassOf(std::uint16_t speed, const std::string& localSpeedText) {
   return kClasses.size();
 }
 
-std::int16_t Raised(std::int16_t value) { return static_cast<std::int16_t>(value + 1); }
-
 // The lines the caller's screen holds less some, as a 16-bit word: a short
 // screen wraps to a mark the page counter never reaches.
 std::uint16_t PageMark(const Door& door, std::uint16_t less) {
   return static_cast<std::uint16_t>(door.session.screenLength() - less);
-}
-
-// Opens with the file layer's default mode; a file the sysop made read-only
-// is still shown.
-OpenResult OpenLastCallFile(Door& door, const std::string& name) {
-  OpenResult opened = door.files.open(name, Access::kReadWrite, Sharing::kCompatible);
-  if (!opened.ok() && opened.error == dos_error::kAccessDenied) {
-    opened = door.files.open(name, Access::kRead, Sharing::kCompatible);
-  }
-  return opened;
-}
-
-bool AtEnd(const DosFile& file, std::int64_t position) {
-  const std::int64_t size = file.size();
-  if (size < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
-  return position >= size;
 }
 
 void WriteListLine(App& app, ConstByteView record, int row, bool showHandles) {
@@ -133,7 +116,7 @@ void ShowLastCallers(App& app) {
   WriteLine(door, "                                                Online Offline Called Number");
   WriteSeparator(app);
 
-  OpenResult opened = OpenLastCallFile(door, config.bbsSystemDir() + "lastcall.bbs");
+  OpenResult opened = OpenCallFile(door, config.bbsSystemDir() + "lastcall.bbs");
   if (!opened.ok()) {
     WriteLine(door);
     WriteLine(door, "`a15:No Callers today yet!");
@@ -150,7 +133,7 @@ void ShowLastCallers(App& app) {
 
   std::array<std::uint8_t, lc::kSize> buffer{};
   std::int64_t position = 0;
-  while (!AtEnd(file, position)) {
+  while (!AtEndOfCallFile(file, position)) {
     SetForeground(door, static_cast<std::uint8_t>(config.lineColour()));
     MoveCursor(door, 1, screenRow);
     if (file.readRecord(buffer) != RecordRead::kRecord) VORN_RUNTIME_ERROR(dos_error::kDiskRead);

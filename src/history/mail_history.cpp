@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "app/screen_frame.h"
 #include "door/door.h"
+#include "history/call_files.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/byte_image.h"
@@ -72,27 +73,9 @@ constexpr MailScreen kOutbound{
     "-!- Warning 'Outbound.His' was _NOT_ found!",
 };
 
-std::int16_t Raised(std::int16_t value) { return static_cast<std::int16_t>(value + 1); }
-
 // A 32-bit sum that wraps as the door's arithmetic always did.
 std::int32_t Added(std::int32_t sum, std::int32_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(value));
-}
-
-// Opens with the file layer's default mode; a history file the sysop made
-// read-only is still shown.
-OpenResult OpenHistoryFile(Door& door, const std::string& name) {
-  OpenResult opened = door.files.open(name, Access::kReadWrite, Sharing::kCompatible);
-  if (!opened.ok() && opened.error == dos_error::kAccessDenied) {
-    opened = door.files.open(name, Access::kRead, Sharing::kCompatible);
-  }
-  return opened;
-}
-
-bool AtEnd(const DosFile& file, std::int64_t position) {
-  const std::int64_t size = file.size();
-  if (size < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
-  return position >= size;
 }
 
 // The warnings are for the sysop alone: the caller sees the cleared screen.
@@ -134,7 +117,7 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   ClearScreen(door);
   SetForeground(door, 15);
 
-  OpenResult opened = OpenHistoryFile(door, fileName);
+  OpenResult opened = OpenCallFile(door, fileName);
   if (!opened.ok()) {
     WarnMissing(app, screen);
     return;
@@ -157,7 +140,7 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   std::array<std::uint8_t, mh::kSize> buffer{};
   std::int64_t position = 0;
   bool firstRecord = true;
-  while (!AtEnd(file, position)) {
+  while (!AtEndOfCallFile(file, position)) {
     if (file.readRecord(buffer) != RecordRead::kRecord) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
     position += static_cast<std::int64_t>(mh::kSize);
     const ConstByteView record{std::span<const std::uint8_t>(buffer)};

@@ -1,0 +1,22 @@
+#include "history/call_files.h"
+
+#include "door/door.h"
+#include "door/session/program_exit.h"
+
+namespace vorn {
+
+OpenResult OpenCallFile(Door& door, const std::string& name) {
+  OpenResult opened = door.files.open(name, Access::kReadWrite, Sharing::kCompatible);
+  if (!opened.ok() && opened.error == dos_error::kAccessDenied) {
+    opened = door.files.open(name, Access::kRead, Sharing::kCompatible);
+  }
+  return opened;
+}
+
+bool AtEndOfCallFile(const DosFile& file, std::int64_t position) {
+  const std::int64_t size = file.size();
+  if (size < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+  return position >= size;
+}
+
+}  // namespace vorn

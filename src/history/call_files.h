@@ -1,0 +1,23 @@
+// What the screens that read call records straight from the BBS's and the
+// mailer's files share: the open, the end test and the 16-bit counters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dos_files.h"
+
+namespace vorn {
+
+class Door;
+
+// Opens with the file layer's default mode (read and write, ordinary
+// sharing); a file the sysop made read-only is still shown.
+OpenResult OpenCallFile(Door& door, const std::string& name);
+// Whether the file ends at the position; a file whose size cannot be read
+// ends the program with a read error.
+bool AtEndOfCallFile(const DosFile& file, std::int64_t position);
+// One more, wrapping as the door's 16-bit counters always did.
+inline std::int16_t Raised(std::int16_t value) { return static_cast<std::int16_t>(value + 1); }
+
+}  // namespace vorn
