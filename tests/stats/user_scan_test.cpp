@@ -91,7 +91,7 @@ TEST(UserScanTest, EachRangeRowIsTestedOnItsOwn) {
 
 TEST(UserScanTest, ExcludedUsersCountOnlyInTheTotal) {
   Scan scan;
-  scan.app.config.view().setStr(stats_config::kExcludedNames + 256 * 4, 255, "");
+  scan.app.config = StatsConfigBuilder(scan.app.config).excludedName(5, "").config();
   scan.app.kilobyteRanges.row(1) = {0, 100000};
   scan.writeUsers({User("Sysop").downloadKb(900).messagesPosted(9).timesCalled(9).sex(1),
                    User("SYSOP").downloadKb(10).sex(1),
@@ -182,6 +182,8 @@ TEST(UserScanTest, TheSexSplitFollowsTheCountOnRowNine) {
   EXPECT_EQ(CursorColumn(*scan.fixture.door), 1);
 }
 
+// With no record read, a local scan used to leave the count out: the split
+// then began row 10 and the average row 11. The count now stands on row 9.
 TEST(UserScanTest, AnEmptyUserBaseShowsZeroShares) {
   Scan scan;
   scan.app.config.view().setStr(stats_config::kSexSplit, 1, "Y");
@@ -189,7 +191,6 @@ TEST(UserScanTest, AnEmptyUserBaseShowsZeroShares) {
   scan.writeUsers({});
   scan.run();
   EXPECT_EQ(scan.row(8), "Please wait!, I am compiling some data");
-  // The count stands on row 9 even when no record was read.
   EXPECT_EQ(scan.row(9), "Total Users: 0 (0 Male (0.00%), 0 Female (0.00%), 0 Unknown (0.00%))");
   EXPECT_EQ(scan.row(10), "Average Calls per user: 0.00");
 }
