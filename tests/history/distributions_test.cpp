@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "support/door_fixture.h"
+#include "support/screen_frames.h"
 #include "support/screen_picture.h"
 #include "support/vterm_screen.h"
 
@@ -19,11 +20,7 @@ namespace {
 struct DistributionScreens {
   explicit DistributionScreens(std::uint16_t speed = 0) {
     fixture.startAs(true, false, speed);
-    ByteView config = app.config.view();
-    config.setI16(stats_config::kSeparatorColour, 9);
-    config.setI16(stats_config::kHeadingColour, 11);
-    config.setI16(stats_config::kLineColour, 10);
-    config.setI16(stats_config::kPromptColour, 13);
+    SetFrameColours(app);
     app.stats.totalUsers = 20;
     app.stats.lastCallBins = {8, 5, 3, 2, 0, 0, 0, 0, 0, 0, 2};
     app.stats.ageBins = {1, 0, 2, 5, 4, 3, 0, 0, 0, 0, 1};
@@ -36,20 +33,9 @@ struct DistributionScreens {
   App app{*fixture.door};
 };
 
-const std::string kSeparator = [] {
-  std::string line;
-  for (int i = 0; i < 77; ++i) line += "─";
-  return line;
-}();
-
 ExpectedScreen Framed(const std::string& heading) {
-  ExpectedScreen screen(0x03);
-  const int width = static_cast<int>(heading.size());
-  screen.row(1, "Brimlow Statistics Generator v1.09", "0F*34 03*46")
-      .row(2, kSeparator, "09*77 03*3")
-      .row(3, heading, "0B*" + std::to_string(width) + " 03*" + std::to_string(80 - width))
-      .row(4, kSeparator, "09*77 03*3")
-      .row(20, "Press <─┘ to continue", "0D*21 03*59");
+  ExpectedScreen screen = FramedScreen(heading);
+  screen.row(20, "Press <─┘ to continue", "0D*21 03*59");
   return screen;
 }
 

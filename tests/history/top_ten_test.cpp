@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "support/door_fixture.h"
+#include "support/screen_frames.h"
 #include "support/screen_picture.h"
 #include "support/vterm_screen.h"
 
@@ -21,12 +22,9 @@ const std::string kLongName = "Abcdefghijklmnopqrstuvwxyz012345678";
 struct TopTenScreens {
   explicit TopTenScreens(std::uint16_t speed = 0) {
     fixture.startAs(true, false, speed);
+    SetFrameColours(app);
     ByteView config = app.config.view();
-    config.setI16(stats_config::kSeparatorColour, 9);
-    config.setI16(stats_config::kHeadingColour, 11);
-    config.setI16(stats_config::kLineColour, 10);
     config.setI16(stats_config::kHighlightColour, 14);
-    config.setI16(stats_config::kPromptColour, 13);
     CompiledStats& stats = app.stats;
     stats.topDownloaders[0] = {kLongName, 1234567, 321};
     stats.topDownloaders[1] = {"Bob Second", 5000, 12};
@@ -46,22 +44,11 @@ struct TopTenScreens {
   App app{*fixture.door};
 };
 
-const std::string kSeparator = [] {
-  std::string line;
-  for (int i = 0; i < 77; ++i) line += "─";
-  return line;
-}();
-
 // The cleared screen with the common header and the prompt on row 18, where
 // the line end after the tenth place leaves the cursor.
 ExpectedScreen Framed(const std::string& heading) {
-  ExpectedScreen screen(0x03);
-  const int width = static_cast<int>(heading.size());
-  screen.row(1, "Brimlow Statistics Generator v1.09", "0F*34 03*46")
-      .row(2, kSeparator, "09*77 03*3")
-      .row(3, heading, "0B*" + std::to_string(width) + " 03*" + std::to_string(80 - width))
-      .row(4, kSeparator, "09*77 03*3")
-      .row(18, "Press <─┘ to continue", "0D*21 03*59");
+  ExpectedScreen screen = FramedScreen(heading);
+  screen.row(18, "Press <─┘ to continue", "0D*21 03*59");
   return screen;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "support/door_fixture.h"
+#include "support/screen_frames.h"
 #include "support/screen_picture.h"
 #include "support/vterm_screen.h"
 
@@ -63,14 +64,11 @@ void Fill(RangeTable& table, const Bounds& bounds) {
 struct HistogramScreens {
   explicit HistogramScreens(std::uint16_t speed = 0) {
     fixture.startAs(true, false, speed);
+    SetFrameColours(app);
     ByteView config = app.config.view();
-    config.setI16(stats_config::kSeparatorColour, 9);
-    config.setI16(stats_config::kHeadingColour, 11);
-    config.setI16(stats_config::kLineColour, 10);
     config.setI16(stats_config::kHighlightColour, 14);
     config.setI16(stats_config::kLabelColour, 2);
     config.setI16(stats_config::kValueColour, 15);
-    config.setI16(stats_config::kPromptColour, 13);
     Fill(app.callRanges, kCallRanges);
     Fill(app.messageRanges, kMessageRanges);
     Fill(app.kilobyteRanges, kKilobyteRanges);
@@ -99,27 +97,9 @@ struct HistogramScreens {
   App app{*fixture.door};
 };
 
-const std::string kSeparator = [] {
-  std::string line;
-  for (int i = 0; i < 77; ++i) line += "─";
-  return line;
-}();
-
-// The cleared screen with the common header; everything else blank in the
-// attribute a clear screen leaves.
-ExpectedScreen Framed(const std::string& heading) {
-  ExpectedScreen screen(0x03);
-  const int width = static_cast<int>(heading.size());
-  screen.row(1, "Brimlow Statistics Generator v1.09", "0F*34 03*46")
-      .row(2, kSeparator, "09*77 03*3")
-      .row(3, heading, "0B*" + std::to_string(width) + " 03*" + std::to_string(80 - width))
-      .row(4, kSeparator, "09*77 03*3");
-  return screen;
-}
-
 // The caller statistics of the fixture; the caller's 15 calls light row 2.
 std::string CallerStatisticsPicture() {
-  return Framed("Caller Statistics")
+  return FramedScreen("Caller Statistics")
       .row(6, " Total Calls   Total Users    % of Total Users", "0B*46 03*34")
       .row(8, "  0 -  10            5              20.00", "0A*9 03*9 0A*4 03*14 0A*5 03*39")
       .row(9, " 11 -  20           12              48.00", "0E*9 03*9 0E*4 03*14 0E*5 03*39")
@@ -152,7 +132,7 @@ TEST(HistogramsTest, MessageStatisticsAsDrawn) {
   ShowMessageStatistics(screens.app);
   // Row 1 holds users without messages, whom the writers leave out: above 100.
   const std::string expected =
-      Framed("Message Statistics")
+      FramedScreen("Message Statistics")
           .row(6, " Written Messages  Total Writers   % of Writing Users     % of Total Users",
                "0B*74 03*6")
           .row(8, "   0 -    0             12               120.00                   48.00",
@@ -190,7 +170,7 @@ TEST(HistogramsTest, DownloadStatisticsAsDrawn) {
   screens.app.stats.totalUsers = 10;
   ShowDownloadStatistics(screens.app);
   const std::string expected =
-      Framed("Download Statistics")
+      FramedScreen("Download Statistics")
           .row(6, " Downloaded Kb's  Total Users    % of total Users", "0B*50 03*30")
           .row(8, "     0 -      0          4             40.00",
                "0A*15 03*7 0A*4 03*13 0A*5 03*36")
@@ -227,7 +207,7 @@ TEST(HistogramsTest, UploadStatisticsAsDrawn) {
   screens.app.stats.totalUsers = 8;
   ShowUploadStatistics(screens.app);
   const std::string expected =
-      Framed("Upload Statistics")
+      FramedScreen("Upload Statistics")
           .row(6, " Uploaded Kb's    Total Users    % of total Users", "0B*50 03*30")
           .row(8, "     0 -      0          2             25.00",
                "0E*15 03*7 0E*4 03*13 0E*5 03*36")
