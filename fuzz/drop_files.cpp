@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   line.answersSignature = (flags & kFossilAnswers) != 0;
   testing::FakeKeyboard keyboard;
   Environment environment;
-  if ((flags & kDorInfoVariable) != 0) environment.set("DORINFO", WorkDirectory() + "/DORINFO1.DEF");
+  if ((flags & kDorInfoVariable) != 0)
+    environment.set("DORINFO", WorkDirectory() + "/DORINFO1.DEF");
   if ((flags & kDorNode) != 0) environment.set("DORNODE", std::string(parts[1].substr(0, 3)));
   DosFiles files;
   files.setCurrentDirectory(WorkDirectory());

@@ -63,7 +63,8 @@ void WriteBackExitInfo(Door& door) {
   const LocalDateTime now = door.clock.now();
   session.exitInfo().setStr(exit_info::kTimeOfCreation, exit_info::kTimeOfCreationCapacity,
                             TwoDigits(now.hour) + ":" + TwoDigits(now.minute));
-  if (!opened.file.seek(0) || !opened.file.write(std::span<const std::uint8_t>(session.ExitInfoImage))) {
+  if (!opened.file.seek(0) ||
+      !opened.file.write(std::span<const std::uint8_t>(session.ExitInfoImage))) {
     VORN_RUNTIME_ERROR(dos_error::kDiskWrite);
   }
   opened.file.close();
@@ -80,8 +81,8 @@ int DoorExitProcedure(Door& door, int exitCode, const std::optional<RunTimeError
     session.exitInfo().setU8(exit_info::kStatusLinePage, statusLineMode);
 
     if (exitCode > 0 && error) {
-      WriteLogLine(door, "Runtime error " + Decimal(exitCode) + " at " + Hex4(error->segment) + ":" +
-                             Hex4(error->offset) + " within door, back to the BBS.");
+      WriteLogLine(door, "Runtime error " + Decimal(exitCode) + " at " + Hex4(error->segment) +
+                             ":" + Hex4(error->offset) + " within door, back to the BBS.");
     }
     Contained([&] {
       if (!CarrierPresent(door)) return;

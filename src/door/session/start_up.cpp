@@ -50,7 +50,7 @@ constexpr std::size_t kDorInfoLineLength = 80;
 constexpr std::size_t kDorInfoNameLength = 50;
 constexpr int kSysopLastNameLine = 3;
 constexpr int kUserLastNameLine = 8;
-constexpr std::size_t kComPortDigit = 3;   // "COM2": the fourth character
+constexpr std::size_t kComPortDigit = 3;      // "COM2": the fourth character
 constexpr std::size_t kNodeDigitFromEnd = 5;  // the n of DORINFOn.DEF
 constexpr int kHighestDorInfoNode = 9;
 constexpr std::uint16_t kDorInfoScreenLength = 23;
@@ -72,7 +72,8 @@ void ReadImage(DosFile& file, std::span<std::uint8_t> image) {
 
 // Opens a BBS file in the current directory, else in the RA system
 // directory; the file is closed (not open) when neither works.
-DosFile OpenHereOrInSystem(const Door& door, std::string_view hereName, std::string_view systemName) {
+DosFile OpenHereOrInSystem(const Door& door, std::string_view hereName,
+                           std::string_view systemName) {
   OpenResult opened = door.files.open(hereName, Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) {
     opened = door.files.open(door.session.raSystemDir + std::string(systemName), Access::kRead,
@@ -242,7 +243,8 @@ void ReadRaConfig(Door& door) {
   }
   session.bbsName = image.str(config_ra::kBbsName, config_ra::kBbsNameCapacity);
   session.sysopName = image.str(config_ra::kSysopName, config_ra::kSysopNameCapacity);
-  const std::string logFile = TrimBlanks(image.str(config_ra::kLogFile, config_ra::kLogFileCapacity));
+  const std::string logFile =
+      TrimBlanks(image.str(config_ra::kLogFile, config_ra::kLogFileCapacity));
   if (!logFile.empty()) session.logFileName = logFile;
   session.multiNode = image.u8(config_ra::kMultiNode) != 0;
   session.shortLogLines = image.u8(config_ra::kShortLogLines) != 0;
@@ -303,7 +305,8 @@ void ReadDorInfo(Door& door) {
     const std::vector<std::string> lines = ReadDorInfoLines(opened.file);
     opened.file.close();
     const std::string& port = lines[3];
-    if (port.size() > kComPortDigit) session.comPort = static_cast<std::uint8_t>(port[kComPortDigit] - '0');
+    if (port.size() > kComPortDigit)
+      session.comPort = static_cast<std::uint8_t>(port[kComPortDigit] - '0');
     if (!session.configRaLoaded) {
       session.bbsName = Capped(lines[0], config_ra::kBbsNameCapacity);
       session.sysopName = JoinedName(lines[1], lines[2], config_ra::kSysopNameCapacity);

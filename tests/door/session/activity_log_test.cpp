@@ -55,7 +55,7 @@ TEST_F(ActivityLogTest, LineLayoutInLongAndShortForm) {
 TEST_F(ActivityLogTest, DateTakesMonthNamesFromTheLanguageFileCutToSixCharacters) {
   std::vector<std::string> texts(395);
   texts[394] = "December";  // text 395
-  texts[383] = "Ja";         // text 384
+  texts[383] = "Ja";        // text 384
   ASSERT_TRUE(fixtures::WriteRalFile(fx.dir.file("TEXTS.RAL"), texts));
   ASSERT_TRUE(fixtures::WriteLanguageRa(fx.dir.file("LANGUAGE.RA"),
                                         {fixtures::LanguageRecordImage("English", "TEXTS.RAL")}));

@@ -95,7 +95,9 @@ TEST_F(ExitProcedureTest, AShortExitInfoComesBackWholeAndALongOneKeepsItsTail) {
     std::string bytes = ExitInfoFile().bytes();
     bytes.resize(size, '\x5A');
     local.dir.write("EXITINFO.BBS", bytes);
-    ASSERT_TRUE(fixtures::ConfigRaFile().systemDirectory(local.dir.path()).write(local.dir.file("CONFIG.RA")));
+    ASSERT_TRUE(fixtures::ConfigRaFile()
+                    .systemDirectory(local.dir.path())
+                    .write(local.dir.file("CONFIG.RA")));
     ASSERT_NO_THROW(StartDoor(*local.door));
     // The name lives inside the first 300 bytes, so the file is written back.
     EXPECT_EQ(DoorExitProcedure(*local.door, 0, std::nullopt), 0);
@@ -127,7 +129,9 @@ TEST_F(ExitProcedureTest, ARunTimeErrorIsLoggedAndKeepsItsExitCode) {
   start(MultiNode(0));
   const RunTimeError error{106, 0x0A3F, 0x00B2};
   EXPECT_EQ(DoorExitProcedure(door(), 106, error), 106);
-  EXPECT_EQ(log(), "> 22-Dec 14:03:59 RA01 Runtime error 106 at 0A3F:00B2 within door, back to the BBS.\r\n");
+  EXPECT_EQ(
+      log(),
+      "> 22-Dec 14:03:59 RA01 Runtime error 106 at 0A3F:00B2 within door, back to the BBS.\r\n");
 }
 
 TEST_F(ExitProcedureTest, OnlyARunTimeErrorIsLogged) {
@@ -146,9 +150,10 @@ TEST_F(ExitProcedureTest, ALocalSessionDrainsNothingTouchesNoLineAndStillWritesB
   EXPECT_EQ(fx.line.writes, 0);
   const std::string after = fx.dir.read("EXITINFO.BBS");
   EXPECT_NE(after, before);  // its time of creation moved from 12:00 to 14:03
-  EXPECT_EQ(ConstByteView(std::span(reinterpret_cast<const std::uint8_t*>(after.data()), after.size()))
-                .str(exit_info::kTimeOfCreation, exit_info::kTimeOfCreationCapacity),
-            "14:03");
+  EXPECT_EQ(
+      ConstByteView(std::span(reinterpret_cast<const std::uint8_t*>(after.data()), after.size()))
+          .str(exit_info::kTimeOfCreation, exit_info::kTimeOfCreationCapacity),
+      "14:03");
 }
 
 TEST_F(ExitProcedureTest, ARemoteSessionSendsWhatIsLeftThenReleasesTheLine) {

@@ -359,7 +359,8 @@ TEST(StartUpTest, AnsiAndAvatarAreExactlyTheCallersAttributeBits) {
   struct Case {
     bool ansi, avatar;
   };
-  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+  for (const Case c :
+       {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
     SCOPED_TRACE(std::to_string(c.ansi) + std::to_string(c.avatar));
     Rig rig;
     BbsTree tree;
@@ -393,7 +394,8 @@ TEST(StartUpTest, NodeNumberComesFromTheDorInfoNameUnlessDorNodeIsSet) {
     Rig rig;
     rig.fx.files.mapDrive('C', rig.path());
     std::string variable = c.variable;
-    if (const auto at = variable.find("%D"); at != std::string::npos) variable.replace(at, 2, rig.path());
+    if (const auto at = variable.find("%D"); at != std::string::npos)
+      variable.replace(at, 2, rig.path());
     ASSERT_TRUE(DorInfoFile().write(rig.path(c.file)));
     rig.fx.environment.set("DORINFO", variable);
     if (c.dorNode != nullptr) rig.fx.environment.set("DORNODE", c.dorNode);
@@ -619,8 +621,8 @@ TEST(StartUpTest, DamagedDropFilesAndConfigurationNeverCrashOrHang) {
       {"line ends only", std::string(5000, '\n')},
       {"length bytes at their highest", std::string(7000, '\xFF')},
   };
-  const std::array<const char*, 6> files{"CONFIG.RA", "MODEM.RA", "EXITINFO.BBS", "USERON.BBS",
-                                         "DORINFO1.DEF", "DORINFO-only"};
+  const std::array<const char*, 6> files{"CONFIG.RA",  "MODEM.RA",     "EXITINFO.BBS",
+                                         "USERON.BBS", "DORINFO1.DEF", "DORINFO-only"};
   for (const char* file : files) {
     for (const Damage& damage : damages) {
       SCOPED_TRACE(std::string(file) + ", " + damage.name);
