@@ -305,8 +305,9 @@ void ReadDorInfo(Door& door) {
     const std::vector<std::string> lines = ReadDorInfoLines(opened.file);
     opened.file.close();
     const std::string& port = lines[3];
-    if (port.size() > kComPortDigit)
+    if (port.size() > kComPortDigit) {
       session.comPort = static_cast<std::uint8_t>(port[kComPortDigit] - '0');
+    }
     if (!session.configRaLoaded) {
       session.bbsName = Capped(lines[0], config_ra::kBbsNameCapacity);
       session.sysopName = JoinedName(lines[1], lines[2], config_ra::kSysopNameCapacity);

@@ -394,8 +394,9 @@ TEST(StartUpTest, NodeNumberComesFromTheDorInfoNameUnlessDorNodeIsSet) {
     Rig rig;
     rig.fx.files.mapDrive('C', rig.path());
     std::string variable = c.variable;
-    if (const auto at = variable.find("%D"); at != std::string::npos)
+    if (const auto at = variable.find("%D"); at != std::string::npos) {
       variable.replace(at, 2, rig.path());
+    }
     ASSERT_TRUE(DorInfoFile().write(rig.path(c.file)));
     rig.fx.environment.set("DORINFO", variable);
     if (c.dorNode != nullptr) rig.fx.environment.set("DORNODE", c.dorNode);
