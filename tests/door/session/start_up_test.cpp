@@ -543,6 +543,19 @@ TEST(StartUpTest, BbsFilesAreFoundWhateverTheCaseOfTheirNames) {
   EXPECT_EQ(rig.session().nodeNumber, 6);
 }
 
+TEST(StartUpTest, OnlyTheFirst6331BytesOfALongerConfigRaCount) {
+  Rig rig;
+  BbsTree tree;
+  tree.config.reset();
+  rig.remoteAccess(tree);
+  std::string bytes = ConfigRaFile().bbsName("Long Config").systemDirectory(rig.path()).bytes();
+  bytes += std::string(5000, '\xEE');
+  rig.fx.dir.write("CONFIG.RA", bytes);
+  ASSERT_EQ(rig.start(), kStarted);
+  EXPECT_EQ(rig.session().bbsName, "Long Config");
+  EXPECT_EQ(rig.session().ConfigRaImage.back(), 0);
+}
+
 TEST(StartUpTest, DosPathsOfConfigRaWorkOnceTheDriveIsMapped) {
   Rig rig;
   BbsTree tree;
