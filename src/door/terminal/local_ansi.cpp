@@ -21,60 +21,9 @@
 namespace vorn {
 
 namespace {
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kParameterLimit = 255;
-constexpr std::uint8_t kOverflow = 101;  // count of a sequence with too many parameters
-constexpr int kMaxParameters = 100;
 constexpr std::uint8_t kBrightBit = 0x08;
 constexpr std::uint8_t kBlinkBit = 0x80;
 }  // namespace
-
-LocalAnsi::LocalAnsi(Door& door) : door_(door), state_(door.output.ansiPending) {}
-
-void LocalAnsi::feed(std::uint8_t ch) {
-  if (ch == kEscape) {
-    state_.escape = true;
-    state_.bracket = false;
-    clearParameters();
-    return;
-  }
-  if (!state_.escape) return;
-  if (ch == '[') {
-    state_.bracket = true;
-    clearParameters();
-    return;
-  }
-  if (ch >= '0' && ch <= '9') return addDigit(static_cast<std::uint8_t>(ch - '0'));
-  if (ch == ';') return nextParameter();
-  state_.escape = false;
-  finish(ch);
-}
-
-// Only the parameters counted so far can be other than 0.
-void LocalAnsi::clearParameters() {
-  std::fill_n(state_.parameters.begin(), parameters(), std::uint8_t{0});
-  state_.count = 0;
-}
-
-void LocalAnsi::addDigit(std::uint8_t digit) {
-  if (state_.count == 0) state_.count = 1;
-  if (state_.count > kMaxParameters) return;
-  std::uint8_t& parameter = state_.parameters[state_.count - 1];
-  if (parameter * 10 + digit > kParameterLimit) {
-    state_.escape = false;  // a number above 255 ends the sequence unheard
-    return;
-  }
-  parameter = static_cast<std::uint8_t>(parameter * 10 + digit);
-}
-
-void LocalAnsi::nextParameter() {
-  if (state_.count == 0) state_.count = 1;
-  if (state_.count < kOverflow) ++state_.count;
-}
-
-int LocalAnsi::parameters() const { return std::min<int>(state_.count, kMaxParameters); }
-
-int LocalAnsi::count() const { return state_.count == 0 ? 1 : state_.parameters[0]; }
 
 void LocalAnsi::finish(std::uint8_t final) {
   TextScreen& screen = door_.screen;
@@ -177,6 +126,6 @@ void LocalAnsi::applyColour(std::uint8_t parameter, std::uint8_t before) {
   screen.setAttribute(result);
 }
 
-void InterpretLocalAnsi(Door& door, std::uint8_t ch) { LocalAnsi(door).feed(ch); }
+void InterpretLocalAnsi(Door& door, std::uint8_t ch) { LocalAnsi(door, door.output.ansiPending).feed(ch); }
 
 }  // namespace vorn

@@ -1,30 +1,76 @@
 // The local ANSI interpreter: an ANSI escape sequence in the text reaches the
 // caller as ordinary text, and is carried out here on the local screen only.
-// Its whole state is OutputState::ansiPending.
+// Its whole state is OutputState::ansiPending. Collecting a sequence's bytes
+// is inline, since most of a colourful display file is escape sequences; the
+// finals act out of line.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "door/terminal/output_state.h"
 
 namespace vorn {
 
 class Door;
-struct AnsiPending;
 
 class LocalAnsi {
  public:
-  explicit LocalAnsi(Door& door);
+  LocalAnsi(Door& door, AnsiPending& state) : door_(door), state_(state) {}
+
   // Called for ESC and for every character while a sequence is open.
-  void feed(std::uint8_t ch);
+  void feed(std::uint8_t ch) {
+    if (ch == kEscape) {
+      state_.escape = true;
+      state_.bracket = false;
+      clearParameters();
+      return;
+    }
+    if (!state_.escape) return;
+    if (ch >= '0' && ch <= '9') {
+      addDigit(static_cast<std::uint8_t>(ch - '0'));
+    } else if (ch == ';') {
+      nextParameter();
+    } else if (ch == '[') {
+      state_.bracket = true;
+      clearParameters();
+    } else {
+      state_.escape = false;
+      finish(ch);
+    }
+  }
 
  private:
-  void clearParameters();
-  void addDigit(std::uint8_t digit);
-  void nextParameter();
+  static constexpr std::uint8_t kEscape = 27;
+  static constexpr int kParameterLimit = 255;
+  static constexpr std::uint8_t kMaxParameters = 100;
+  static constexpr std::uint8_t kOverflow = kMaxParameters + 1;  // the count once more were given
+
+  // Only the parameters counted so far can be other than 0.
+  void clearParameters() {
+    std::fill_n(state_.parameters.begin(), parameters(), std::uint8_t{0});
+    state_.count = 0;
+  }
+  void addDigit(std::uint8_t digit) {
+    if (state_.count == 0) state_.count = 1;
+    if (state_.count > kMaxParameters) return;
+    std::uint8_t& parameter = state_.parameters[state_.count - 1];
+    const int value = parameter * 10 + digit;
+    if (value > kParameterLimit) {
+      state_.escape = false;  // a number above 255 ends the sequence unheard
+      return;
+    }
+    parameter = static_cast<std::uint8_t>(value);
+  }
+  void nextParameter() {
+    if (state_.count == 0) state_.count = 1;
+    if (state_.count < kOverflow) ++state_.count;
+  }
+  int parameters() const { return std::min(state_.count, kMaxParameters); }
+  // Parameter 1 as a count: 1 when no parameter was given.
+  int count() const { return state_.count == 0 ? 1 : state_.parameters[0]; }
   void finish(std::uint8_t final);
   void applyColour(std::uint8_t parameter, std::uint8_t before);
-  // Parameter 1 as a count: 1 when no parameter was given.
-  int count() const;
-  int parameters() const;
 
   Door& door_;
   AnsiPending& state_;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "door/door.h"
 #include "door/terminal/avatar.h"
@@ -36,12 +37,17 @@ constexpr std::size_t kLineCapacity = 126;
 constexpr std::size_t kAbortKeysCapacity = 255;
 
 // The bytes that mean something to the AVATAR interpreter or the markup
-// expander when no code is open: ^A ^F ^G ^K ^L ^V ^W ^Y ^Z and the backquote.
-constexpr std::array<bool, 256> kActingBytes = [] {
-  std::array<bool, 256> acting{};
-  for (const int byte : {1, 6, 7, 11, 12, 22, 23, 25, 26, int{'`'}}) acting[static_cast<std::size_t>(byte)] = true;
+// expander when no code is open: ^A ^F ^G ^K ^L ^V ^W ^Y ^Z, and the
+// backquote while markup is on.
+using ByteTable = std::array<bool, 256>;
+constexpr ByteTable ActingBytes(bool markup) {
+  ByteTable acting{};
+  for (const int byte : {1, 6, 7, 11, 12, 22, 23, 25, 26}) acting[static_cast<std::size_t>(byte)] = true;
+  acting['`'] = markup;
   return acting;
-}();
+}
+constexpr ByteTable kActingWithMarkup = ActingBytes(true);
+constexpr ByteTable kActingWithoutMarkup = ActingBytes(false);
 
 bool NoCodeOpen(const OutputState& output) {
   return output.avatarPending.empty() && output.markupPending.empty() &&
@@ -70,22 +76,41 @@ void WatchAbortKeys(Door& door) {
   PutBackKey(door, key);
 }
 
-// The caller's text of a run of plain bytes, sent in one piece.
-class PlainRun {
- public:
-  explicit PlainRun(Door& door) : door_(door) {}
-  void add(std::uint8_t byte) { bytes_[size_++] = static_cast<char>(byte); }
-  void send() {
-    if (size_ == 0) return;
-    SendString(door_, std::string_view(bytes_.data(), size_));
-    size_ = 0;
+// The local screen's part of a byte: the ANSI interpreter while a sequence
+// is open, else the console, with the AVATAR insert mode.
+inline void ShowOnScreen(Door& door, std::uint8_t ch) {
+  OutputState& output = door.output;
+  if (ch == kEscape || output.ansiPending.escape) {
+    LocalAnsi(door, output.ansiPending).feed(ch);
+    return;
   }
+  TextScreen& screen = door.screen;
+  if (output.insertMode && !MovesOnly(ch)) {
+    // The rest of the row moves one cell right; the last cell is lost.
+    const int row = screen.absoluteRow();
+    for (int column = TextScreen::kColumns; column > screen.absoluteColumn(); --column) {
+      screen.setCell(column, row, screen.cell(column - 1, row));
+    }
+  }
+  screen.put(ch);
+}
 
- private:
-  Door& door_;
-  std::array<char, DeviceState::kBufferSize> bytes_{};
-  std::size_t size_ = 0;
-};
+// A run of plain bytes on the local screen: text straight to the console,
+// escape sequences to the ANSI interpreter, each in a tight loop.
+void ShowRun(Door& door, std::span<const std::uint8_t> run) {
+  OutputState& output = door.output;
+  if (output.insertMode) {
+    for (const std::uint8_t ch : run) ShowOnScreen(door, ch);
+    return;
+  }
+  TextScreen& screen = door.screen;
+  LocalAnsi ansi(door, output.ansiPending);
+  std::size_t index = 0;
+  while (index < run.size()) {
+    while (index < run.size() && (output.ansiPending.escape || run[index] == kEscape)) ansi.feed(run[index++]);
+    while (index < run.size() && run[index] != kEscape) screen.put(run[index++]);
+  }
+}
 
 }  // namespace
 
@@ -141,32 +166,33 @@ void ProcessOutputBuffer(Door& door) {
   if (StartsCentred(text)) MoveCursor(door, CentringColumn(door, text), CursorRow(door));
 
   OutputState& output = door.output;
-  PlainRun plain(door);
   std::string afterAvatar;
   std::string expanded;
-  bool noCodeOpen = NoCodeOpen(output);
-  for (std::size_t index = 0; index < size; ++index) {
+  std::size_t index = 0;
+  while (index < size) {
     if (!output.abortKeys.empty()) {
-      if (output.abortKeys.front() == '\0') continue;  // stopped: the rest is dropped
-      plain.send();
+      if (output.abortKeys.front() == '\0') break;  // stopped: the rest is dropped
       WatchAbortKeys(door);
+    } else if (NoCodeOpen(output)) {
+      // A run of plain text passes every stage unchanged; the caller gets
+      // it in one piece.
+      const ByteTable& acting = output.markupEnabled ? kActingWithMarkup : kActingWithoutMarkup;
+      const std::size_t start = index;
+      std::size_t end = index;
+      while (end < size && !acting[chunk[end]]) ++end;
+      ShowRun(door, std::span(chunk).subspan(start, end - start));
+      SendString(door, text.substr(start, end - start));
+      index = end;
+      if (index == size) break;
     }
-    const std::uint8_t byte = chunk[index];
-    if (noCodeOpen && !(kActingBytes[byte] && (byte != '`' || output.markupEnabled))) {
-      plain.add(byte);
-      ShowLocalChar(door, byte);
-      continue;
-    }
-    plain.send();
+    const std::uint8_t byte = chunk[index++];
     afterAvatar.clear();
     InterpretAvatar(door, byte, afterAvatar);
     expanded.clear();
     for (const char ch : afterAvatar) ExpandMarkup(door, static_cast<std::uint8_t>(ch), expanded);
     SendString(door, expanded);
-    for (const char ch : expanded) ShowLocalChar(door, static_cast<std::uint8_t>(ch));
-    noCodeOpen = NoCodeOpen(output);
+    for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
   }
-  plain.send();
 
   if (door.session.fossilPort != kNoPort) door.line.flush();
   if (door.mirror != nullptr) door.mirror->refresh(door.screen);
@@ -174,21 +200,7 @@ void ProcessOutputBuffer(Door& door) {
 
 void ExpandMarkup(Door& door, std::uint8_t ch, std::string& text) { MarkupExpander(door, text).feed(ch); }
 
-void ShowLocalChar(Door& door, std::uint8_t ch) {
-  if (ch == kEscape || door.output.ansiPending.escape) {
-    InterpretLocalAnsi(door, ch);
-    return;
-  }
-  TextScreen& screen = door.screen;
-  if (door.output.insertMode && !MovesOnly(ch)) {
-    // The rest of the row moves one cell right; the last cell is lost.
-    const int row = screen.absoluteRow();
-    for (int column = TextScreen::kColumns; column > screen.absoluteColumn(); --column) {
-      screen.setCell(column, row, screen.cell(column - 1, row));
-    }
-  }
-  screen.put(ch);
-}
+void ShowLocalChar(Door& door, std::uint8_t ch) { ShowOnScreen(door, ch); }
 
 std::string ReadInputLine(Door& door) {
   std::string line;

@@ -153,21 +153,6 @@ Emulation CallerEmulation(const Door& door) {
   return Emulation::kPlain;
 }
 
-std::uint8_t ColourOrder(std::uint8_t colour) {
-  static constexpr std::array<std::uint8_t, 8> kOrder{0, 4, 2, 6, 1, 5, 3, 7};
-  return kOrder[colour & 0x07];
-}
-
-std::uint8_t WithForeground(std::uint8_t attribute, std::uint8_t colour) {
-  const auto kept = static_cast<std::uint8_t>(attribute & kBackgroundBits);
-  if (colour <= 15) return static_cast<std::uint8_t>(kept | colour);
-  return static_cast<std::uint8_t>(kept | (colour & 0x0F) | kBlinkBit);
-}
-
-std::uint8_t WithBackground(std::uint8_t attribute, std::uint8_t colour) {
-  return static_cast<std::uint8_t>((attribute & ~kBackgroundBits) | ((colour & 0x07) << 4));
-}
-
 void SetForeground(Door& door, std::uint8_t colour) {
   door.screen.setAttribute(WithForeground(door.screen.attribute(), colour));
   AfterColourChange(door);

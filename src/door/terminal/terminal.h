@@ -13,13 +13,22 @@ enum class Emulation { kPlain, kAnsi, kAvatar };
 Emulation CallerEmulation(const Door& door);
 
 // PC colour number to ANSI colour number and back (its own inverse).
-std::uint8_t ColourOrder(std::uint8_t colour);
+constexpr std::uint8_t ColourOrder(std::uint8_t colour) {
+  constexpr std::uint8_t kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kOrder[colour & 0x07];
+}
 
 // The console's colour rules on an attribute. A foreground above 15 sets the
 // blink bit with colour mod 16, one at most 15 clears it; the background is
 // taken mod 8. The other bits stay.
-std::uint8_t WithForeground(std::uint8_t attribute, std::uint8_t colour);
-std::uint8_t WithBackground(std::uint8_t attribute, std::uint8_t colour);
+constexpr std::uint8_t WithForeground(std::uint8_t attribute, std::uint8_t colour) {
+  const auto kept = static_cast<std::uint8_t>(attribute & 0x70);
+  if (colour <= 15) return static_cast<std::uint8_t>(kept | colour);
+  return static_cast<std::uint8_t>(kept | (colour & 0x0F) | 0x80);
+}
+constexpr std::uint8_t WithBackground(std::uint8_t attribute, std::uint8_t colour) {
+  return static_cast<std::uint8_t>((attribute & 0x8F) | ((colour & 0x07) << 4));
+}
 
 void SetForeground(Door& door, std::uint8_t colour);
 void SetBackground(Door& door, std::uint8_t colour);

@@ -1,0 +1,86 @@
+// Arbitrary bytes written through the output device for an ANSI, an AVATAR
+// and a plain caller on a door built on the test fakes. Nothing may wait for
+// ever: every idle wait types an Enter on the sysop's keyboard (so a ^A wait
+// ends), the fake clock moves on at every wait (so a ^W pause ends), and the
+// caller has plenty of time. A ^K X hangs up; the guard then ends the
+// session, which ends that caller's run. After every write the cursor is on
+// the screen and every pending code within its bounds.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "door/door.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/output_device.h"
+#include "platform/environment.h"
+#include "support/fake_clock.h"
+#include "support/fake_keyboard.h"
+#include "support/fake_line.h"
+
+namespace {
+
+constexpr std::size_t kMaxInput = 4096;
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+void CheckState(const vorn::Door& door) {
+  const vorn::TextScreen& screen = door.screen;
+  Check(screen.absoluteColumn() >= 1 && screen.absoluteColumn() <= vorn::TextScreen::kColumns);
+  Check(screen.absoluteRow() >= 1 && screen.absoluteRow() <= vorn::TextScreen::kRows);
+  Check(screen.window() == vorn::Window{});
+  const vorn::OutputState& output = door.output;
+  Check(output.markupPending.size() <= 10);
+  Check(output.avatarPending.size() <= 259);
+  Check(output.colourCodePending.size() < 3);
+  Check(output.textCodePending.size() < 4);
+  Check(output.ansiPending.count <= 101);
+  Check(!output.patternRepeating);
+  Check(door.device.position == 0);
+}
+
+void RunCaller(bool ansi, bool avatar, std::string_view bytes, std::size_t piece) {
+  using namespace vorn;
+  TextScreen screen;
+  testing::FakeClock clock;
+  testing::FakeLine line;
+  testing::FakeKeyboard keyboard;
+  Environment environment;
+  DosFiles files;
+  Door door(PlatformParts{screen, clock, line, keyboard, files, environment});
+  clock.onIdle = [&keyboard] {
+    if (keyboard.keys.empty()) keyboard.type("\r");
+  };
+  door.session.ansi = ansi;
+  door.session.avatar = avatar;
+  door.session.speed = 38400;
+  door.session.fossilPort = 0;
+  door.session.doorStarted = true;
+  door.session.exitInfo().setU16(exit_info::kTimeLimit, 60000);
+  door.output.remoteAttribute = 7;
+  InstallDoorDevice(door);
+  try {
+    while (!bytes.empty()) {
+      Write(door, bytes.substr(0, piece));
+      bytes.remove_prefix(std::min(piece, bytes.size()));
+      CheckState(door);
+    }
+  } catch (const ProgramExit&) {
+    Check(!line.carrier);  // only the hang-up macro ends a run
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > kMaxInput) return 0;
+  // The first byte sets the length of each write, so codes fall across
+  // writes and across the 128-byte buffer at every place.
+  const std::size_t piece = 1 + data[0] % 200;
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  RunCaller(true, false, bytes, piece);
+  RunCaller(true, true, bytes, piece);
+  RunCaller(false, false, bytes, piece);
+  return 0;
+}
