@@ -16,6 +16,7 @@
 #include "support/door_fixture.h"
 #include "support/fixtures/stats_files.h"
 #include "support/screen_picture.h"
+#include "support/vterm_screen.h"
 
 namespace vorn::testing {
 namespace {
@@ -35,8 +36,8 @@ const std::string kSeparator = [] {
 // A small board: four users (two male, one female, one unknown), 1234 calls
 // and 40000 messages; a local session.
 struct General {
-  General() {
-    fixture.startAs(true, false, 0);
+  explicit General(std::uint16_t speed = 0) {
+    fixture.startAs(true, false, speed);
     DoorSession& session = fixture.door->session;
     session.logFileName = fixture.dir.path() + "/vorn.log";
     session.bbsName = "The Test Board";
@@ -102,6 +103,21 @@ TEST(GeneralStatsTest, TheOpeningScreenScansTheUserBase) {
   EXPECT_EQ(general.picture(), expected);
   EXPECT_EQ(general.app.stats.totalUsers, 4);
   EXPECT_TRUE(general.fixture.keyboard.keys.empty());
+}
+
+// The progress and the running count are placed by cursor moves on the
+// caller's terminal too: an ANSI caller sees exactly the local screen.
+TEST(GeneralStatsTest, AnAnsiCallerSeesTheOpeningScreenAsDrawnLocally) {
+  for (const std::uint16_t speed : {2400, 38400}) {
+    SCOPED_TRACE(speed);
+    General general(speed);
+    general.fixture.line.type("\r");
+    ShowStartupStatistics(general.app);
+    VtermScreen caller;
+    caller.feed(general.fixture.line.received());
+    EXPECT_EQ(caller.picture(), general.picture());
+    EXPECT_EQ(general.row(9), kSplit);
+  }
 }
 
 TEST(GeneralStatsTest, TheMenuFormShowsTheCompiledFigures) {
