@@ -83,6 +83,19 @@ TEST(OutputDeviceTest, AnAbortKeyStopsTheOutputAndIsReadNext) {
   EXPECT_FALSE(PollInput(remote.door()));
 }
 
+TEST(OutputDeviceTest, AHotkeyWritingWhileAChunkIsProcessedIsShownWholeBeforeTheChunkGoesOn) {
+  Remote remote;
+  constexpr std::uint8_t kScan = 120;
+  remote.door().input.hotkeyTable[kScan] = [](Door& door) { Write(door, "[`a14:hot`a7:]"); };
+  remote.door().output.abortKeys = "Q";  // polls at every byte
+  remote.fixture.keyboard.type("x");  // taken at the first byte; the hotkey at the poll after it
+  remote.fixture.keyboard.press(kScan);
+  Write(remote.door(), "ab`a15:cd");
+  EXPECT_EQ(RowText(remote.fixture.screen, 1), "[hot]abcd");
+  EXPECT_EQ(remote.fixture.line.received(), "[\x1b[1;33mhot\x1b[0m]ab\x1b[1mcd");
+  EXPECT_EQ(remote.fixture.screen.attribute(), 15);
+}
+
 TEST(OutputDeviceTest, AnExtendedKeyStopsNothing) {
   Remote remote;
   remote.door().output.abortKeys = "S";
