@@ -41,17 +41,21 @@ constexpr int kUnhandledException = 217;
 // The Door holds its keyboard by reference from the start, but the host
 // keyboard may only read standard input once the session is known to be
 // local: until then, and in every remote session, there is no local key.
+// In a local session SIGHUP and SIGTERM end the door as the quit key does,
+// with or without a terminal to read keys from.
 class SwitchingKeyboard final : public Keyboard {
  public:
   void use(Keyboard& keyboard) { target_ = &keyboard; }
+  void markLocal() { local_ = true; }
   bool keyWaiting() override { return target_->keyWaiting(); }
   PcKey readKey() override { return target_->readKey(); }
-  bool endOfInput() override { return target_->endOfInput(); }
+  bool endOfInput() override { return target_->endOfInput() || (local_ && HangupRequested()); }
   int waitDescriptor() const override { return target_->waitDescriptor(); }
 
  private:
   NoKeyboard none_;
   Keyboard* target_ = &none_;
+  bool local_ = false;
 };
 
 // The sysop's terminal, switched on only for a local session whose standard
@@ -102,7 +106,9 @@ int RunProcess(int argc, char** argv) {
   Door door(PlatformParts{screen, *clock, *line, keyboard, files, environment});
   door.arguments.assign(argv, argv + argc);
   door.onSessionKnown = [&](bool localSession) {
-    if (localSession) console.switchOn(door, keyboard);
+    if (!localSession) return;
+    keyboard.markLocal();
+    console.switchOn(door, keyboard);
   };
   App app(door);
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,6 +49,10 @@ struct Board {
   SampleOptions options;
 };
 
+std::filesystem::file_time_type WrittenAt(const std::string& path) {
+  return std::filesystem::last_write_time(path);
+}
+
 SampleOptions Remote(SampleEmulation emulation, bool multiNode = false) {
   SampleOptions options;
   options.speed = 38400;
@@ -57,6 +64,7 @@ SampleOptions Remote(SampleEmulation emulation, bool multiNode = false) {
 TEST(DoorEndToEndTest, ACallerWhoHangsUpEndsTheDoorWithEverythingHandedBack) {
   Board board(Remote(SampleEmulation::kAnsi, /*multiNode=*/true));
   const std::string exitInfoBefore = board.dir.read("NODE1/EXITINFO.BBS");
+  const auto writtenBefore = WrittenAt(board.dir.file("NODE1/EXITINFO.BBS"));
   testing::DoorProcess door(board.run());
   ASSERT_TRUE(door.waitFor(kPrompt)) << "the opening screen did not reach its prompt";
   EXPECT_TRUE(board.dir.exists("RA/UserDoes.1")) << "the other nodes see what the caller does";
@@ -67,10 +75,28 @@ TEST(DoorEndToEndTest, ACallerWhoHangsUpEndsTheDoorWithEverythingHandedBack) {
   EXPECT_EQ(*code, 0);
   const std::string exitInfoAfter = board.dir.read("NODE1/EXITINFO.BBS");
   EXPECT_EQ(exitInfoAfter.size(), exitInfoBefore.size());
-  EXPECT_NE(exitInfoAfter.substr(1307, 6), exitInfoBefore.substr(1307, 6))
-      << "the time of writing is set when the drop file goes back";
+  EXPECT_NE(WrittenAt(board.dir.file("NODE1/EXITINFO.BBS")), writtenBefore)
+      << "the drop file goes back to the BBS";
   EXPECT_FALSE(board.dir.exists("RA/UserDoes.1"));
   EXPECT_NE(board.log().find("Carrier lost."), std::string::npos) << board.log();
+}
+
+// A sysop trying the door without a terminal (its output to a file, say):
+// the BBS's SIGTERM ends it as the quit key would, the drop file handed back.
+TEST(DoorEndToEndTest, ALocalSessionEndsOnTerminateWithTheDropFileWrittenBack) {
+  SampleOptions local;
+  Board board(local);
+  const auto writtenBefore = WrittenAt(board.dir.file("RA/EXITINFO.BBS"));
+  testing::DoorProcess door(board.run());
+  // Nothing reaches the line in a local session: the log tells when it runs.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (board.log().find("was opened!") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  door.signal(SIGTERM);
+  EXPECT_EQ(door.wait(2s), std::optional<int>(0));
+  EXPECT_NE(WrittenAt(board.dir.file("RA/EXITINFO.BBS")), writtenBefore);
 }
 
 // One screen of the menu: its key (none for the opening screen), the

@@ -129,6 +129,10 @@ void DoorProcess::hangUp() {
   }
 }
 
+void DoorProcess::signal(int number) {
+  if (pid_ > 0 && !exitCode_) kill(pid_, number);
+}
+
 std::optional<int> DoorProcess::wait(std::chrono::milliseconds deadline) {
   if (exitCode_) return exitCode_;
   const auto end = Clock::now() + deadline;

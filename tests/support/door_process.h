@@ -44,6 +44,8 @@ class DoorProcess {
   std::size_t mark() const { return received_.size(); }
   // The caller hangs up: the line is closed.
   void hangUp();
+  // Sends the door a signal, as the BBS does when it hangs up (SIGHUP, SIGTERM).
+  void signal(int number);
   // Waits for the door to end; its exit code, or nothing when it did not end
   // before the deadline (it is then killed).
   std::optional<int> wait(std::chrono::milliseconds deadline = std::chrono::seconds(5));
