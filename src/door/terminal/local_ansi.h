@@ -20,23 +20,23 @@ class LocalAnsi {
 
   // Called for ESC and for every character while a sequence is open.
   void feed(std::uint8_t ch) {
-    if (ch == kEscape) {
-      state_.escape = true;
-      state_.bracket = false;
-      clearParameters();
-      return;
-    }
-    if (!state_.escape) return;
-    if (ch >= '0' && ch <= '9') {
-      addDigit(static_cast<std::uint8_t>(ch - '0'));
-    } else if (ch == ';') {
-      nextParameter();
-    } else if (ch == '[') {
-      state_.bracket = true;
-      clearParameters();
-    } else {
-      state_.escape = false;
-      finish(ch);
+    if (state_.escape) {
+      // The bytes of an open sequence, most often first.
+      if (ch >= '0' && ch <= '9') {
+        addDigit(static_cast<std::uint8_t>(ch - '0'));
+      } else if (ch == ';') {
+        nextParameter();
+      } else if (ch == kEscape) {
+        startSequence();
+      } else if (ch == '[') {
+        state_.bracket = true;
+        clearParameters();
+      } else {
+        state_.escape = false;
+        finish(ch);
+      }
+    } else if (ch == kEscape) {
+      startSequence();
     }
   }
 
@@ -46,6 +46,11 @@ class LocalAnsi {
   static constexpr std::uint8_t kMaxParameters = 100;
   static constexpr std::uint8_t kOverflow = kMaxParameters + 1;  // the count once more were given
 
+  void startSequence() {
+    state_.escape = true;
+    state_.bracket = false;
+    clearParameters();
+  }
   // Only the parameters counted so far can be other than 0.
   void clearParameters() {
     std::fill_n(state_.parameters.begin(), parameters(), std::uint8_t{0});
