@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vorn {
 
@@ -23,6 +24,10 @@ class Line {
   // Queues one byte; the backend writes queued bytes on flush() or when its
   // buffer fills, never one system call per byte.
   virtual void send(std::uint8_t byte) = 0;
+  // Queues a run of bytes; the same as sending each, in one call.
+  virtual void sendBytes(std::string_view bytes) {
+    for (const char byte : bytes) send(static_cast<std::uint8_t>(byte));
+  }
   // Takes one received byte; called only after status() showed data waiting.
   virtual std::uint8_t receive() = 0;
   virtual void setDtr(bool raised) = 0;

@@ -117,6 +117,16 @@ class DescriptorLine final : public HostLine {
     if (queue_.size() >= kSendCapacity) flush();
   }
 
+  void sendBytes(std::string_view bytes) override {
+    while (!bytes.empty() && live()) {
+      const std::size_t room = kSendCapacity > queue_.size() ? kSendCapacity - queue_.size() : 0;
+      const std::size_t taken = std::min(room, bytes.size());
+      queue_.insert(queue_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+      bytes.remove_prefix(taken);
+      if (queue_.size() >= kSendCapacity) flush();
+    }
+  }
+
   std::uint8_t receive() override {
     const int byte = takeByte();
     return byte < 0 ? 0 : static_cast<std::uint8_t>(byte);

@@ -1,5 +1,7 @@
 #include "platform/text_screen.h"
 
+#include <algorithm>
+
 namespace vorn {
 
 namespace {
@@ -75,8 +77,9 @@ void TextScreen::clearWindow() {
 void TextScreen::clearToEndOfLine() { blankRow(row_, column_); }
 
 void TextScreen::scrollUp() {
+  const int width = window_.right - window_.left + 1;
   for (int y = window_.top; y < window_.bottom; ++y) {
-    for (int x = window_.left; x <= window_.right; ++x) at(x, y) = at(x, y + 1);
+    std::copy_n(&at(window_.left, y + 1), width, &at(window_.left, y));
   }
   blankRow(window_.bottom, window_.left);
 }

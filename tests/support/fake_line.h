@@ -28,6 +28,7 @@ class FakeLine final : public Line {
     return word;
   }
   void send(std::uint8_t byte) override { pending.push_back(static_cast<char>(byte)); }
+  void sendBytes(std::string_view bytes) override { pending.append(bytes); }
   std::uint8_t receive() override {
     if (incoming.empty()) return 0;
     const std::uint8_t byte = incoming.front();

@@ -46,7 +46,7 @@ void SendString(Door& door, std::string_view bytes) {
   // One status call for the whole string: carrier cannot change between the
   // bytes of one string on a line that buffers them anyway.
   if ((LineStatus(door) & Line::kCarrierDetect) == 0) return;
-  for (const char byte : bytes) door.line.send(static_cast<std::uint8_t>(byte));
+  door.line.sendBytes(bytes);
 }
 
 std::uint8_t ReceiveChar(Door& door) {
