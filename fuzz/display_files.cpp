@@ -1,0 +1,99 @@
+// Arbitrary display-file contents through DisplayFile, with and without page
+// pauses and stop keys, for a plain, an ANSI and an AVATAR caller. The first
+// byte picks the caller and the options, the second the screen length, the
+// third how many of the following bytes are the keys typed meanwhile; the
+// rest is the file. Whenever the door waits, the next typed key arrives (and
+// Enter once they run out), so every pause and prompt ends.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/display_file.h"
+#include "door/terminal/output_device.h"
+#include "platform/environment.h"
+#include "support/fake_clock.h"
+#include "support/fake_keyboard.h"
+#include "support/fake_line.h"
+#include "support/fixtures/record_file.h"
+
+namespace {
+
+constexpr std::size_t kMaxInput = 1 << 15;
+constexpr std::size_t kHeader = 3;
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// One directory for the whole run; each input rewrites the display file.
+const std::string& WorkDirectory() {
+  static const std::string directory = [] {
+    std::string pattern = "/tmp/vorn-fuzz-display-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  return directory;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vorn;
+  if (size < kHeader || size > kMaxInput) return 0;
+  const std::uint8_t flags = data[0];
+  const std::uint8_t screenLength = data[1];
+  const std::size_t keyCount = std::min<std::size_t>(data[2], size - kHeader);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view typed = bytes.substr(kHeader, keyCount);
+  const std::string_view contents = bytes.substr(kHeader + keyCount);
+
+  const int emulation = flags % 3;  // plain, ANSI, AVATAR
+  const char* extensions[] = {".ASC", ".ANS", ".AVT"};
+  const std::string& directory = WorkDirectory();
+  if (!fixtures::WriteFileBytes(directory + "/vorn" + extensions[emulation], contents)) return 0;
+
+  TextScreen screen;
+  testing::FakeClock clock;
+  testing::FakeLine line;
+  testing::FakeKeyboard keyboard;
+  Environment environment;
+  DosFiles files;
+  files.setCurrentDirectory(directory);
+  Door door(PlatformParts{screen, clock, line, keyboard, files, environment});
+  std::size_t nextKey = 0;
+  clock.onIdle = [&] {
+    if (!keyboard.keys.empty()) return;
+    keyboard.type(nextKey < typed.size() ? typed.substr(nextKey++, 1) : std::string_view("\r"));
+  };
+
+  DoorSession& session = door.session;
+  const bool remote = (flags & 0x04) != 0;
+  session.speed = remote ? 14400 : 0;
+  session.localSession = !remote;
+  session.fossilPort = remote ? 0 : 255;
+  session.ansi = emulation >= 1;
+  session.avatar = emulation == 2;
+  session.doorStarted = true;
+  session.logFileName = "FUZZ.LOG";
+  session.programDir = directory + "/";
+  session.caller().setU16(user_record::kScreenLength, screenLength);
+  session.exitInfo().setU16(exit_info::kTimeLimit, 600);
+  door.output.remoteAttribute = 7;
+  InstallDoorDevice(door);
+
+  const bool pause = (flags & 0x08) != 0;
+  const std::string_view abortKeys = (flags & 0x10) != 0 ? std::string_view("QS") : std::string_view();
+  try {
+    // The result may be any key typed meanwhile; what must hold is that the
+    // display ends and leaves no stop keys behind to swallow later output.
+    DisplayFile(door, "vorn", abortKeys, pause);
+    Check(door.output.abortKeys.empty());
+  } catch (const ProgramExit&) {
+    // ^K X in the file drops the line; the guard then ends the session.
+  }
+  return 0;
+}
