@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" --target vorn vorn-sample
+cmake --build "$root/build"
 board=$(mktemp -d "${TMPDIR:-/tmp}/vorn-sample.XXXXXX")
 "$root/build/vorn-sample" "$board" >/dev/null
 cd "$board/RA"
