@@ -19,23 +19,18 @@
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
 #include "support/fixtures/record_file.h"
+#include "support/fuzz_door.h"
 
 namespace {
+
+using vorn::testing::Check;
 
 constexpr std::size_t kMaxInput = 1 << 15;
 constexpr std::size_t kHeader = 3;
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
 // One directory for the whole run; each input rewrites the display file.
 const std::string& WorkDirectory() {
-  static const std::string directory = [] {
-    std::string pattern = "/tmp/vorn-fuzz-display-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
+  static const std::string directory = vorn::testing::MakeFuzzDirectory("display");
   return directory;
 }
 
@@ -56,14 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& directory = WorkDirectory();
   if (!fixtures::WriteFileBytes(directory + "/vorn" + extensions[emulation], contents)) return 0;
 
-  TextScreen screen;
-  testing::FakeClock clock;
-  testing::FakeLine line;
-  testing::FakeKeyboard keyboard;
-  Environment environment;
-  DosFiles files;
-  files.setCurrentDirectory(directory);
-  Door door(PlatformParts{screen, clock, line, keyboard, files, environment});
+  testing::FakeDoor fake(directory);
+  testing::FakeClock& clock = fake.clock;
+  testing::FakeKeyboard& keyboard = fake.keyboard;
+  Door& door = fake.door;
   std::size_t nextKey = 0;
   clock.onIdle = [&] {
     if (!keyboard.keys.empty()) return;

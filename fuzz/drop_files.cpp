@@ -22,8 +22,11 @@
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
 #include "support/fixtures/record_file.h"
+#include "support/fuzz_door.h"
 
 namespace {
+
+using vorn::testing::Check;
 
 constexpr std::size_t kMaxInput = 1 << 16;
 constexpr std::size_t kHeader = 9;
@@ -39,17 +42,9 @@ enum Flag : std::uint8_t {
   kModemRa = 0x80,
 };
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
 // One directory for the whole run; each input rewrites its files.
 const std::string& WorkDirectory() {
-  static const std::string directory = [] {
-    std::string pattern = "/tmp/vorn-fuzz-drop-files-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
+  static const std::string directory = vorn::testing::MakeFuzzDirectory("drop-files");
   return directory;
 }
 

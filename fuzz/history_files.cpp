@@ -21,23 +21,18 @@
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
 #include "support/fixtures/record_file.h"
+#include "support/fuzz_door.h"
 
 namespace {
+
+using vorn::testing::Check;
 
 constexpr std::size_t kMaxInput = 1 << 16;
 constexpr std::size_t kHeader = 6;
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
 // One directory for the whole run; each input rewrites its three files.
 const std::string& WorkDirectory() {
-  static const std::string directory = [] {
-    std::string pattern = "/tmp/vorn-fuzz-history-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
+  static const std::string directory = vorn::testing::MakeFuzzDirectory("history");
   return directory;
 }
 
@@ -63,14 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  TextScreen screen;
-  testing::FakeClock clock;
-  testing::FakeLine line;
-  testing::FakeKeyboard keyboard;
-  Environment environment;
-  DosFiles files;
-  files.setCurrentDirectory(directory);
-  Door door(PlatformParts{screen, clock, line, keyboard, files, environment});
+  testing::FakeDoor fake(directory);
+  testing::FakeClock& clock = fake.clock;
+  testing::FakeKeyboard& keyboard = fake.keyboard;
+  Door& door = fake.door;
   clock.onIdle = [&keyboard] {
     if (keyboard.keys.empty()) keyboard.type("\r");
   };

@@ -18,23 +18,18 @@
 #include "support/fake_line.h"
 #include "support/fixtures/language_files.h"
 #include "support/fixtures/record_file.h"
+#include "support/fuzz_door.h"
 
 namespace {
+
+using vorn::testing::Check;
 
 constexpr std::size_t kMaxInput = 1 << 17;
 constexpr std::string_view kTextFile = "X.RAL";
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
 // One directory for the whole run; each input rewrites its two files.
 const std::string& WorkDirectory() {
-  static const std::string directory = [] {
-    std::string pattern = "/tmp/vorn-fuzz-language-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
+  static const std::string directory = vorn::testing::MakeFuzzDirectory("language");
   return directory;
 }
 
@@ -60,14 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  TextScreen screen;
-  testing::FakeClock clock;
-  testing::FakeLine line;
-  testing::FakeKeyboard keyboard;
-  Environment environment;
-  DosFiles files;
-  files.setCurrentDirectory(directory);
-  Door door(PlatformParts{screen, clock, line, keyboard, files, environment});
+  testing::FakeDoor fake(directory);
+  Door& door = fake.door;
   door.session.logFileName = "FUZZ.LOG";
   door.session.caller().setU8(user_record::kLanguage, language);
 

@@ -16,14 +16,13 @@
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
+#include "support/fuzz_door.h"
 
 namespace {
 
-constexpr std::size_t kMaxInput = 4096;
+using vorn::testing::Check;
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+constexpr std::size_t kMaxInput = 4096;
 
 void CheckState(const vorn::Door& door) {
   const vorn::TextScreen& screen = door.screen;
@@ -42,13 +41,11 @@ void CheckState(const vorn::Door& door) {
 
 void RunCaller(bool ansi, bool avatar, std::string_view bytes, std::size_t piece) {
   using namespace vorn;
-  TextScreen screen;
-  testing::FakeClock clock;
-  testing::FakeLine line;
-  testing::FakeKeyboard keyboard;
-  Environment environment;
-  DosFiles files;
-  Door door(PlatformParts{screen, clock, line, keyboard, files, environment});
+  testing::FakeDoor fake;
+  testing::FakeClock& clock = fake.clock;
+  testing::FakeLine& line = fake.line;
+  testing::FakeKeyboard& keyboard = fake.keyboard;
+  Door& door = fake.door;
   clock.onIdle = [&keyboard] {
     if (keyboard.keys.empty()) keyboard.type("\r");
   };

@@ -13,14 +13,13 @@
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
+#include "support/fuzz_door.h"
 
 namespace {
 
-constexpr std::size_t kMaxInput = 4096;
+using vorn::testing::Check;
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+constexpr std::size_t kMaxInput = 4096;
 
 }  // namespace
 
@@ -28,13 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vorn;
   if (size == 0 || size > kMaxInput) return 0;
 
-  TextScreen screen;
-  testing::FakeClock clock;
-  testing::FakeLine line;
-  testing::FakeKeyboard keyboard;
-  Environment environment;
-  DosFiles files;
-  Door door(PlatformParts{screen, clock, line, keyboard, files, environment});
+  testing::FakeDoor fake;
+  testing::FakeLine& line = fake.line;
+  testing::FakeKeyboard& keyboard = fake.keyboard;
+  Door& door = fake.door;
 
   const std::uint8_t flags = data[0];
   door.session.ansi = (flags & 1) != 0;

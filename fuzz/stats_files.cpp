@@ -24,6 +24,7 @@
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
 #include "support/fixtures/record_file.h"
+#include "support/fuzz_door.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ constexpr std::string_view kFiles[] = {"vorn.cfg",  "message.cfg", "caller.cfg",
 constexpr std::size_t kLargestFile = 64 * 1024;
 
 const std::string& WorkDirectory() {
-  static const std::string directory = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorn-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
+  static const std::string directory = vorn::testing::MakeFuzzDirectory("stats");
   return directory;
 }
 
