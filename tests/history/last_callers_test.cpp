@@ -11,28 +11,13 @@
 #include "door/session/program_exit.h"
 #include "support/door_fixture.h"
 #include "support/fixtures/history_files.h"
+#include "support/screen_frames.h"
 #include "support/screen_picture.h"
 
 namespace vorn::testing {
 namespace {
 
 using fixtures::LastCallRecord;
-
-const std::string kSeparator = [] {
-  std::string line;
-  for (int i = 0; i < 77; ++i) line += "─";
-  return line;
-}();
-
-// A row's text built from pieces placed at their columns.
-std::string Placed(const std::vector<std::pair<int, std::string>>& pieces) {
-  std::string row;
-  for (const auto& [column, text] : pieces) {
-    row.resize(static_cast<std::size_t>(column - 1), ' ');
-    row += text;
-  }
-  return row;
-}
 
 // A local ANSI caller on a 24-line screen, LASTCALL.BBS in the temporary
 // directory, keys for every prompt queued on the sysop's keyboard.
@@ -116,13 +101,13 @@ TEST(LastCallersTest, ScreenAsDrawn) {
   const std::string expected =
       ExpectedScreen(0x03)
           .row(1, "Last Human Callers at: Test BBS", "0F*31 03*49")
-          .row(2, kSeparator, "09*77 03*3")
+          .row(2, SeparatorLine(), "09*77 03*3")
           .row(3, heading, "0E*75 03*5")
           .row(4, second, "0E*76 03*4")
-          .row(5, kSeparator, "09*77 03*3")
-          .row(6, Placed({{1, "Anna Caller"}, {23, "Springfield"}, {43, "2400"}, {50, "10:15"}, {57, "10:42"}, {66, "12"}, {73, "1"}}), "0A*80")
-          .row(7, Placed({{1, "Sysop Sam"}, {23, "Home"}, {43, "0"}, {50, "09:05"}, {57, "09:30"}, {66, "New"}, {73, "2"}}), "0A*65 0C*3 0A*12")
-          .row(8, Placed({{1, "Carl Modem"}, {23, "Shelbyville"}, {43, "1200"}, {50, "14:30"}, {57, "15:01"}, {66, "340"}, {73, "3"}}), "0A*80")
+          .row(5, SeparatorLine(), "09*77 03*3")
+          .row(6, PlacedRow({{1, "Anna Caller"}, {23, "Springfield"}, {43, "2400"}, {50, "10:15"}, {57, "10:42"}, {66, "12"}, {73, "1"}}), "0A*80")
+          .row(7, PlacedRow({{1, "Sysop Sam"}, {23, "Home"}, {43, "0"}, {50, "09:05"}, {57, "09:30"}, {66, "New"}, {73, "2"}}), "0A*65 0C*3 0A*12")
+          .row(8, PlacedRow({{1, "Carl Modem"}, {23, "Shelbyville"}, {43, "1200"}, {50, "14:30"}, {57, "15:01"}, {66, "340"}, {73, "3"}}), "0A*80")
           .row(10, "Total Callers today :   3", "0B*21 0F*4 03*55")
           .row(11, "Total Local Callers :   1 (33.33%)", "0B*22 0F*12 03*46")
           .row(12, "Callers on  1200 bps:   1 (33.33%)", "0B*22 0F*12 03*46")
@@ -157,7 +142,7 @@ TEST(LastCallersTest, LongNameAndCityAreCut) {
                     .city("CityCityCityCityCity12345")            // 25 characters
                     .speed(9600)});
   screen.show();
-  EXPECT_EQ(screen.row(6).substr(0, 41), Placed({{1, "Abcdefghijklmnopqrst"}, {23, "CityCityCityCityCit"}}));
+  EXPECT_EQ(screen.row(6).substr(0, 41), PlacedRow({{1, "Abcdefghijklmnopqrst"}, {23, "CityCityCityCityCit"}}));
 }
 
 TEST(LastCallersTest, NewOnlyForExactlyOneCall) {
@@ -170,7 +155,7 @@ TEST(LastCallersTest, NewOnlyForExactlyOneCall) {
     LastCallers screen;
     screen.write({LastCallRecord().timesCalled(c.timesCalled).line(7)});
     screen.show();
-    EXPECT_EQ(screen.row(6).substr(65), Placed({{1, c.shown}, {8, "7"}}));
+    EXPECT_EQ(screen.row(6).substr(65), PlacedRow({{1, c.shown}, {8, "7"}}));
     // "New" stands in its own colour; the line number is back in the line colour.
     EXPECT_EQ(screen.runs(6), c.timesCalled == 1 ? "0A*65 0C*3 0A*12" : "0A*80");
   }
@@ -232,7 +217,7 @@ TEST(LastCallersTest, PagesOnAScreenOf24) {
   screen.write(Calls(15));
   screen.show();
   EXPECT_EQ(screen.row(19).substr(0, 9), "Caller 14");
-  EXPECT_EQ(screen.row(20), Placed({{1, "Caller 15"}, {23, "Springfield"}, {43, "4800"}, {50, "10:15"},
+  EXPECT_EQ(screen.row(20), PlacedRow({{1, "Caller 15"}, {23, "Springfield"}, {43, "4800"}, {50, "10:15"},
                                     {57, "10:42"}, {66, "12"}, {73, "1"}}));
   EXPECT_EQ(screen.runs(20), "0A*80");
   EXPECT_EQ(screen.keysTaken(), 2);
@@ -295,7 +280,7 @@ TEST(LastCallersTest, AllRecordsPassedOver) {
 TEST(LastCallersTest, MissingFileSaysNoCallers) {
   LastCallers screen;
   screen.show();
-  EXPECT_EQ(screen.row(5), kSeparator);
+  EXPECT_EQ(screen.row(5), SeparatorLine());
   EXPECT_EQ(screen.row(7), "No Callers today yet!");
   EXPECT_EQ(screen.runs(7), "0F*21 03*59");
   EXPECT_EQ(screen.row(8), "Press <─┘ to continue");

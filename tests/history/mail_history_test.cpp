@@ -12,27 +12,13 @@
 #include "door/session/program_exit.h"
 #include "support/door_fixture.h"
 #include "support/fixtures/history_files.h"
+#include "support/screen_frames.h"
 #include "support/screen_picture.h"
 
 namespace vorn::testing {
 namespace {
 
 using fixtures::MailHistoryRecord;
-
-const std::string kSeparator = [] {
-  std::string line;
-  for (int i = 0; i < 77; ++i) line += "─";
-  return line;
-}();
-
-std::string Placed(const std::vector<std::pair<int, std::string>>& pieces) {
-  std::string row;
-  for (const auto& [column, text] : pieces) {
-    row.resize(static_cast<std::size_t>(column - 1), ' ');
-    row += text;
-  }
-  return row;
-}
 
 // A door whose today is 22 December, both history files in the temporary
 // directory, keys for every prompt queued on the sysop's keyboard. Local by
@@ -115,15 +101,15 @@ TEST(MailHistoryTest, InboundScreenAsDrawn) {
   const std::string expected =
       ExpectedScreen(0x03)
           // The second record of another day draws the bar's first frame.
-          .row(1, Placed({{1, "Last Inbound Mail Calls to: Test BBS"}, {70, "│▓░░░░│"}}), "0F*36 03*33 05*7 03*4")
-          .row(2, kSeparator, "09*77 03*3")
+          .row(1, PlacedRow({{1, "Last Inbound Mail Calls to: Test BBS"}, {70, "│▓░░░░│"}}), "0F*36 03*33 05*7 03*4")
+          .row(2, SeparatorLine(), "09*77 03*3")
           .row(3, "Time   SystemName                           Received  Sent     NodeNumber", "0E*74 03*6")
           .row(4, "                                            Bytes     Bytes", "0E*59 03*21")
-          .row(5, kSeparator, "09*77 03*3")
-          .row(6, Placed({{1, " 9:05"}, {8, "Night Owl BBS"}, {45, "1024"}, {55, "2048"}, {64, "2:280/1.0"}}), "0A*80")
-          .row(7, Placed({{1, "14:30"}, {8, "Fido Hub"}, {45, "5000"}, {55, "70000"}, {64, "1:10/200.7"}}), "0A*80")
+          .row(5, SeparatorLine(), "09*77 03*3")
+          .row(6, PlacedRow({{1, " 9:05"}, {8, "Night Owl BBS"}, {45, "1024"}, {55, "2048"}, {64, "2:280/1.0"}}), "0A*80")
+          .row(7, PlacedRow({{1, "14:30"}, {8, "Fido Hub"}, {45, "5000"}, {55, "70000"}, {64, "1:10/200.7"}}), "0A*80")
           .row(9, "Total InBound Mail Calls today : 2", "0B*32 0F*2 03*46")
-          .row(10, Placed({{1, "Total bytes reveived/sent today:"}, {45, "6024"}, {55, "72048"}}), "0B*32 03*12 0F*4 03*6 0F*5 03*21")
+          .row(10, PlacedRow({{1, "Total bytes reveived/sent today:"}, {45, "6024"}, {55, "72048"}}), "0B*32 03*12 0F*4 03*6 0F*5 03*21")
           .row(11, "Press <─┘ to continue", "0D*21 03*59")
           .picture();
   EXPECT_EQ(ScreenPicture(screens.fixture.screen), expected);
@@ -139,10 +125,10 @@ TEST(MailHistoryTest, OutboundColumnsAndCount) {
   EXPECT_EQ(screens.row(1), "Last OutBound Mail Calls by: Test BBS");
   EXPECT_EQ(screens.row(3), "Time   SystemName                       Received    Sent      NodeNumber");
   EXPECT_EQ(screens.row(4), "                                        Bytes       Bytes");
-  EXPECT_EQ(screens.row(6), Placed({{1, "23:59"}, {8, "Far Away"}, {41, "1024"}, {53, "2048"}, {63, "3:633/2.0"}}));
+  EXPECT_EQ(screens.row(6), PlacedRow({{1, "23:59"}, {8, "Far Away"}, {41, "1024"}, {53, "2048"}, {63, "3:633/2.0"}}));
   // The count goes one row below the last list row, whatever the line ends did.
   EXPECT_EQ(screens.row(8), "Total Outbound Mail Calls today: 1");
-  EXPECT_EQ(screens.row(9), Placed({{1, "Total bytes reveived/sent today:"}, {41, "1024"}, {53, "2048"}}));
+  EXPECT_EQ(screens.row(9), PlacedRow({{1, "Total bytes reveived/sent today:"}, {41, "1024"}, {53, "2048"}}));
   EXPECT_EQ(screens.row(10), "Press <─┘ to continue");
   // The outbound screen writes no log line of its own.
   EXPECT_EQ(screens.log(), "");
@@ -157,9 +143,9 @@ TEST(MailHistoryTest, OnlyTodaysMonthAndDayListedAndSummed) {
       MailHistoryRecord().date(12, 23).systemName("Tomorrow"),
   });
   ShowInboundHistory(screens.app);
-  EXPECT_EQ(screens.row(6).substr(7), Placed({{1, "Today"}, {38, "10"}, {48, "20"}, {57, "2:280/1.0"}}));
+  EXPECT_EQ(screens.row(6).substr(7), PlacedRow({{1, "Today"}, {38, "10"}, {48, "20"}, {57, "2:280/1.0"}}));
   EXPECT_EQ(screens.row(8), "Total InBound Mail Calls today : 1");
-  EXPECT_EQ(screens.row(9), Placed({{1, "Total bytes reveived/sent today:"}, {45, "10"}, {55, "20"}}));
+  EXPECT_EQ(screens.row(9), PlacedRow({{1, "Total bytes reveived/sent today:"}, {45, "10"}, {55, "20"}}));
 }
 
 TEST(MailHistoryTest, FileOfOneRecordListsNothing) {
@@ -168,7 +154,7 @@ TEST(MailHistoryTest, FileOfOneRecordListsNothing) {
   ShowInboundHistory(screens.app);
   EXPECT_EQ(screens.row(6), "");
   EXPECT_EQ(screens.row(7), "Total InBound Mail Calls today : 0");
-  EXPECT_EQ(screens.row(8), Placed({{1, "Total bytes reveived/sent today:"}, {45, "0"}, {55, "0"}}));
+  EXPECT_EQ(screens.row(8), PlacedRow({{1, "Total bytes reveived/sent today:"}, {45, "0"}, {55, "0"}}));
   EXPECT_EQ(screens.row(9), "Press <─┘ to continue");
 }
 
@@ -228,8 +214,8 @@ TEST(MailHistoryTest, PagesOnAScreenOf24) {
   MailScreens screens;
   screens.inbound(TodaysCalls(15));
   ShowInboundHistory(screens.app);
-  EXPECT_EQ(screens.row(19).substr(0, 16), Placed({{1, " 3:30"}, {8, "System 14"}}));
-  EXPECT_EQ(screens.row(20).substr(0, 16), Placed({{1, " 3:30"}, {8, "System 15"}}));
+  EXPECT_EQ(screens.row(19).substr(0, 16), PlacedRow({{1, " 3:30"}, {8, "System 14"}}));
+  EXPECT_EQ(screens.row(20).substr(0, 16), PlacedRow({{1, " 3:30"}, {8, "System 15"}}));
   EXPECT_EQ(screens.runs(20), "0A*80");
   EXPECT_EQ(screens.keysTaken(), 2);
 }

@@ -52,6 +52,15 @@ std::string ScreenPicture(const TextScreen& screen) {
   return picture;
 }
 
+std::string PlacedRow(const std::vector<std::pair<int, std::string>>& pieces) {
+  std::string row;
+  for (const auto& [column, text] : pieces) {
+    row.resize(static_cast<std::size_t>(column - 1), ' ');
+    row += text;
+  }
+  return row;
+}
+
 std::string PictureFromScreenDump(const std::string& dump) {
   std::vector<std::string> lines;
   std::size_t position = 0;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/text_screen.h"
 
@@ -29,6 +31,9 @@ class ExpectedScreen {
 
 // The runs of one row's attributes, as the picture writes them.
 std::string AttributeRuns(const TextScreen& screen, int row);
+// A row's text built from pieces placed at their columns (1-based).
+std::string PlacedRow(const std::vector<std::pair<int, std::string>>& pieces);
+
 // One row's text, trailing blanks trimmed, CP437 as UTF-8.
 std::string RowText(const TextScreen& screen, int row);
 
