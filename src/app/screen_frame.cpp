@@ -37,6 +37,16 @@ void WriteScreenHeader(App& app, std::string_view heading) {
   WriteSeparator(app);
 }
 
+void BeginStatisticsScreen(App& app, std::string_view logLine, std::string_view heading,
+                           std::string_view columnHeadings) {
+  Door& door = app.door;
+  WriteLogLine(door, logLine);
+  ClearScreen(door);
+  WriteScreenHeader(app, heading);
+  WriteLine(door);
+  WriteLine(door, "`a", app.config.headingColour(), columnHeadings);
+}
+
 void PressEnter(App& app) {
   Write(app.door, "`a", app.config.promptColour(), ":Press <\xC4\xD9 to continue");
   GetKey(app.door);

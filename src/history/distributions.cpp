@@ -5,7 +5,6 @@
 
 #include "app/app.h"
 #include "app/screen_frame.h"
-#include "door/session/activity_log.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
@@ -26,11 +25,7 @@ struct DistributionScreen {
 
 void ShowDistribution(App& app, const DistributionScreen& screen) {
   Door& door = app.door;
-  WriteLogLine(door, screen.logLine);
-  ClearScreen(door);
-  WriteScreenHeader(app, screen.title);
-  WriteLine(door);
-  WriteLine(door, "`a", app.config.headingColour(), screen.columnHeading);
+  BeginStatisticsScreen(app, screen.logLine, screen.title, screen.columnHeading);
   WriteLine(door, "`a", app.config.lineColour(), ":");
   for (const std::string_view label : screen.labels) WriteLine(door, label);
   for (int band = 1; band <= 11; ++band) {

@@ -6,7 +6,6 @@
 
 #include "app/app.h"
 #include "app/screen_frame.h"
-#include "door/session/activity_log.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
@@ -34,11 +33,7 @@ struct TopTenScreen {
 
 void ShowTopTen(App& app, const TopTenScreen& screen) {
   Door& door = app.door;
-  WriteLogLine(door, screen.logLine);
-  ClearScreen(door);
-  WriteScreenHeader(app, screen.title);
-  WriteLine(door);
-  WriteLine(door, "`a", app.config.headingColour(), screen.columnHeading);
+  BeginStatisticsScreen(app, screen.logLine, screen.title, screen.columnHeading);
   WriteLine(door);
   for (int place = 1; place <= 10; ++place)
     WriteLine(door, "`a", app.config.lineColour(), ": ", RightAligned(place, 2));

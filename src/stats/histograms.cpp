@@ -6,7 +6,6 @@
 
 #include "app/app.h"
 #include "app/screen_frame.h"
-#include "door/session/activity_log.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
@@ -74,11 +73,7 @@ void WriteTransferFooter(App& app, std::string_view users, std::string_view kilo
 void ShowHistogram(App& app, const HistogramScreen& screen) {
   Door& door = app.door;
   if (screen.advancesProgress) app.progressPhase = 1;
-  WriteLogLine(door, screen.logLine);
-  ClearScreen(door);
-  WriteScreenHeader(app, screen.heading);
-  WriteLine(door);
-  WriteLine(door, "`a", app.config.headingColour(), screen.columnHeadings);
+  BeginStatisticsScreen(app, screen.logLine, screen.heading, screen.columnHeadings);
   WriteLine(door, "`a", app.config.lineColour(), ":");
 
   for (int row = 1; row <= 11; ++row) {
