@@ -13,20 +13,12 @@ using namespace std::string_literals;
 using testing::DoorFixture;
 using testing::ExpectedScreen;
 using testing::ExpectSameWhenSplit;
+using testing::FiveRows;
 using testing::kAnsiCaller;
 using testing::kAvatarCaller;
 using testing::PipelineOutcome;
 using testing::Prepare;
 using testing::RunPipeline;
-
-// Five numbered rows, cursor on row 3, column 4.
-void FiveRows(DoorFixture& fixture) {
-  for (int row = 1; row <= 5; ++row) {
-    fixture.screen.moveCursor(1, row);
-    for (const char ch : "row" + std::to_string(row)) fixture.screen.put(static_cast<std::uint8_t>(ch));
-  }
-  fixture.screen.moveCursor(4, 3);
-}
 
 struct AvatarCase {
   const char* name;

@@ -78,4 +78,14 @@ inline void ExpectSameWhenSplit(Caller caller, std::string_view text, const Prep
   }
 }
 
+// Five numbered rows, cursor on row 3, column 4: a screen with something to
+// move, scroll and clear.
+inline void FiveRows(DoorFixture& fixture) {
+  for (int row = 1; row <= 5; ++row) {
+    fixture.screen.moveCursor(1, row);
+    for (const char ch : "row" + std::to_string(row)) fixture.screen.put(static_cast<std::uint8_t>(ch));
+  }
+  fixture.screen.moveCursor(4, 3);
+}
+
 }  // namespace vorn::testing
