@@ -20,7 +20,6 @@
 #include "door/session/exit_procedure.h"
 #include "door/session/program_exit.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/host_keyboard.h"
@@ -83,11 +82,8 @@ struct HostConsole {
 void CopyScreenToErrorOutput(const TextScreen& screen) {
   std::string text;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
-    int last = TextScreen::kColumns;
-    while (last > 0 && (screen.cell(last, row).character == ' ' || screen.cell(last, row).character == 0)) --last;
-    if (last == 0) continue;
-    for (int column = 1; column <= last; ++column) text += Cp437ToUtf8(screen.cell(column, row).character);
-    text += '\n';
+    const std::string line = ScreenRowText(screen, row);
+    if (!line.empty()) text += line + '\n';
   }
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);

@@ -14,6 +14,9 @@ class TextScreen;
 // False when the file cannot be written.
 bool WriteScreenDump(const TextScreen& screen, const std::string& path);
 
+// One row's characters in UTF-8, trailing blanks left out.
+std::string ScreenRowText(const TextScreen& screen, int row);
+
 // The two forms as text.
 std::string ScreenDumpText(const TextScreen& screen);
 std::string ScreenDumpHtml(const TextScreen& screen);
