@@ -245,8 +245,7 @@ std::uint8_t DisplayFile(Door& door, std::string_view name, std::string_view abo
   }
   // Let the caller's terminal catch up; an abort key ends the wait.
   door.line.flush();
-  constexpr std::uint16_t kSent = Line::kCarrierDetect | Line::kTransmitterEmpty;
-  while ((LineStatus(door) & kSent) == Line::kCarrierDetect && !(watchKeys && !taken && AbortKeyPressed(door))) {
+  while (StillSending(door) && !(watchKeys && !taken && AbortKeyPressed(door))) {
     door.clock.idle({});
     door.line.flush();
   }

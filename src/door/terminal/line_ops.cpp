@@ -61,12 +61,16 @@ bool CharWaiting(Door& door) {
 
 bool CarrierPresent(Door& door) { return (LineStatus(door) & Line::kCarrierDetect) != 0; }
 
+bool StillSending(Door& door) {
+  constexpr std::uint16_t kMask = Line::kTransmitterEmpty | Line::kCarrierDetect;
+  return (LineStatus(door) & kMask) == Line::kCarrierDetect;
+}
+
 void DrainOutput(Door& door) {
   if (!HasPort(door)) return;
   door.line.flush();
-  constexpr std::uint16_t kMask = Line::kTransmitterEmpty | Line::kCarrierDetect;
   // Idles on ticks alone: a byte from the caller must not wake this wait.
-  while ((LineStatus(door) & kMask) == Line::kCarrierDetect) door.clock.idle({});
+  while (StillSending(door)) door.clock.idle({});
 }
 
 void PurgeOutput(Door& door) {

@@ -21,6 +21,8 @@ void SendString(Door& door, std::string_view bytes);
 std::uint8_t ReceiveChar(Door& door);
 bool CharWaiting(Door& door);
 bool CarrierPresent(Door& door);
+// Carrier is present and the transmitter is not empty yet.
+bool StillSending(Door& door);
 // Waits while carrier is present and the transmitter is not empty.
 void DrainOutput(Door& door);
 void PurgeOutput(Door& door);
