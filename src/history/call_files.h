@@ -1,5 +1,5 @@
 // What the screens that read call records straight from the BBS's and the
-// mailer's files share: the open, the end test and the 16-bit counters.
+// mailer's files share: the open and the end test.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,5 @@ OpenResult OpenCallFile(Door& door, const std::string& name);
 // Whether the file ends at the position; a file whose size cannot be read
 // ends the program with a read error.
 bool AtEndOfCallFile(const DosFile& file, std::int64_t position);
-// One more, wrapping as the door's 16-bit counters always did.
-inline std::int16_t Raised(std::int16_t value) { return static_cast<std::int16_t>(value + 1); }
 
 }  // namespace vorn

@@ -13,7 +13,6 @@
 #include "app/app.h"
 #include "app/screen_frame.h"
 #include "door/door.h"
-#include "history/call_files.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/byte_image.h"
@@ -21,6 +20,8 @@
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
+#include "door/wrapping.h"
+#include "history/call_files.h"
 #include "history/progress.h"
 #include "platform/dos_files.h"
 
@@ -143,12 +144,12 @@ void ShowLastCallers(App& app) {
 
     ClearToEndOfLine(door);
     WriteListLine(app, record, screenRow, showHandles);
-    listedCount = Raised(listedCount);
-    screenRow = Raised(screenRow);
-    pageLines = Raised(pageLines);
+    AddOne(listedCount);
+    AddOne(screenRow);
+    AddOne(pageLines);
 
     const std::size_t speedClass = ClassOf(record.u16(lc::kSpeed), localSpeedText);
-    if (speedClass < kClasses.size()) classCounts[speedClass] = Raised(classCounts[speedClass]);
+    if (speedClass < kClasses.size()) AddOne(classCounts[speedClass]);
 
     if (pageLines == PageMark(door, 4)) {
       PressEnter(app);

@@ -15,7 +15,6 @@
 #include "app/app.h"
 #include "app/screen_frame.h"
 #include "door/door.h"
-#include "history/call_files.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/byte_image.h"
@@ -24,6 +23,8 @@
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
+#include "door/wrapping.h"
+#include "history/call_files.h"
 #include "history/progress.h"
 #include "platform/dos_files.h"
 
@@ -72,11 +73,6 @@ constexpr MailScreen kOutbound{
     "`a14: -!- Warning outbound.his was _NOT_ found",
     "-!- Warning 'Outbound.His' was _NOT_ found!",
 };
-
-// A 32-bit sum that wraps as the door's arithmetic always did.
-std::int32_t Added(std::int32_t sum, std::int32_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(value));
-}
 
 // The warnings are for the sysop alone: the caller sees the cleared screen.
 void WarnMissing(App& app, const MailScreen& screen) {
@@ -147,11 +143,11 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
     if (!firstRecord) {
       if (record.u16(mh::kMonth) == app.today.month && record.u16(mh::kDay) == app.today.day) {
         WriteMailCall(app, screen, record, screenRow);
-        totalReceived = Added(totalReceived, record.i32(mh::kBytesReceived));
-        totalSent = Added(totalSent, record.i32(mh::kBytesSent));
-        listedCount = Raised(listedCount);
-        screenRow = Raised(screenRow);
-        pageLines = Raised(pageLines);
+        AddTo(totalReceived, record.i32(mh::kBytesReceived));
+        AddTo(totalSent, record.i32(mh::kBytesSent));
+        AddOne(listedCount);
+        AddOne(screenRow);
+        AddOne(pageLines);
       } else {
         MoveCursor(door, 70, 1);
         ShowProgress(app);

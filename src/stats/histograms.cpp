@@ -9,6 +9,7 @@
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
+#include "door/wrapping.h"
 #include "stats/user_record.h"
 
 namespace vorn {
@@ -95,8 +96,7 @@ void ShowHistogram(App& app, const HistogramScreen& screen) {
     MoveCursor(door, screen.countColumn, row + 7);
     Write(door, RightAligned(counter, 4));
     if (screen.advancesProgress) ++app.progressPhase;
-    shownUsers = static_cast<std::int32_t>(static_cast<std::uint32_t>(shownUsers) +
-                                           static_cast<std::uint32_t>(counter));
+    AddTo(shownUsers, counter);
   }
 
   if (screen.writersPercentColumn != 0)

@@ -12,6 +12,7 @@
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
+#include "door/wrapping.h"
 #include "history/progress.h"
 #include "platform/dos_files.h"
 #include "stats/rankings.h"
@@ -47,18 +48,6 @@ constexpr std::array<Band, 11> kLastCallBands{
 constexpr std::uint16_t kSlowLineSpeed = 2400;
 constexpr int kProgressColumn = 40, kProgressRow = 8;
 constexpr int kCountColumn = 13, kCountRow = 9;
-
-// The counters wrap silently at 16 bits and the sums at 32, as they always
-// have; the arithmetic runs unsigned so that nothing overflows.
-void AddOne(std::int16_t& counter) {
-  counter = static_cast<std::int16_t>(static_cast<std::uint16_t>(counter) + 1u);
-}
-void AddOne(std::int32_t& counter) {
-  counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
-}
-void AddTo(std::int32_t& sum, std::int32_t value) {
-  sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(value));
-}
 
 void CountInRanges(Bins& bins, const RangeTable& ranges, std::int64_t value) {
   for (int row = 1; row <= static_cast<int>(sc::kRangeRows); ++row) {
