@@ -74,7 +74,8 @@ const std::string& DisplayFileStream() {
       // One screen line: sometimes placed, a few colour runs, sometimes
       // cleared to its end, then a line end.
       if (random.below(4) == 0) {
-        bytes += "\x1b[" + std::to_string(1 + random.below(24)) + ";" + std::to_string(1 + random.below(70)) + "H";
+        bytes += "\x1b[" + std::to_string(1 + random.below(24)) + ";" +
+                 std::to_string(1 + random.below(70)) + "H";
       }
       const std::uint32_t runs = 1 + random.below(6);
       for (std::uint32_t run = 0; run < runs; ++run) {
@@ -128,7 +129,8 @@ void BM_OutputPipelineAnsiCaller(benchmark::State& state) {
     benchmark::DoNotOptimize(line.sent.data());
     benchmark::DoNotOptimize(screen.cell(1, 1));
   }
-  if (line.sent.size() < stream.size()) state.SkipWithError("the caller did not get the whole stream");
+  if (line.sent.size() < stream.size())
+    state.SkipWithError("the caller did not get the whole stream");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
   OursBytesPerSecond() = seconds > 0 ? static_cast<double>(written) / seconds : 0;
 }
@@ -155,7 +157,8 @@ void BM_LibvtermScreen(benchmark::State& state) {
   vterm_free(terminal);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
   const double vtermRate = seconds > 0 ? static_cast<double>(written) / seconds : 0;
-  if (OursBytesPerSecond() > 0 && vtermRate > 0) state.counters["ours_per_vterm"] = OursBytesPerSecond() / vtermRate;
+  if (OursBytesPerSecond() > 0 && vtermRate > 0)
+    state.counters["ours_per_vterm"] = OursBytesPerSecond() / vtermRate;
 }
 BENCHMARK(BM_LibvtermScreen)->Unit(benchmark::kMillisecond);
 #endif

@@ -65,22 +65,25 @@ std::string UserBaseDirectory(std::size_t records) {
     char lastCall[9];
     char birth[9];
     std::snprintf(lastCall, sizeof lastCall, "%02u-%02u-94", next() % 12 + 1, next() % 28 + 1);
-    std::snprintf(birth, sizeof birth, "%02u-%02u-%02u", next() % 12 + 1, next() % 28 + 1, next() % 60 + 30);
-    const fixtures::UserBuilder user = fixtures::UserBuilder()
-                                           .name("User " + std::to_string(index))
-                                           .lastCallDate(lastCall)
-                                           .birthDate(birth)
-                                           .messagesPosted(static_cast<std::uint16_t>(next() % 3000))
-                                           .timesCalled(static_cast<std::int32_t>(next() % 5000))
-                                           .uploadFiles(static_cast<std::int32_t>(next() % 200))
-                                           .downloadFiles(static_cast<std::int32_t>(next() % 900))
-                                           .uploadKb(static_cast<std::int32_t>(next() % 200000))
-                                           .downloadKb(static_cast<std::int32_t>(next() % 900000))
-                                           .sex(static_cast<std::uint8_t>(next() % 3));
+    std::snprintf(birth, sizeof birth, "%02u-%02u-%02u", next() % 12 + 1, next() % 28 + 1,
+                  next() % 60 + 30);
+    const fixtures::UserBuilder user =
+        fixtures::UserBuilder()
+            .name("User " + std::to_string(index))
+            .lastCallDate(lastCall)
+            .birthDate(birth)
+            .messagesPosted(static_cast<std::uint16_t>(next() % 3000))
+            .timesCalled(static_cast<std::int32_t>(next() % 5000))
+            .uploadFiles(static_cast<std::int32_t>(next() % 200))
+            .downloadFiles(static_cast<std::int32_t>(next() % 900))
+            .uploadKb(static_cast<std::int32_t>(next() % 200000))
+            .downloadKb(static_cast<std::int32_t>(next() % 900000))
+            .sex(static_cast<std::uint8_t>(next() % 3));
     const auto& bytes = user.record().bytes();
     chunk.append(bytes.begin(), bytes.end());
     if ((index + 1) % kChunk == 0 || index + 1 == records) {
-      if (::write(descriptor, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) break;
+      if (::write(descriptor, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
+        break;
       chunk.clear();
     }
   }
@@ -104,7 +107,8 @@ struct LocalDoor {
     door.session.caller().setU16(user_record::kScreenLength, 24);
     door.session.exitInfo().setU16(exit_info::kTimeLimit, 600);
     door.session.exitInfo().setI32(exit_info::kTotalCalls, 123456);
-    door.session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity, userBase);
+    door.session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
+                                   userBase);
     InstallDoorDevice(door);
     app.config = DefaultStatsConfig();
     BuildRangeTables(app);
@@ -148,7 +152,8 @@ PlainSums PlainRead(const std::string& path) {
     sums.messages += static_cast<std::uint32_t>(bytes[user_record::kMessagesPosted]) |
                      static_cast<std::uint32_t>(bytes[user_record::kMessagesPosted + 1]) << 8;
     sums.calls += Le32(bytes + user_record::kTimesCalled);
-    sums.files += Le32(bytes + user_record::kUploadFiles) + Le32(bytes + user_record::kDownloadFiles);
+    sums.files +=
+        Le32(bytes + user_record::kUploadFiles) + Le32(bytes + user_record::kDownloadFiles);
     sums.kilobytes += Le32(bytes + user_record::kUploadKb) + Le32(bytes + user_record::kDownloadKb);
     sums.sexes += bytes[user_record::kSex];
     sums.dates += bytes[user_record::kLastCallDate + 1] + bytes[user_record::kBirthDate + 7] +
@@ -197,6 +202,9 @@ void BM_UserScanAgainstPlainRead(benchmark::State& state) {
   state.counters["peak_rss_MB"] = PeakResidentMegabytes();
   state.SetItemsProcessed(static_cast<std::int64_t>(records) * state.iterations());
 }
-BENCHMARK(BM_UserScanAgainstPlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UserScanAgainstPlainRead)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

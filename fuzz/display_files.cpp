@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InstallDoorDevice(door);
 
   const bool pause = (flags & 0x08) != 0;
-  const std::string_view abortKeys = (flags & 0x10) != 0 ? std::string_view("QS") : std::string_view();
+  const std::string_view abortKeys =
+      (flags & 0x10) != 0 ? std::string_view("QS") : std::string_view();
   try {
     // The result may be any key typed meanwhile; what must hold is that the
     // display ends and leaves no stop keys behind to swallow later output.

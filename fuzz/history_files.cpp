@@ -82,15 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InstallDoorDevice(door);
 
   App app(door);
-  app.today = Date{2026, static_cast<std::uint16_t>(1 + flags % 12), static_cast<std::uint16_t>(1 + (flags >> 4))};
+  app.today = Date{2026, static_cast<std::uint16_t>(1 + flags % 12),
+                   static_cast<std::uint16_t>(1 + (flags >> 4))};
   ByteView config = app.config.view();
   config.setStr(stats_config::kBbsSystemDir, stats_config::kPathCapacity, directory + "/");
-  config.setStr(stats_config::kInboundHistoryPath, stats_config::kPathCapacity, directory + "/INBOUND.HIS");
-  config.setStr(stats_config::kOutboundHistoryPath, stats_config::kPathCapacity, directory + "/OUTBOUND.HIS");
+  config.setStr(stats_config::kInboundHistoryPath, stats_config::kPathCapacity,
+                directory + "/INBOUND.HIS");
+  config.setStr(stats_config::kOutboundHistoryPath, stats_config::kPathCapacity,
+                directory + "/OUTBOUND.HIS");
   config.setStr(stats_config::kMailHistory, 1, "Y");
   config.setStr(stats_config::kShowHandles, 1, (flags & 1) != 0 ? "Y" : "N");
-  config.setStr(stats_config::kLocalSpeedText, stats_config::kPathCapacity, (flags & 2) != 0 ? "0" : "Local");
-  for (std::size_t offset = stats_config::kSeparatorColour; offset <= stats_config::kProgressColour; offset += 2) {
+  config.setStr(stats_config::kLocalSpeedText, stats_config::kPathCapacity,
+                (flags & 2) != 0 ? "0" : "Local");
+  for (std::size_t offset = stats_config::kSeparatorColour; offset <= stats_config::kProgressColour;
+       offset += 2) {
     config.setI16(offset, static_cast<std::int16_t>(offset % 16));
   }
 

@@ -3,6 +3,8 @@
 // record 1 is a sound record naming the .RAL file (so the text reader is
 // reached often), the next two split the rest between the two files. Every
 // text must come back within 255 bytes, and nothing may read out of bounds.
+#include "support/fixtures/language_files.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +18,6 @@
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
-#include "support/fixtures/language_files.h"
 #include "support/fixtures/record_file.h"
 #include "support/fuzz_door.h"
 
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string languageRa(bytes.substr(4, split));
   const std::string_view ral = bytes.substr(4 + split);
   if (soundRecord) {
-    languageRa = fixtures::JoinRecords({fixtures::LanguageRecordImage("Fuzz", kTextFile)}) + languageRa;
+    languageRa =
+        fixtures::JoinRecords({fixtures::LanguageRecordImage("Fuzz", kTextFile)}) + languageRa;
   }
 
   const std::string& directory = WorkDirectory();

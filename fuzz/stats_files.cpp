@@ -31,8 +31,8 @@ namespace {
 using namespace vorn;
 
 constexpr std::string_view kSeparator = "\xFE\xFE\xFE";
-constexpr std::string_view kFiles[] = {"vorn.cfg",  "message.cfg", "caller.cfg",
-                                       "download.cfg", "USERS.BBS", "MSGINFO.BBS"};
+constexpr std::string_view kFiles[] = {"vorn.cfg",     "message.cfg", "caller.cfg",
+                                       "download.cfg", "USERS.BBS",   "MSGINFO.BBS"};
 // Keeps a run short: the scan is linear, so large user bases add nothing.
 constexpr std::size_t kLargestFile = 64 * 1024;
 

@@ -33,7 +33,8 @@ void CheckTelnet(const std::uint8_t* data, std::size_t size) {
   vorn::TelnetState fresh;
   std::string decoded;
   for (const char byte : escaped) {
-    if (const auto out = vorn::TelnetReceive(fresh, static_cast<std::uint8_t>(byte))) decoded += static_cast<char>(*out);
+    if (const auto out = vorn::TelnetReceive(fresh, static_cast<std::uint8_t>(byte)))
+      decoded += static_cast<char>(*out);
   }
   if (decoded != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
 }

@@ -89,7 +89,8 @@ int Build(const std::string& textPath, const std::string& recordPath) {
   std::vector<vorn::ConfigTextError> errors;
   const auto config = vorn::StatsConfigFromText(*text, errors);
   if (!config) {
-    for (const auto& error : errors) std::cerr << textPath << ":" << error.line << ": " << error.reason << "\n";
+    for (const auto& error : errors)
+      std::cerr << textPath << ":" << error.line << ": " << error.reason << "\n";
     std::cerr << recordPath << ": not written\n";
     return kBadInput;
   }

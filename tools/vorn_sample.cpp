@@ -14,7 +14,8 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: vorn-sample DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode]\n";
+  std::cerr
+      << "usage: vorn-sample DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode]\n";
   return 2;
 }
 

@@ -37,12 +37,18 @@ struct Switch {
 // The first parameter is compared whole and case-sensitively: only these
 // forms are switches ("-Li" or "LI" is an ordinary run).
 constexpr std::array<Switch, 12> kSwitches{{
-    {"-H", RunKind::kLastCallers}, {"-h", RunKind::kLastCallers},
-    {"/H", RunKind::kLastCallers}, {"/h", RunKind::kLastCallers},
-    {"-I", RunKind::kMailHistory}, {"-i", RunKind::kMailHistory},
-    {"/I", RunKind::kMailHistory}, {"/i", RunKind::kMailHistory},
-    {"-LI", RunKind::kBoth},       {"-li", RunKind::kBoth},
-    {"/LI", RunKind::kBoth},       {"/li", RunKind::kBoth},
+    {"-H", RunKind::kLastCallers},
+    {"-h", RunKind::kLastCallers},
+    {"/H", RunKind::kLastCallers},
+    {"/h", RunKind::kLastCallers},
+    {"-I", RunKind::kMailHistory},
+    {"-i", RunKind::kMailHistory},
+    {"/I", RunKind::kMailHistory},
+    {"/i", RunKind::kMailHistory},
+    {"-LI", RunKind::kBoth},
+    {"-li", RunKind::kBoth},
+    {"/LI", RunKind::kBoth},
+    {"/li", RunKind::kBoth},
 }};
 
 RunKind KindOf(const Door& door) {

@@ -37,9 +37,9 @@ using MenuScreen = void (*)(App&);
 
 // Entries 1..13 of the configured menu keys, in the order they are tested.
 constexpr std::array<MenuScreen, 13> kMenuScreens{
-    ShowLastCallers,        ShowMailHistory,        ShowMessageStatistics, ShowCallerStatistics,
-    ShowDownloadStatistics, ShowUploadStatistics,   ShowAgeStatistics,     ShowLastCallMonths,
-    ShowTopDownloaders,     ShowTopUploaders,       ShowTopWriters,        ShowTopCallers,
+    ShowLastCallers,        ShowMailHistory,      ShowMessageStatistics, ShowCallerStatistics,
+    ShowDownloadStatistics, ShowUploadStatistics, ShowAgeStatistics,     ShowLastCallMonths,
+    ShowTopDownloaders,     ShowTopUploaders,     ShowTopWriters,        ShowTopCallers,
     ShowGeneralStatistics,
 };
 

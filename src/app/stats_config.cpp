@@ -79,7 +79,8 @@ class RangeFileReader {
       const char ch = token[position];
       if (ch < '0' || ch > '9') return std::nullopt;
       magnitude = magnitude * 10 + (ch - '0');
-      if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return std::nullopt;
+      if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+        return std::nullopt;
     }
     if (negative) magnitude = -magnitude;
     if (magnitude > std::numeric_limits<std::int32_t>::max()) return std::nullopt;

@@ -27,8 +27,8 @@ constexpr std::size_t kMenuKeys = 1540, kMenuKeyCount = 13, kKeySize = 2;
 constexpr std::size_t kUnusedSecond = 1566, kUnusedSecondSize = 6;
 constexpr std::size_t kQuitKey = 1572;
 constexpr std::size_t kRangeRows = 11;
-constexpr std::size_t kMessageLow = 1574, kMessageHigh = 1596;  // 11 x signed 16-bit
-constexpr std::size_t kCallLow = 1618, kCallHigh = 1640;        // 11 x signed 16-bit
+constexpr std::size_t kMessageLow = 1574, kMessageHigh = 1596;    // 11 x signed 16-bit
+constexpr std::size_t kCallLow = 1618, kCallHigh = 1640;          // 11 x signed 16-bit
 constexpr std::size_t kKilobyteHigh = 1662, kKilobyteLow = 1706;  // 11 x signed 32-bit
 constexpr std::size_t kShowHandles = 1750;
 constexpr std::size_t kSeparatorColour = 1752;
@@ -52,7 +52,9 @@ struct StatsConfig {
   ByteView view() { return ByteView(std::span(image)); }
   ConstByteView view() const { return ConstByteView(std::span(image)); }
 
-  std::string text(std::size_t offset) const { return view().str(offset, stats_config::kPathCapacity); }
+  std::string text(std::size_t offset) const {
+    return view().str(offset, stats_config::kPathCapacity);
+  }
   bool sexSplit() const;
   bool mailHistory() const;
   bool showHandles() const;

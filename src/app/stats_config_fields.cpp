@@ -20,11 +20,13 @@ bool StatsConfig::mailHistory() const { return SwitchFieldOn(view(), stats_confi
 bool StatsConfig::showHandles() const { return SwitchFieldOn(view(), stats_config::kShowHandles); }
 
 std::string StatsConfig::menuKey(int entry) const {
-  return view().str(stats_config::kMenuKeys + stats_config::kKeySize * static_cast<std::size_t>(entry - 1), 1);
+  return view().str(
+      stats_config::kMenuKeys + stats_config::kKeySize * static_cast<std::size_t>(entry - 1), 1);
 }
 
 std::uint8_t StatsConfig::menuKeyByte(int entry) const {
-  return view().u8(stats_config::kMenuKeys + stats_config::kKeySize * static_cast<std::size_t>(entry - 1) + 1);
+  return view().u8(stats_config::kMenuKeys +
+                   stats_config::kKeySize * static_cast<std::size_t>(entry - 1) + 1);
 }
 
 std::string StatsConfig::quitKey() const { return view().str(stats_config::kQuitKey, 1); }

@@ -50,23 +50,29 @@ const std::vector<Group>& Layout() {
                       {{"local_speed_text", FieldKind::kText, sc::kLocalSpeedText,
                         sc::kPathCapacity, "shown as the speed of a local call"}}});
     const std::array<std::string_view, sc::kMenuKeyCount> screens{
-        "last callers today",        "inbound, then outbound mail history",
-        "message statistics",        "caller statistics",
-        "download statistics",       "upload statistics",
-        "age statistics",            "months since the last call",
-        "the ten best downloaders",  "the ten best uploaders",
-        "the ten best message writers", "the ten best callers",
+        "last callers today",
+        "inbound, then outbound mail history",
+        "message statistics",
+        "caller statistics",
+        "download statistics",
+        "upload statistics",
+        "age statistics",
+        "months since the last call",
+        "the ten best downloaders",
+        "the ten best uploaders",
+        "the ten best message writers",
+        "the ten best callers",
         "general statistics"};
     const std::array<std::string_view, sc::kMenuKeyCount> keys{
-        "key.last_callers", "key.mail_history",   "key.messages",      "key.callers",
-        "key.downloads",    "key.uploads",        "key.ages",          "key.last_call_months",
+        "key.last_callers",    "key.mail_history",  "key.messages",    "key.callers",
+        "key.downloads",       "key.uploads",       "key.ages",        "key.last_call_months",
         "key.top_downloaders", "key.top_uploaders", "key.top_writers", "key.top_callers",
         "key.general"};
     Group menu{"Menu keys, in the order the menu tests them (a lower-case key answers both cases)",
                {}};
     for (std::size_t entry = 0; entry < sc::kMenuKeyCount; ++entry) {
-      menu.fields.push_back({keys[entry], FieldKind::kKey, sc::kMenuKeys + sc::kKeySize * entry,
-                             1, screens[entry]});
+      menu.fields.push_back(
+          {keys[entry], FieldKind::kKey, sc::kMenuKeys + sc::kKeySize * entry, 1, screens[entry]});
     }
     menu.fields.push_back({"quit_key", FieldKind::kKey, sc::kQuitKey, 1, "leaves the menu"});
     layout.push_back(std::move(menu));
@@ -99,19 +105,19 @@ const std::vector<Group>& Layout() {
                                  sc::kExcludedNameSize - 1, ""});
     }
     layout.push_back(std::move(excluded));
-    layout.push_back({"Stretches the door does not use, kept as they are (hex)",
-                      {{"unused.258", FieldKind::kRaw, sc::kUnusedFirst, sc::kUnusedFirstSize, ""},
-                       {"unused.1566", FieldKind::kRaw, sc::kUnusedSecond, sc::kUnusedSecondSize,
-                        ""}}});
+    layout.push_back(
+        {"Stretches the door does not use, kept as they are (hex)",
+         {{"unused.258", FieldKind::kRaw, sc::kUnusedFirst, sc::kUnusedFirstSize, ""},
+          {"unused.1566", FieldKind::kRaw, sc::kUnusedSecond, sc::kUnusedSecondSize, ""}}});
     return layout;
   }();
   return groups;
 }
 
 constexpr std::array<std::string_view, 16> kColourNames{
-    "black",     "blue",       "green",       "cyan",      "red",         "magenta",
-    "brown",     "light grey", "dark grey",   "light blue", "light green", "light cyan",
-    "light red", "light magenta", "yellow",   "white"};
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+    "light red", "light magenta", "yellow",    "white"};
 
 std::string ColourName(int value) {
   const int foreground = value & 0x0F;
@@ -211,9 +217,8 @@ struct Target {
 Target FindTarget(std::string_view key) {
   Part part = Part::kValue;
   std::string_view base = key;
-  for (const auto& [suffix, kind] :
-       std::array<std::pair<std::string_view, Part>, 2>{{{".length", Part::kLength},
-                                                         {".rest", Part::kRest}}}) {
+  for (const auto& [suffix, kind] : std::array<std::pair<std::string_view, Part>, 2>{
+           {{".length", Part::kLength}, {".rest", Part::kRest}}}) {
     if (key.size() > suffix.size() && key.substr(key.size() - suffix.size()) == suffix) {
       base = key.substr(0, key.size() - suffix.size());
       part = kind;
@@ -280,8 +285,8 @@ bool ParseQuoted(std::string_view text, std::string& value, std::string& reason)
   return true;
 }
 
-bool ParseNumber(std::string_view text, std::int64_t low, std::int64_t high,
-                 std::int64_t& value, std::string& reason) {
+bool ParseNumber(std::string_view text, std::int64_t low, std::int64_t high, std::int64_t& value,
+                 std::string& reason) {
   std::int32_t parsed = 0;
   if (text.empty() || !ParseInteger(text, parsed)) {
     reason.assign("\"").append(text).append("\" is not a whole number");
@@ -332,7 +337,8 @@ bool ApplyValue(StatsConfig& config, const Target& target, std::string_view valu
       reason = "more bytes than the field holds behind its text";
       return false;
     }
-    for (std::size_t i = 0; i < bytes.size(); ++i) view.setU8(field.offset + 1 + shown + i, bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      view.setU8(field.offset + 1 + shown + i, bytes[i]);
     return true;
   }
   switch (field.kind) {
@@ -342,9 +348,9 @@ bool ApplyValue(StatsConfig& config, const Target& target, std::string_view valu
       std::string text;
       if (!ParseQuoted(value, text, reason)) return false;
       if (text.size() > field.capacity) {
-        reason = field.capacity == 1 ? "a key or switch is one character"
-                                     : "longer than " + std::to_string(field.capacity) +
-                                           " characters";
+        reason = field.capacity == 1
+                     ? "a key or switch is one character"
+                     : "longer than " + std::to_string(field.capacity) + " characters";
         return false;
       }
       view.setStr(field.offset, field.capacity, text);
@@ -368,8 +374,7 @@ bool ApplyValue(StatsConfig& config, const Target& target, std::string_view valu
         std::int64_t number = 0;
         if (!ParseNumber(value.substr(position, end - position),
                          wide ? std::numeric_limits<std::int32_t>::min() : -32768,
-                         wide ? std::numeric_limits<std::int32_t>::max() : 32767, number,
-                         reason)) {
+                         wide ? std::numeric_limits<std::int32_t>::max() : 32767, number, reason)) {
           return false;
         }
         values.push_back(number);
@@ -502,10 +507,10 @@ StatsConfig DefaultStatsConfig() {
                                                                      {sc::kProgressColour, 13}}};
   for (const auto& [offset, colour] : colours) view.setI16(offset, colour);
   constexpr std::array<std::int16_t, 11> messageLow{0, 1, 6, 11, 26, 51, 101, 251, 501, 1001, 2501};
-  constexpr std::array<std::int16_t, 11> messageHigh{0,   5,   10,  25,   50,   100,
+  constexpr std::array<std::int16_t, 11> messageHigh{0,   5,   10,   25,   50,   100,
                                                      250, 500, 1000, 2500, 32767};
   constexpr std::array<std::int16_t, 11> callLow{0, 2, 6, 11, 26, 51, 101, 201, 501, 1001, 2001};
-  constexpr std::array<std::int16_t, 11> callHigh{1,   5,   10,   25,   50,  100,
+  constexpr std::array<std::int16_t, 11> callHigh{1,   5,   10,   25,   50,   100,
                                                   200, 500, 1000, 2000, 32767};
   constexpr std::array<std::int32_t, 11> kilobyteLow{0,    1,     101,   501,   1001,  2501,
                                                      5001, 10001, 25001, 50001, 100001};

@@ -16,7 +16,8 @@ inline void AddOne(std::int32_t& counter) {
 }
 
 inline void AddTo(std::int32_t& sum, std::int32_t value) {
-  sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(value));
+  sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) +
+                                  static_cast<std::uint32_t>(value));
 }
 
 }  // namespace vorn

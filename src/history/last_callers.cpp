@@ -42,7 +42,7 @@ constexpr int kCityColumn = 23, kSpeedColumn = 43, kLogOnColumn = 50, kLogOffCol
 
 // The speed classes of the summary, in the order they are listed.
 struct SpeedClass {
-  std::uint16_t bps;         // 0: local log-ons
+  std::uint16_t bps;           // 0: local log-ons
   std::string_view speedText;  // the local speed text that counts a local call here
   std::string_view label;      // after the colour code; 22 visible characters
 };
@@ -72,8 +72,8 @@ std::uint16_t PageMark(const Door& door, std::uint16_t less) {
 
 void WriteListLine(App& app, ConstByteView record, int row, bool showHandles) {
   Door& door = app.door;
-  const std::string shownName =
-      showHandles ? record.str(lc::kHandle, lc::kHandleCapacity) : record.str(lc::kName, lc::kNameCapacity);
+  const std::string shownName = showHandles ? record.str(lc::kHandle, lc::kHandleCapacity)
+                                            : record.str(lc::kName, lc::kNameCapacity);
   Write(door, LiteralText(shownName.substr(0, kNameWidth)));
   MoveCursor(door, kCityColumn, row);
   Write(door, LiteralText(record.str(lc::kCity, lc::kCityCapacity).substr(0, kCityWidth)));
@@ -112,8 +112,9 @@ void ShowLastCallers(App& app) {
   WriteLine(door, "Last Human Callers at: ", door.session.bbsName);
   WriteSeparator(app);
   WriteLine(door, "`a", config.headingColour(),
-            showHandles ? ":Users Handle          City                 Bps   Time   Time    Times  Line"
-                        : ":User Name             City                 Bps   Time   Time    Times  Line");
+            showHandles
+                ? ":Users Handle          City                 Bps   Time   Time    Times  Line"
+                : ":User Name             City                 Bps   Time   Time    Times  Line");
   WriteLine(door, "                                                Online Offline Called Number");
   WriteSeparator(app);
 
@@ -167,14 +168,14 @@ void ShowLastCallers(App& app) {
     pageLines = 0;
   }
 
-  WriteLine(door, "`a", config.labelColour(), ":Total Callers today :`a", config.valueColour(), ": ",
-            RightAligned(listedCount, kCountWidth));
+  WriteLine(door, "`a", config.labelColour(), ":Total Callers today :`a", config.valueColour(),
+            ": ", RightAligned(listedCount, kCountWidth));
   for (std::size_t i = 0; i < kClasses.size(); ++i) {
     if (classCounts[i] <= 0) continue;
     const double percent = Percentage(classCounts[i], listedCount);
     WriteLine(door, "`a", config.labelColour(), kClasses[i].label, config.valueColour(), ":",
-              RightAligned(classCounts[i], kCountWidth), percent < 10.0 ? " ( " : " (", Fixed2(percent),
-              "%)");
+              RightAligned(classCounts[i], kCountWidth), percent < 10.0 ? " ( " : " (",
+              Fixed2(percent), "%)");
   }
   PressEnter(app);
 }

@@ -55,7 +55,10 @@ constexpr MailScreen kInbound{
     "Last Inbound Mail Calls to: ",
     ":Time   SystemName                           Received  Sent     NodeNumber ",
     "                                            Bytes     Bytes",
-    8, 45, 55, 64,
+    8,
+    45,
+    55,
+    64,
     1,
     ":Total InBound Mail Calls today :`a",
     "`a14: -!- Warning Inbound.his was _NOT_ found",
@@ -67,7 +70,10 @@ constexpr MailScreen kOutbound{
     "Last OutBound Mail Calls by: ",
     ":Time   SystemName                       Received    Sent      NodeNumber ",
     "                                        Bytes       Bytes",
-    8, 41, 53, 63,
+    8,
+    41,
+    53,
+    63,
     2,
     ":Total Outbound Mail Calls today:`a",
     "`a14: -!- Warning outbound.his was _NOT_ found",
@@ -164,8 +170,10 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   for (int i = 0; i < screen.lineEndsAfterList; ++i) WriteLine(door);
 
   MoveCursor(door, 1, screenRow + 1);
-  WriteLine(door, "`a", config.labelColour(), screen.countLabel, config.valueColour(), ": ", listedCount);
-  Write(door, "`a", config.labelColour(), ":Total bytes reveived/sent today:`a", config.valueColour(), ":");
+  WriteLine(door, "`a", config.labelColour(), screen.countLabel, config.valueColour(), ": ",
+            listedCount);
+  Write(door, "`a", config.labelColour(), ":Total bytes reveived/sent today:`a",
+        config.valueColour(), ":");
   MoveCursor(door, screen.receivedColumn, screenRow + 2);
   Write(door, totalReceived);
   MoveCursor(door, screen.sentColumn, screenRow + 2);
@@ -181,8 +189,12 @@ void ShowMailHistory(App& app) {
   ShowOutboundHistory(app);
 }
 
-void ShowInboundHistory(App& app) { ShowMailScreen(app, kInbound, app.config.inboundHistoryPath()); }
+void ShowInboundHistory(App& app) {
+  ShowMailScreen(app, kInbound, app.config.inboundHistoryPath());
+}
 
-void ShowOutboundHistory(App& app) { ShowMailScreen(app, kOutbound, app.config.outboundHistoryPath()); }
+void ShowOutboundHistory(App& app) {
+  ShowMailScreen(app, kOutbound, app.config.outboundHistoryPath());
+}
 
 }  // namespace vorn

@@ -22,9 +22,13 @@ namespace vorn {
 
 namespace {
 
-char LowerAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+char LowerAscii(char ch) {
+  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
 
-char UpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
+char UpperAscii(char ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -120,7 +124,9 @@ bool ReadOnlyAttribute(const struct stat& info) { return (info.st_mode & 0222) =
 
 // ---- DosFile ---------------------------------------------------------------
 
-DosFile::DosFile(DosFile&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+DosFile::DosFile(DosFile&& other) noexcept : descriptor_(other.descriptor_) {
+  other.descriptor_ = -1;
+}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -171,12 +177,14 @@ bool DosFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 bool DosFile::write(std::string_view text) {
-  return write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                             text.size()));
 }
 
 bool DosFile::seek(std::int64_t position) {
   if (descriptor_ < 0 || position < 0) return false;
-  return ::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+  return ::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) ==
+         static_cast<off_t>(position);
 }
 
 std::int64_t DosFile::size() const {
@@ -231,8 +239,10 @@ std::string DosFiles::resolve(std::string_view dosName) const {
   if (hasDrive) {
     const auto mapped = drives_.find(UpperAscii(name[0]));
     name.erase(0, 2);
-    if (mapped != drives_.end()) path = mapped->second + "/" + name;
-    else path = name;
+    if (mapped != drives_.end())
+      path = mapped->second + "/" + name;
+    else
+      path = name;
   } else {
     path = name;
   }
@@ -268,9 +278,15 @@ OpenResult DosFiles::open(std::string_view dosName, Access access, Sharing shari
   const std::string path = resolve(dosName);
   int flags = O_CLOEXEC;
   switch (access) {
-    case Access::kRead: flags |= O_RDONLY; break;
-    case Access::kWrite: flags |= O_WRONLY; break;
-    case Access::kReadWrite: flags |= O_RDWR; break;
+    case Access::kRead:
+      flags |= O_RDONLY;
+      break;
+    case Access::kWrite:
+      flags |= O_WRONLY;
+      break;
+    case Access::kReadWrite:
+      flags |= O_RDWR;
+      break;
   }
   int descriptor = -1;
   do {
@@ -280,7 +296,8 @@ OpenResult DosFiles::open(std::string_view dosName, Access access, Sharing shari
   DosFile file(descriptor);
 
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) return Refused(dos_error::kAccessDenied);
+  if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode))
+    return Refused(dos_error::kAccessDenied);
   if (access != Access::kRead && ReadOnlyAttribute(info)) return Refused(dos_error::kAccessDenied);
   if (!Lock(descriptor, sharing)) return Refused(dos_error::kAccessDenied);
 
@@ -301,7 +318,8 @@ OpenResult DosFiles::create(std::string_view dosName, Sharing sharing) const {
   DosFile file(descriptor);
 
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || ReadOnlyAttribute(info)) return Refused(dos_error::kAccessDenied);
+  if (::fstat(descriptor, &info) != 0 || ReadOnlyAttribute(info))
+    return Refused(dos_error::kAccessDenied);
   if (!Lock(descriptor, sharing)) return Refused(dos_error::kAccessDenied);
   if (!file.truncate(0)) return Refused(dos_error::kAccessDenied);
 
@@ -333,7 +351,9 @@ bool DosFiles::exists(std::string_view dosName) const {
   return ::stat(resolve(dosName).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool DosFiles::remove(std::string_view dosName) const { return ::unlink(resolve(dosName).c_str()) == 0; }
+bool DosFiles::remove(std::string_view dosName) const {
+  return ::unlink(resolve(dosName).c_str()) == 0;
+}
 
 std::optional<std::string> DosFiles::readAll(std::string_view dosName) const {
   OpenResult opened = open(dosName, Access::kRead, Sharing::kDenyNone);
@@ -356,7 +376,8 @@ std::string TextLines::next() {
   const auto lineFeed = text_.find('\n', position_);
   const std::size_t end = lineFeed == std::string_view::npos ? text_.size() : lineFeed;
   std::size_t contentEnd = end;
-  if (lineFeed != std::string_view::npos && contentEnd > position_ && text_[contentEnd - 1] == '\r') --contentEnd;
+  if (lineFeed != std::string_view::npos && contentEnd > position_ && text_[contentEnd - 1] == '\r')
+    --contentEnd;
   std::string line(text_.substr(position_, contentEnd - position_));
   position_ = lineFeed == std::string_view::npos ? text_.size() : lineFeed + 1;
   return line;

@@ -24,7 +24,8 @@ bool HostKeyboard::keyWaiting() {
   readAvailable(0);
   // A begun sequence is finished now, so that ESC alone is the ESC key after
   // its short wait; poll() blocks, nothing spins.
-  for (int wait = 0; wait < kSequenceWaits && keys_.empty() && translator_.pending() && !ended_; ++wait) {
+  for (int wait = 0; wait < kSequenceWaits && keys_.empty() && translator_.pending() && !ended_;
+       ++wait) {
     if (!readAvailable(KeyTranslator::kEscapeWaitMilliseconds)) translator_.timeout(keys_);
   }
   if (ended_ && translator_.pending()) translator_.timeout(keys_);
@@ -56,7 +57,8 @@ bool HostKeyboard::readAvailable(int timeout) {
     std::array<std::uint8_t, 64> bytes{};
     const ssize_t count = ::read(input_, bytes.data(), bytes.size());
     if (count > 0) {
-      for (ssize_t i = 0; i < count; ++i) translator_.feed(bytes[static_cast<std::size_t>(i)], keys_);
+      for (ssize_t i = 0; i < count; ++i)
+        translator_.feed(bytes[static_cast<std::size_t>(i)], keys_);
       return true;
     }
     if (count == 0 || (errno != EAGAIN && errno != EINTR)) ended_ = true;

@@ -28,7 +28,8 @@ std::string AttributeSgr(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
   std::string sgr = "\x1b[0;";
-  sgr += std::to_string(foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8]);
+  sgr += std::to_string(foreground < 8 ? 30 + kAnsiColour[foreground]
+                                       : 90 + kAnsiColour[foreground - 8]);
   sgr += ';';
   sgr += std::to_string(40 + kAnsiColour[background]);
   if (attribute & 0x80) sgr += ";5";
@@ -36,7 +37,9 @@ std::string AttributeSgr(std::uint8_t attribute) {
   return sgr;
 }
 
-HostTerminal::HostTerminal(int input, int output) : mode_(input), output_(output) { mode_.makeRaw(); }
+HostTerminal::HostTerminal(int input, int output) : mode_(input), output_(output) {
+  mode_.makeRaw();
+}
 
 void HostTerminal::refresh(const TextScreen& screen) {
   if (suspended_ || restored_ || broken_) return;
@@ -58,7 +61,8 @@ void HostTerminal::paint(const TextScreen& screen) {
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       const Cell cell = screen.cell(column, row);
-      Cell& shown = painted_[static_cast<std::size_t>((row - 1) * TextScreen::kColumns + (column - 1))];
+      Cell& shown =
+          painted_[static_cast<std::size_t>((row - 1) * TextScreen::kColumns + (column - 1))];
       if (paintedValid_ && shown == cell) continue;
       if (cursorColumn != column || cursorRow != row) AppendCursor(frame_, column, row);
       if (attribute != cell.attribute) {

@@ -48,14 +48,29 @@ struct TildeKey {
 
 // ESC [ number ~
 constexpr std::array<TildeKey, 18> kTildeKeys{{
-    {1, scan::kHome},      {2, scan::kIns},       {3, scan::kDel},       {4, scan::kEnd},
-    {5, scan::kPgUp},      {6, scan::kPgDn},      {7, scan::kHome},      {8, scan::kEnd},  // rxvt
-    {11, scan::kF1},       {12, scan::kF1 + 1},   {13, scan::kF1 + 2},   {14, scan::kF1 + 3},
-    {15, scan::kF1 + 4},   {17, scan::kF1 + 5},   {18, scan::kF1 + 6},   {19, scan::kF1 + 7},
-    {20, scan::kF1 + 8},   {21, scan::kF10},
+    {1, scan::kHome},
+    {2, scan::kIns},
+    {3, scan::kDel},
+    {4, scan::kEnd},
+    {5, scan::kPgUp},
+    {6, scan::kPgDn},
+    {7, scan::kHome},
+    {8, scan::kEnd},  // rxvt
+    {11, scan::kF1},
+    {12, scan::kF1 + 1},
+    {13, scan::kF1 + 2},
+    {14, scan::kF1 + 3},
+    {15, scan::kF1 + 4},
+    {17, scan::kF1 + 5},
+    {18, scan::kF1 + 6},
+    {19, scan::kF1 + 7},
+    {20, scan::kF1 + 8},
+    {21, scan::kF10},
 }};
 
-void Extended(std::deque<PcKey>& keys, std::uint8_t scanCode) { keys.push_back(PcKey{0, scanCode}); }
+void Extended(std::deque<PcKey>& keys, std::uint8_t scanCode) {
+  keys.push_back(PcKey{0, scanCode});
+}
 void Plain(std::deque<PcKey>& keys, std::uint8_t code) { keys.push_back(PcKey{code, 0}); }
 
 bool FinalScan(std::uint8_t byte, std::uint8_t& scanCode) {
@@ -71,7 +86,8 @@ bool FinalScan(std::uint8_t byte, std::uint8_t& scanCode) {
 // The code-page-437 byte of a character above ASCII, or 0 when it has none.
 std::uint8_t Cp437ByteFor(std::uint32_t codePoint) {
   for (int byte = 128; byte < 256; ++byte) {
-    if (kCp437ToUnicode[static_cast<std::size_t>(byte)] == codePoint) return static_cast<std::uint8_t>(byte);
+    if (kCp437ToUnicode[static_cast<std::size_t>(byte)] == codePoint)
+      return static_cast<std::uint8_t>(byte);
   }
   return 0;
 }
@@ -80,12 +96,24 @@ std::uint8_t Cp437ByteFor(std::uint32_t codePoint) {
 
 void KeyTranslator::feed(std::uint8_t byte, std::deque<PcKey>& keys) {
   switch (state_.phase) {
-    case KeySequenceState::Phase::kGround: ground(byte, keys); return;
-    case KeySequenceState::Phase::kEscape: escape(byte, keys); return;
-    case KeySequenceState::Phase::kCsi: csi(byte, keys); return;
-    case KeySequenceState::Phase::kSs3: ss3(byte, keys); return;
-    case KeySequenceState::Phase::kLinuxFunction: linuxFunction(byte, keys); return;
-    case KeySequenceState::Phase::kUtf8: utf8(byte, keys); return;
+    case KeySequenceState::Phase::kGround:
+      ground(byte, keys);
+      return;
+    case KeySequenceState::Phase::kEscape:
+      escape(byte, keys);
+      return;
+    case KeySequenceState::Phase::kCsi:
+      csi(byte, keys);
+      return;
+    case KeySequenceState::Phase::kSs3:
+      ss3(byte, keys);
+      return;
+    case KeySequenceState::Phase::kLinuxFunction:
+      linuxFunction(byte, keys);
+      return;
+    case KeySequenceState::Phase::kUtf8:
+      utf8(byte, keys);
+      return;
   }
 }
 
@@ -163,7 +191,8 @@ void KeyTranslator::csi(std::uint8_t byte, std::deque<PcKey>& keys) {
   }
   if (byte >= '0' && byte <= '9') {
     state_.anyParameter = true;
-    if (!state_.pastFirst && state_.parameter <= kParameterLimit) state_.parameter = state_.parameter * 10 + (byte - '0');
+    if (!state_.pastFirst && state_.parameter <= kParameterLimit)
+      state_.parameter = state_.parameter * 10 + (byte - '0');
     return;
   }
   if (byte >= 0x20 && byte <= 0x3F) {  // ';', private markers, intermediates
@@ -198,7 +227,8 @@ void KeyTranslator::ss3(std::uint8_t byte, std::deque<PcKey>& keys) {
 
 void KeyTranslator::linuxFunction(std::uint8_t byte, std::deque<PcKey>& keys) {
   reset();
-  if (byte >= 'A' && byte <= 'E') Extended(keys, static_cast<std::uint8_t>(scan::kF1 + (byte - 'A')));
+  if (byte >= 'A' && byte <= 'E')
+    Extended(keys, static_cast<std::uint8_t>(scan::kF1 + (byte - 'A')));
 }
 
 void KeyTranslator::utf8(std::uint8_t byte, std::deque<PcKey>& keys) {

@@ -24,7 +24,7 @@ struct KeySequenceState {
     kUtf8,           // inside a UTF-8 character
   };
   Phase phase = Phase::kGround;
-  int parameter = 0;         // the first number of a CSI sequence, saturated
+  int parameter = 0;          // the first number of a CSI sequence, saturated
   bool anyParameter = false;  // a parameter byte came after ESC [
   bool pastFirst = false;     // a ';' ended the first number
   std::uint32_t codePoint = 0;

@@ -121,7 +121,8 @@ class DescriptorLine final : public HostLine {
     while (!bytes.empty() && live()) {
       const std::size_t room = kSendCapacity > queue_.size() ? kSendCapacity - queue_.size() : 0;
       const std::size_t taken = std::min(room, bytes.size());
-      queue_.insert(queue_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+      queue_.insert(queue_.end(), bytes.begin(),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(taken));
       bytes.remove_prefix(taken);
       if (queue_.size() >= kSendCapacity) flush();
     }
@@ -201,7 +202,8 @@ class DescriptorLine final : public HostLine {
 
     inputMode_.emplace(input_);
     inputMode_->makeRaw();
-    if (output_ != input_ && outputKind_ == Kind::kTerminal && !(::isatty(input_) && SameTerminal(input_, output_))) {
+    if (output_ != input_ && outputKind_ == Kind::kTerminal &&
+        !(::isatty(input_) && SameTerminal(input_, output_))) {
       outputMode_.emplace(output_);
       outputMode_->makeRaw();
     }
@@ -256,8 +258,10 @@ class DescriptorLine final : public HostLine {
     if (!queue_.empty() && !lost_) return false;
     if (lost_ || !attached_) return true;
     int pending = 0;
-    if (outputKind_ == Kind::kSocket) return ::ioctl(output_, SIOCOUTQ, &pending) != 0 || pending == 0;
-    if (outputKind_ == Kind::kTerminal) return ::ioctl(output_, TIOCOUTQ, &pending) != 0 || pending == 0;
+    if (outputKind_ == Kind::kSocket)
+      return ::ioctl(output_, SIOCOUTQ, &pending) != 0 || pending == 0;
+    if (outputKind_ == Kind::kTerminal)
+      return ::ioctl(output_, TIOCOUTQ, &pending) != 0 || pending == 0;
     return true;  // a pipe or a file holds nothing for the door once written
   }
 
@@ -269,8 +273,9 @@ class DescriptorLine final : public HostLine {
       const std::size_t length = queue_.size() - written;
       // A socket's peer going away must not raise SIGPIPE even before the
       // handlers are installed.
-      const ssize_t count = outputKind_ == Kind::kSocket ? ::send(output_, bytes, length, MSG_NOSIGNAL)
-                                                         : ::write(output_, bytes, length);
+      const ssize_t count = outputKind_ == Kind::kSocket
+                                ? ::send(output_, bytes, length, MSG_NOSIGNAL)
+                                : ::write(output_, bytes, length);
       if (count > 0) {
         written += static_cast<std::size_t>(count);
         continue;
@@ -377,10 +382,12 @@ class TelnetLine final : public HostLine {
 
  private:
   void decode() {
-    for (std::size_t budget = kSendCapacity; budget > 0 && decoded_.size() < kReceiveChunk; --budget) {
+    for (std::size_t budget = kSendCapacity; budget > 0 && decoded_.size() < kReceiveChunk;
+         --budget) {
       const int byte = inner_->takeByte();
       if (byte < 0) return;
-      if (const auto typed = TelnetReceive(state_, static_cast<std::uint8_t>(byte))) decoded_.push_back(*typed);
+      if (const auto typed = TelnetReceive(state_, static_cast<std::uint8_t>(byte)))
+        decoded_.push_back(*typed);
     }
   }
 

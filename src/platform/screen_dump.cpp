@@ -30,11 +30,20 @@ bool EndsWithHtml(const std::string& path) {
 
 void AppendEscaped(std::string& out, std::uint8_t character) {
   switch (character) {
-    case '&': out += "&amp;"; return;
-    case '<': out += "&lt;"; return;
-    case '>': out += "&gt;"; return;
-    case '"': out += "&quot;"; return;
-    default: out += Cp437ToUtf8(character);
+    case '&':
+      out += "&amp;";
+      return;
+    case '<':
+      out += "&lt;";
+      return;
+    case '>':
+      out += "&gt;";
+      return;
+    case '"':
+      out += "&quot;";
+      return;
+    default:
+      out += Cp437ToUtf8(character);
   }
 }
 
@@ -58,14 +67,16 @@ std::string ScreenRowText(const TextScreen& screen, int row) {
     --last;
   }
   std::string text;
-  for (int column = 1; column <= last; ++column) text += Cp437ToUtf8(screen.cell(column, row).character);
+  for (int column = 1; column <= last; ++column)
+    text += Cp437ToUtf8(screen.cell(column, row).character);
   return text;
 }
 
 std::string ScreenDumpText(const TextScreen& screen) {
   std::string out;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
-    for (int column = 1; column <= TextScreen::kColumns; ++column) out += Cp437ToUtf8(screen.cell(column, row).character);
+    for (int column = 1; column <= TextScreen::kColumns; ++column)
+      out += Cp437ToUtf8(screen.cell(column, row).character);
     out += '\n';
   }
   out += '\n';

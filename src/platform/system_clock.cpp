@@ -22,7 +22,8 @@ class SystemClock final : public Clock {
 
   // A plain wait: a signal does not cut it short.
   void sleepMilliseconds(unsigned milliseconds) override {
-    timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    timespec remaining{static_cast<time_t>(milliseconds / 1000),
+                       static_cast<long>(milliseconds % 1000) * 1000000L};
     while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
     }
   }

@@ -41,8 +41,8 @@ void ShowGeneralTop(App& app) {
 
 void ReadMessageBaseInfo(App& app) {
   Door& door = app.door;
-  const std::string directory = door.session.configRa().str(config_ra::kMessageBaseDirectory,
-                                                            config_ra::kDirectoryCapacity);
+  const std::string directory =
+      door.session.configRa().str(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity);
   OpenResult opened =
       door.files.open(AddBackslash(directory) + "msginfo.bbs", Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {

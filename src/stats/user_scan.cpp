@@ -75,10 +75,17 @@ void CountUser(App& app, const UserRecord& user) {
   AddTo(stats.totalUploadFiles, user.uploadFiles);
   AddTo(stats.totalUploadKb, user.uploadKb);
   switch (user.sex) {
-    case 1: AddOne(stats.maleUsers); break;
-    case 2: AddOne(stats.femaleUsers); break;
-    case 0: AddOne(stats.unknownSexUsers); break;
-    default: break;  // any other value counts in none of them
+    case 1:
+      AddOne(stats.maleUsers);
+      break;
+    case 2:
+      AddOne(stats.femaleUsers);
+      break;
+    case 0:
+      AddOne(stats.unknownSexUsers);
+      break;
+    default:
+      break;  // any other value counts in none of them
   }
   CountLastCallBand(app, user);
   InsertRankEntry(app, Ranking::kTopDownloaders, user);
@@ -110,7 +117,8 @@ std::array<std::string, sc::kExcludedNameCount> ExcludedNames(const StatsConfig&
 void CountAgeBand(App& app, const UserRecord& user) {
   const int age = (static_cast<int>(app.today.year) - 1900) - TwoDigits(user.birthYearDigits);
   for (std::size_t band = 0; band < kAgeBands.size(); ++band) {
-    if (kAgeBands[band].lower <= age && age <= kAgeBands[band].upper) AddOne(app.stats.ageBins[band]);
+    if (kAgeBands[band].lower <= age && age <= kAgeBands[band].upper)
+      AddOne(app.stats.ageBins[band]);
   }
 }
 
@@ -156,8 +164,8 @@ void WriteAverageCalls(App& app) {
 void CompileUserBase(App& app) {
   Door& door = app.door;
   SetForeground(door, static_cast<std::uint8_t>(app.config.labelColour()));
-  const std::string directory = door.session.configRa().str(config_ra::kMessageBaseDirectory,
-                                                            config_ra::kDirectoryCapacity);
+  const std::string directory =
+      door.session.configRa().str(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity);
   OpenResult opened =
       door.files.open(AddBackslash(directory) + "USERS.BBS", Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {

@@ -74,12 +74,14 @@ struct DoorRun {
     for (const char* name : {"message.cfg", "caller.cfg", "download.cfg"}) {
       fixture.dir.write(name, fixtures::RangeFileText(Ranges()));
     }
-    fixture.dir.write("USERS.BBS", fixtures::UsersFileBytes({fixtures::UserBuilder().name("Anna").timesCalled(5),
-                                                              fixtures::UserBuilder().name("Bob").timesCalled(9)}));
+    fixture.dir.write("USERS.BBS", fixtures::UsersFileBytes(
+                                       {fixtures::UserBuilder().name("Anna").timesCalled(5),
+                                        fixtures::UserBuilder().name("Bob").timesCalled(9)}));
     fixture.dir.write("MSGINFO.BBS", fixtures::JoinRecords({fixtures::MessageInfoRecord(42)}));
     ASSERT_TRUE(fixtures::WriteLastCallFile(fixture.dir.file("LASTCALL.BBS"), {LastCallRecord()}));
     for (const char* name : {"INBOUND.HIS", "OUTBOUND.HIS"}) {
-      ASSERT_TRUE(fixtures::WriteMailHistoryFile(fixture.dir.file(name), {MailHistoryRecord(), MailHistoryRecord()}));
+      ASSERT_TRUE(fixtures::WriteMailHistoryFile(fixture.dir.file(name),
+                                                 {MailHistoryRecord(), MailHistoryRecord()}));
     }
   }
 
@@ -135,13 +137,13 @@ TEST(EntryTest, DispatchOnTheFirstParameterOnly) {
     Ran ran;
   };
   const std::vector<Case> cases = {
-      {{}, Ran::kOrdinary},
-      {{"-H"}, Ran::kCallers}, {{"-h"}, Ran::kCallers}, {{"/H"}, Ran::kCallers}, {{"/h"}, Ran::kCallers},
-      {{"-I"}, Ran::kMailCalls}, {{"-i"}, Ran::kMailCalls}, {{"/I"}, Ran::kMailCalls}, {{"/i"}, Ran::kMailCalls},
-      {{"-LI"}, Ran::kBoth}, {{"-li"}, Ran::kBoth}, {{"/LI"}, Ran::kBoth}, {{"/li"}, Ran::kBoth},
-      {{"-Li"}, Ran::kOrdinary}, {{"-HI"}, Ran::kOrdinary}, {{"LI"}, Ran::kOrdinary}, {{"H"}, Ran::kOrdinary},
-      {{"-H x"}, Ran::kOrdinary}, {{"-H "}, Ran::kOrdinary}, {{"x", "-H"}, Ran::kOrdinary},
-      {{"-H", "-I"}, Ran::kCallers},
+      {{}, Ran::kOrdinary},      {{"-H"}, Ran::kCallers},       {{"-h"}, Ran::kCallers},
+      {{"/H"}, Ran::kCallers},   {{"/h"}, Ran::kCallers},       {{"-I"}, Ran::kMailCalls},
+      {{"-i"}, Ran::kMailCalls}, {{"/I"}, Ran::kMailCalls},     {{"/i"}, Ran::kMailCalls},
+      {{"-LI"}, Ran::kBoth},     {{"-li"}, Ran::kBoth},         {{"/LI"}, Ran::kBoth},
+      {{"/li"}, Ran::kBoth},     {{"-Li"}, Ran::kOrdinary},     {{"-HI"}, Ran::kOrdinary},
+      {{"LI"}, Ran::kOrdinary},  {{"H"}, Ran::kOrdinary},       {{"-H x"}, Ran::kOrdinary},
+      {{"-H "}, Ran::kOrdinary}, {{"x", "-H"}, Ran::kOrdinary}, {{"-H", "-I"}, Ran::kCallers},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -180,7 +182,8 @@ TEST(EntryTest, StartUpStateBeforeTheScreens) {
   EXPECT_EQ(door.app.stats.topDownloaders[0].name, "");
   EXPECT_TRUE(door.fixture.door->session.doorStarted);
   bool anyHotkey = false;
-  for (const HotkeyHandler handler : door.fixture.door->input.hotkeyTable) anyHotkey = anyHotkey || handler != nullptr;
+  for (const HotkeyHandler handler : door.fixture.door->input.hotkeyTable)
+    anyHotkey = anyHotkey || handler != nullptr;
   EXPECT_TRUE(anyHotkey);
 }
 
@@ -190,8 +193,9 @@ TEST(EntryTest, CallerWithoutAnsiIsRefusedAndOnlyEnterContinues) {
   door.writeFiles();
   door.script = {'x'};
   EXPECT_EQ(door.run({"-H"}), 0);
-  EXPECT_TRUE(door.shownWhileWaiting("This Door Needs ANSI!, please change your configuration!\n"
-                                     "Press <─┘ to continue\n"));
+  EXPECT_TRUE(
+      door.shownWhileWaiting("This Door Needs ANSI!, please change your configuration!\n"
+                             "Press <─┘ to continue\n"));
   EXPECT_EQ(door.keysTaken(), 2);  // x, then Enter
   EXPECT_NE(door.logged(kOpened), kNone);
   EXPECT_EQ(door.logged("Displaying the "), kNone);
@@ -267,7 +271,8 @@ TEST(ProgramTest, AStartUpFailureStillWritesTheScreenDump) {
   Program program(/*writeBoard=*/false);
   DoorProcess::Options run;
   run.directory = program.dir.path();
-  run.environment = {{"VORN_DIR", program.dir.path()}, {"VORN_SCREEN_DUMP", program.dir.file("screen.txt")}};
+  run.environment = {{"VORN_DIR", program.dir.path()},
+                     {"VORN_SCREEN_DUMP", program.dir.file("screen.txt")}};
   DoorProcess door(run);
   EXPECT_EQ(door.wait(5s), 0);
   ASSERT_TRUE(program.dir.exists("screen.txt"));

@@ -38,7 +38,8 @@ struct Menu {
   // Stores the one-character string; the stored byte stays when length is 0.
   void key(int entry, char ch, std::uint8_t length = 1) {
     ByteView config = app.config.view();
-    const std::size_t offset = stats_config::kMenuKeys + stats_config::kKeySize * static_cast<std::size_t>(entry - 1);
+    const std::size_t offset =
+        stats_config::kMenuKeys + stats_config::kKeySize * static_cast<std::size_t>(entry - 1);
     config.setU8(offset, length);
     config.setU8(offset + 1, static_cast<std::uint8_t>(ch));
   }

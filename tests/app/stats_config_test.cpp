@@ -113,8 +113,10 @@ TEST(StatsConfigTest, TheLastRecordIsLoadedAndTheBoundsGoIntoTheFirst) {
                            static_cast<std::int16_t>(2 * row - 1));
     expected.view().setI16(stats_config::kCallHigh + 2 * static_cast<std::size_t>(row - 1),
                            static_cast<std::int16_t>(2 * row));
-    expected.view().setI32(stats_config::kKilobyteLow + 4 * static_cast<std::size_t>(row - 1), 2 * row - 1);
-    expected.view().setI32(stats_config::kKilobyteHigh + 4 * static_cast<std::size_t>(row - 1), 2 * row);
+    expected.view().setI32(stats_config::kKilobyteLow + 4 * static_cast<std::size_t>(row - 1),
+                           2 * row - 1);
+    expected.view().setI32(stats_config::kKilobyteHigh + 4 * static_cast<std::size_t>(row - 1),
+                           2 * row);
   }
   EXPECT_EQ(RecordAt(written, 0).image, expected.image);
   EXPECT_EQ(RecordAt(written, 1).image, second.image);
@@ -145,8 +147,8 @@ TEST(StatsConfigTest, AShortFileHoldsNoRecordAndATailAfterARecordIsKept) {
 TEST(StatsConfigTest, RowsTheRangeFileDoesNotReachKeepTheStoredBounds) {
   ConfigFiles files;
   files.writeConfig({StoredRecord().config()});
-  files.writeRanges(RangeFileText({{0, 0}, {1, 5}, {6, 10}, {11, 25}, {26, 50}}),
-                    RangeFileText({}), RangeFileText({}));
+  files.writeRanges(RangeFileText({{0, 0}, {1, 5}, {6, 10}, {11, 25}, {26, 50}}), RangeFileText({}),
+                    RangeFileText({}));
   files.load();
   const StatsConfig written = RecordAt(files.configFile(), 0);
   for (const StatsConfig* config : {static_cast<const StatsConfig*>(&files.app.config), &written}) {
@@ -170,19 +172,38 @@ struct ValueCase {
 
 TEST(StatsConfigTest, RangeFileValuesAreReadAsATextFileGivesThem) {
   const std::vector<ValueCase> cases{
-      {"an empty last line adds a row of zeros", "1\r\n2\r\n3\r\n4\r\n\r\n",
+      {"an empty last line adds a row of zeros",
+       "1\r\n2\r\n3\r\n4\r\n\r\n",
        {{1, {1, 2}}, {2, {3, 4}}, {3, {0, 0}}, {4, {400, 450}}}},
-      {"a missing upper bound reads as 0", "1\r\n2\r\n3\r\n", {{1, {1, 2}}, {2, {3, 0}}, {3, {300, 350}}}},
-      {"the rest of a line is ignored", "10 - 20\r\n30 and more\r\n", {{1, {10, 30}}, {2, {200, 250}}}},
-      {"blanks and empty lines before a value are skipped", "\r\n\r\n   \t7\r\n\n  -8\n",
+      {"a missing upper bound reads as 0",
+       "1\r\n2\r\n3\r\n",
+       {{1, {1, 2}}, {2, {3, 0}}, {3, {300, 350}}}},
+      {"the rest of a line is ignored",
+       "10 - 20\r\n30 and more\r\n",
+       {{1, {10, 30}}, {2, {200, 250}}}},
+      {"blanks and empty lines before a value are skipped",
+       "\r\n\r\n   \t7\r\n\n  -8\n",
        {{1, {7, -8}}, {2, {200, 250}}}},
       {"line feeds alone end lines", "1\n2\n3\n4", {{1, {1, 2}}, {2, {3, 4}}, {3, {300, 350}}}},
       {"a plus sign is allowed", "+5\r\n+6\r\n", {{1, {5, 6}}}},
-      {"a Ctrl-Z ends the file", "1\r\n2\r\n\x1A" "abc\r\n", {{1, {1, 2}}, {2, {200, 250}}}},
-      {"a value outside 16 bits keeps its low 16 bits", "70000\r\n-32769\r\n",
+      {"a Ctrl-Z ends the file",
+       "1\r\n2\r\n\x1A"
+       "abc\r\n",
+       {{1, {1, 2}}, {2, {200, 250}}}},
+      {"a value outside 16 bits keeps its low 16 bits",
+       "70000\r\n-32769\r\n",
        {{1, {4464, 32767}}}},
       {"pairs beyond the eleventh are not read",
-       RangeFileText({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10},
+       RangeFileText({{1, 1},
+                      {2, 2},
+                      {3, 3},
+                      {4, 4},
+                      {5, 5},
+                      {6, 6},
+                      {7, 7},
+                      {8, 8},
+                      {9, 9},
+                      {10, 10},
                       {11, 11}}) +
            "junk\r\n",
        {{10, {10, 10}}, {11, {11, 11}}}},
@@ -219,7 +240,8 @@ TEST(StatsConfigTest, TheTablesWidenTheBoundsAndOpenTheLastRow) {
   files.load();
   EXPECT_EQ(files.app.messageRanges.row(2).lower, -5);
   EXPECT_EQ(files.app.messageRanges.row(2).upper, -1);
-  for (const RangeTable* table : {&files.app.messageRanges, &files.app.callRanges, &files.app.kilobyteRanges}) {
+  for (const RangeTable* table :
+       {&files.app.messageRanges, &files.app.callRanges, &files.app.kilobyteRanges}) {
     EXPECT_EQ(table->row(11).upper, 32767);
   }
   EXPECT_EQ(files.app.messageRanges.row(11).lower, 20000);
@@ -233,8 +255,9 @@ TEST(StatsConfigTest, AMissingConfigurationEndsThroughTheBannerInZeroColours) {
     ConfigFiles files;
     if (readOnly) {
       files.writeConfig({StoredRecord().config()});
-      std::filesystem::permissions(files.fixture.dir.file("vorn.cfg"),
-                                   std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+      std::filesystem::permissions(
+          files.fixture.dir.file("vorn.cfg"),
+          std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     }
     try {
       LoadStatsConfig(files.app);
@@ -288,7 +311,8 @@ TEST(StatsConfigTest, AMissingRangeFileEndsTheRunAndLeavesTheConfigurationAlone)
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.code, 0);
     }
-    EXPECT_NE(files.fixture.line.received().find(std::string(test.message) + "\r\n"), std::string::npos);
+    EXPECT_NE(files.fixture.line.received().find(std::string(test.message) + "\r\n"),
+              std::string::npos);
     EXPECT_NE(files.log().find(test.logLine), std::string::npos);
     EXPECT_NE(files.log().find("VORN v1.09, returning to the BBS"), std::string::npos);
     EXPECT_EQ(files.configFile(), StoredRecord().bytes());
@@ -298,7 +322,15 @@ TEST(StatsConfigTest, AMissingRangeFileEndsTheRunAndLeavesTheConfigurationAlone)
 }
 
 TEST(StatsConfigTest, AMalformedNumberIsARunTimeErrorAndChangesNothing) {
-  const char* malformed[] = {"abc", "10-20", "1.5", "-", "+", "2147483648", "0x10", "\xFF" "5"};
+  const char* malformed[] = {"abc",
+                             "10-20",
+                             "1.5",
+                             "-",
+                             "+",
+                             "2147483648",
+                             "0x10",
+                             "\xFF"
+                             "5"};
   for (const char* value : malformed) {
     SCOPED_TRACE(value);
     ConfigFiles files;
@@ -331,8 +363,9 @@ TEST(StatsConfigTest, AConfigurationGoneBeforeTheWriteBackIsARunTimeError) {
 }
 
 TEST(StatsConfigTest, OnlyYAndLowerCaseYSwitchOn) {
-  const std::pair<const char*, bool> cases[] = {{"Y", true}, {"y", true},  {"yes", false}, {"Yes", false},
-                                               {"1", false}, {"N", false}, {"", false}};
+  const std::pair<const char*, bool> cases[] = {{"Y", true},    {"y", true},  {"yes", false},
+                                                {"Yes", false}, {"1", false}, {"N", false},
+                                                {"", false}};
   for (const auto& [value, on] : cases) {
     SCOPED_TRACE(value);
     const StatsConfig config =
@@ -353,9 +386,12 @@ TEST(StatsConfigTest, RandomFilesNeverCrash) {
   std::mt19937 random(1995);
   const auto randomText = [&](std::size_t length) {
     std::string text;
-    const char alphabet[] = "0123456789 -+\r\n\t\x1A" "abc";
+    const char alphabet[] =
+        "0123456789 -+\r\n\t\x1A"
+        "abc";
     for (std::size_t i = 0; i < length; ++i) {
-      text += random() % 4 == 0 ? static_cast<char>(random()) : alphabet[random() % (sizeof alphabet - 1)];
+      text += random() % 4 == 0 ? static_cast<char>(random())
+                                : alphabet[random() % (sizeof alphabet - 1)];
     }
     return text;
   };
@@ -364,7 +400,8 @@ TEST(StatsConfigTest, RandomFilesNeverCrash) {
     std::string config = randomText(random() % (3 * stats_config::kSize));
     if (run % 3 == 0) files.fixture.dir.write("vorn.cfg", config);
     if (run % 3 == 1) files.writeConfig({StoredRecord().config()});
-    files.writeRanges(randomText(random() % 200), randomText(random() % 200), randomText(random() % 200));
+    files.writeRanges(randomText(random() % 200), randomText(random() % 200),
+                      randomText(random() % 200));
     files.fixture.keyboard.type("\r\r\r");
     try {
       files.load();

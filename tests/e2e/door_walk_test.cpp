@@ -5,9 +5,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <thread>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -183,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"TopWriters", 'b', 0, "Displaying the 10 Message Writers"},
         ScreenCase{"TopCallers", 'c', 0, "Displaying the 10 Best Callers"},
         ScreenCase{"General", 'd', 0, "Brimlow Statistics Generator v1.09 was opened!"}),
-    [](const ::testing::TestParamInfo<ScreenCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<ScreenCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // Every menu key in turn, each screen's prompts answered, then the quit key.
 void WalkEveryScreen(testing::DoorProcess& door, const std::string& clearScreen) {

@@ -27,7 +27,8 @@ struct LastCallers {
     fixture.door->session.bbsName = "Test BBS";
     fixture.door->session.logFileName = "vove.log";
     ByteView config = app.config.view();
-    config.setStr(stats_config::kBbsSystemDir, stats_config::kPathCapacity, fixture.dir.path() + "/");
+    config.setStr(stats_config::kBbsSystemDir, stats_config::kPathCapacity,
+                  fixture.dir.path() + "/");
     config.setStr(stats_config::kLocalSpeedText, stats_config::kPathCapacity, "0");
     config.setI16(stats_config::kSeparatorColour, 9);
     config.setI16(stats_config::kHeadingColour, 14);
@@ -91,13 +92,29 @@ TEST(LastCallersTest, ScreenAsDrawn) {
   LastCallers screen;
   screen.write({
       LastCallRecord().name("Anna Caller").city("Springfield").speed(2400).timesCalled(12).line(1),
-      LastCallRecord().name("Sysop Sam").city("Home").speed(0).timesCalled(1).logOnTime("09:05").logOffTime("09:30").line(2),
-      LastCallRecord().name("Carl Modem").city("Shelbyville").speed(1200).timesCalled(340).logOnTime("14:30").logOffTime("15:01").line(3),
+      LastCallRecord()
+          .name("Sysop Sam")
+          .city("Home")
+          .speed(0)
+          .timesCalled(1)
+          .logOnTime("09:05")
+          .logOffTime("09:30")
+          .line(2),
+      LastCallRecord()
+          .name("Carl Modem")
+          .city("Shelbyville")
+          .speed(1200)
+          .timesCalled(340)
+          .logOnTime("14:30")
+          .logOffTime("15:01")
+          .line(3),
   });
   screen.show();
 
-  const std::string heading = "User Name             City                 Bps   Time   Time    Times  Line";
-  const std::string second = "                                                Online Offline Called Number";
+  const std::string heading =
+      "User Name             City                 Bps   Time   Time    Times  Line";
+  const std::string second =
+      "                                                Online Offline Called Number";
   const std::string expected =
       ExpectedScreen(0x03)
           .row(1, "Last Human Callers at: Test BBS", "0F*31 03*49")
@@ -105,9 +122,33 @@ TEST(LastCallersTest, ScreenAsDrawn) {
           .row(3, heading, "0E*75 03*5")
           .row(4, second, "0E*76 03*4")
           .row(5, SeparatorLine(), "09*77 03*3")
-          .row(6, PlacedRow({{1, "Anna Caller"}, {23, "Springfield"}, {43, "2400"}, {50, "10:15"}, {57, "10:42"}, {66, "12"}, {73, "1"}}), "0A*80")
-          .row(7, PlacedRow({{1, "Sysop Sam"}, {23, "Home"}, {43, "0"}, {50, "09:05"}, {57, "09:30"}, {66, "New"}, {73, "2"}}), "0A*65 0C*3 0A*12")
-          .row(8, PlacedRow({{1, "Carl Modem"}, {23, "Shelbyville"}, {43, "1200"}, {50, "14:30"}, {57, "15:01"}, {66, "340"}, {73, "3"}}), "0A*80")
+          .row(6,
+               PlacedRow({{1, "Anna Caller"},
+                          {23, "Springfield"},
+                          {43, "2400"},
+                          {50, "10:15"},
+                          {57, "10:42"},
+                          {66, "12"},
+                          {73, "1"}}),
+               "0A*80")
+          .row(7,
+               PlacedRow({{1, "Sysop Sam"},
+                          {23, "Home"},
+                          {43, "0"},
+                          {50, "09:05"},
+                          {57, "09:30"},
+                          {66, "New"},
+                          {73, "2"}}),
+               "0A*65 0C*3 0A*12")
+          .row(8,
+               PlacedRow({{1, "Carl Modem"},
+                          {23, "Shelbyville"},
+                          {43, "1200"},
+                          {50, "14:30"},
+                          {57, "15:01"},
+                          {66, "340"},
+                          {73, "3"}}),
+               "0A*80")
           .row(10, "Total Callers today :   3", "0B*21 0F*4 03*55")
           .row(11, "Total Local Callers :   1 (33.33%)", "0B*22 0F*12 03*46")
           .row(12, "Callers on  1200 bps:   1 (33.33%)", "0B*22 0F*12 03*46")
@@ -116,7 +157,8 @@ TEST(LastCallersTest, ScreenAsDrawn) {
           .picture();
   EXPECT_EQ(ScreenPicture(screen.fixture.screen), expected);
   EXPECT_EQ(screen.keysTaken(), 1);
-  EXPECT_NE(screen.fixture.dir.read("VOVE.LOG").find("Displaying the Last Callers Statistics"), std::string::npos);
+  EXPECT_NE(screen.fixture.dir.read("VOVE.LOG").find("Displaying the Last Callers Statistics"),
+            std::string::npos);
 }
 
 TEST(LastCallersTest, HandlesOrNamesBySwitch) {
@@ -124,7 +166,8 @@ TEST(LastCallersTest, HandlesOrNamesBySwitch) {
     std::string value;
     bool handles;
   };
-  for (const Case& c : {Case{"Y", true}, Case{"y", true}, Case{"N", false}, Case{"", false}, Case{"x", false}}) {
+  for (const Case& c :
+       {Case{"Y", true}, Case{"y", true}, Case{"N", false}, Case{"", false}, Case{"x", false}}) {
     SCOPED_TRACE("showHandles \"" + c.value + "\"");
     LastCallers screen;
     screen.showHandles(c.value);
@@ -142,7 +185,8 @@ TEST(LastCallersTest, LongNameAndCityAreCut) {
                     .city("CityCityCityCityCity12345")            // 25 characters
                     .speed(9600)});
   screen.show();
-  EXPECT_EQ(screen.row(6).substr(0, 41), PlacedRow({{1, "Abcdefghijklmnopqrst"}, {23, "CityCityCityCityCit"}}));
+  EXPECT_EQ(screen.row(6).substr(0, 41),
+            PlacedRow({{1, "Abcdefghijklmnopqrst"}, {23, "CityCityCityCityCit"}}));
 }
 
 TEST(LastCallersTest, NewOnlyForExactlyOneCall) {
@@ -188,8 +232,8 @@ TEST(LastCallersTest, LocalSpeedTextPrintedAndClassed) {
 
 TEST(LastCallersTest, SpeedsOutsideTheClassesCountOnlyInTheTotal) {
   LastCallers screen;
-  screen.write({LastCallRecord().speed(4800), LastCallRecord().speed(300), LastCallRecord().speed(19200),
-                LastCallRecord().speed(2400)});
+  screen.write({LastCallRecord().speed(4800), LastCallRecord().speed(300),
+                LastCallRecord().speed(19200), LastCallRecord().speed(2400)});
   screen.show();
   EXPECT_EQ(screen.row(6).substr(42, 4), "4800");
   EXPECT_EQ(screen.row(11), "Total Callers today :   4");
@@ -217,8 +261,13 @@ TEST(LastCallersTest, PagesOnAScreenOf24) {
   screen.write(Calls(15));
   screen.show();
   EXPECT_EQ(screen.row(19).substr(0, 9), "Caller 14");
-  EXPECT_EQ(screen.row(20), PlacedRow({{1, "Caller 15"}, {23, "Springfield"}, {43, "4800"}, {50, "10:15"},
-                                    {57, "10:42"}, {66, "12"}, {73, "1"}}));
+  EXPECT_EQ(screen.row(20), PlacedRow({{1, "Caller 15"},
+                                       {23, "Springfield"},
+                                       {43, "4800"},
+                                       {50, "10:15"},
+                                       {57, "10:42"},
+                                       {66, "12"},
+                                       {73, "1"}}));
   EXPECT_EQ(screen.runs(20), "0A*80");
   EXPECT_EQ(screen.keysTaken(), 2);
 }
@@ -230,23 +279,20 @@ TEST(LastCallersTest, PromptCountsByScreenLengthAndListLength) {
     int keyWaits;
   };
   const std::vector<Case> cases = {
-      {24, 3, 1},    // the closing prompt only
-      {24, 10, 1},   // 16 lines on the page: the summary still fits
-      {24, 11, 2},   // 17 lines: room is made for the summary first
-      {24, 13, 2},
-      {24, 14, 2},   // the page is full: the pause takes the place of the summary's
-      {24, 31, 3},   // 14 + 17: a second page, then room for the summary
-      {24, 34, 3},   // 14 + 20: every later page holds 20 lines
-      {24, 0, 1},
-      {10, 50, 2},   // never pauses in the list; always makes room for the summary
-      {10, 0, 2},
-      {7, 30, 2},
-      {6, 30, 1},    // the summary mark wraps
-      {5, 30, 1},    // both marks wrap
+      {24, 3, 1},                // the closing prompt only
+      {24, 10, 1},               // 16 lines on the page: the summary still fits
+      {24, 11, 2},               // 17 lines: room is made for the summary first
+      {24, 13, 2}, {24, 14, 2},  // the page is full: the pause takes the place of the summary's
+      {24, 31, 3},               // 14 + 17: a second page, then room for the summary
+      {24, 34, 3},               // 14 + 20: every later page holds 20 lines
+      {24, 0, 1},  {10, 50, 2},  // never pauses in the list; always makes room for the summary
+      {10, 0, 2},  {7, 30, 2},  {6, 30, 1},  // the summary mark wraps
+      {5, 30, 1},                            // both marks wrap
       {0, 30, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("screen length " + std::to_string(c.screenLength) + ", " + std::to_string(c.calls) + " calls");
+    SCOPED_TRACE("screen length " + std::to_string(c.screenLength) + ", " +
+                 std::to_string(c.calls) + " calls");
     LastCallers screen;
     screen.screenLength(c.screenLength);
     screen.write(Calls(c.calls));
@@ -257,7 +303,8 @@ TEST(LastCallersTest, PromptCountsByScreenLengthAndListLength) {
 
 TEST(LastCallersTest, PassedOverRecordsLeaveNoGapAndAreNotCounted) {
   LastCallers screen;
-  screen.write({LastCallRecord().name("First").speed(2400), LastCallRecord().name("Hidden").speed(2400).attribute(1),
+  screen.write({LastCallRecord().name("First").speed(2400),
+                LastCallRecord().name("Hidden").speed(2400).attribute(1),
                 LastCallRecord().name("Third").speed(2400).attribute(2)});
   screen.show();
   EXPECT_EQ(screen.row(6).substr(0, 5), "First");
@@ -290,7 +337,8 @@ TEST(LastCallersTest, MissingFileSaysNoCallers) {
 TEST(LastCallersTest, ReadOnlyFileStillShown) {
   LastCallers screen;
   screen.write({LastCallRecord().name("Read Only")});
-  std::filesystem::permissions(screen.fixture.dir.file("lastcall.bbs"), std::filesystem::perms::owner_read);
+  std::filesystem::permissions(screen.fixture.dir.file("lastcall.bbs"),
+                               std::filesystem::perms::owner_read);
   screen.show();
   EXPECT_EQ(screen.row(6).substr(0, 9), "Read Only");
 }

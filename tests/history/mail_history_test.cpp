@@ -31,8 +31,10 @@ struct MailScreens {
     app.today = Date{2026, 12, 22};
     mailHistory("Y");
     ByteView config = app.config.view();
-    config.setStr(stats_config::kInboundHistoryPath, stats_config::kPathCapacity, fixture.dir.file("INBOUND.HIS"));
-    config.setStr(stats_config::kOutboundHistoryPath, stats_config::kPathCapacity, fixture.dir.file("OUTBOUND.HIS"));
+    config.setStr(stats_config::kInboundHistoryPath, stats_config::kPathCapacity,
+                  fixture.dir.file("INBOUND.HIS"));
+    config.setStr(stats_config::kOutboundHistoryPath, stats_config::kPathCapacity,
+                  fixture.dir.file("OUTBOUND.HIS"));
     config.setI16(stats_config::kSeparatorColour, 9);
     config.setI16(stats_config::kHeadingColour, 14);
     config.setI16(stats_config::kLineColour, 10);
@@ -49,13 +51,17 @@ struct MailScreens {
     };
   }
 
-  void mailHistory(const std::string& value) { app.config.view().setStr(stats_config::kMailHistory, 1, value); }
+  void mailHistory(const std::string& value) {
+    app.config.view().setStr(stats_config::kMailHistory, 1, value);
+  }
   void screenLength(std::uint16_t lines) {
     fixture.door->session.caller().setU16(user_record::kScreenLength, lines);
   }
   // The first record of a file is always passed over: a marker goes first.
   void inbound(std::vector<MailHistoryRecord> records) { write("INBOUND.HIS", std::move(records)); }
-  void outbound(std::vector<MailHistoryRecord> records) { write("OUTBOUND.HIS", std::move(records)); }
+  void outbound(std::vector<MailHistoryRecord> records) {
+    write("OUTBOUND.HIS", std::move(records));
+  }
   void write(const std::string& name, std::vector<MailHistoryRecord> records) {
     records.insert(records.begin(), PassedOver());
     ASSERT_TRUE(fixtures::WriteMailHistoryFile(fixture.dir.file(name), records));
@@ -70,7 +76,9 @@ struct MailScreens {
   }
   std::string row(int number) const { return RowText(fixture.screen, number); }
   std::string runs(int number) const { return AttributeRuns(fixture.screen, number); }
-  std::string log() const { return fixture.dir.exists("VOVE.LOG") ? fixture.dir.read("VOVE.LOG") : ""; }
+  std::string log() const {
+    return fixture.dir.exists("VOVE.LOG") ? fixture.dir.read("VOVE.LOG") : "";
+  }
 
   static constexpr int kQueuedKeys = 10;
   DoorFixture fixture;
@@ -86,7 +94,9 @@ std::vector<MailHistoryRecord> TodaysCalls(int count) {
   return records;
 }
 
-MailHistoryRecord OtherDay() { return MailHistoryRecord().date(12, 21).systemName("Yesterday").bytesReceived(77777); }
+MailHistoryRecord OtherDay() {
+  return MailHistoryRecord().date(12, 21).systemName("Yesterday").bytesReceived(77777);
+}
 
 TEST(MailHistoryTest, InboundScreenAsDrawn) {
   MailScreens screens;
@@ -94,27 +104,47 @@ TEST(MailHistoryTest, InboundScreenAsDrawn) {
       MailHistoryRecord().time(9, 5).systemName("Night Owl BBS").address(2, 280, 1, 0),
       OtherDay(),
       OtherDay(),
-      MailHistoryRecord().time(14, 30).systemName("Fido Hub").address(1, 10, 200, 7).bytesReceived(5000).bytesSent(70000),
+      MailHistoryRecord()
+          .time(14, 30)
+          .systemName("Fido Hub")
+          .address(1, 10, 200, 7)
+          .bytesReceived(5000)
+          .bytesSent(70000),
   });
   ShowInboundHistory(screens.app);
 
   const std::string expected =
       ExpectedScreen(0x03)
           // The second record of another day draws the bar's first frame.
-          .row(1, PlacedRow({{1, "Last Inbound Mail Calls to: Test BBS"}, {70, "│▓░░░░│"}}), "0F*36 03*33 05*7 03*4")
+          .row(1, PlacedRow({{1, "Last Inbound Mail Calls to: Test BBS"}, {70, "│▓░░░░│"}}),
+               "0F*36 03*33 05*7 03*4")
           .row(2, SeparatorLine(), "09*77 03*3")
-          .row(3, "Time   SystemName                           Received  Sent     NodeNumber", "0E*74 03*6")
+          .row(3, "Time   SystemName                           Received  Sent     NodeNumber",
+               "0E*74 03*6")
           .row(4, "                                            Bytes     Bytes", "0E*59 03*21")
           .row(5, SeparatorLine(), "09*77 03*3")
-          .row(6, PlacedRow({{1, " 9:05"}, {8, "Night Owl BBS"}, {45, "1024"}, {55, "2048"}, {64, "2:280/1.0"}}), "0A*80")
-          .row(7, PlacedRow({{1, "14:30"}, {8, "Fido Hub"}, {45, "5000"}, {55, "70000"}, {64, "1:10/200.7"}}), "0A*80")
+          .row(6,
+               PlacedRow({{1, " 9:05"},
+                          {8, "Night Owl BBS"},
+                          {45, "1024"},
+                          {55, "2048"},
+                          {64, "2:280/1.0"}}),
+               "0A*80")
+          .row(
+              7,
+              PlacedRow(
+                  {{1, "14:30"}, {8, "Fido Hub"}, {45, "5000"}, {55, "70000"}, {64, "1:10/200.7"}}),
+              "0A*80")
           .row(9, "Total InBound Mail Calls today : 2", "0B*32 0F*2 03*46")
-          .row(10, PlacedRow({{1, "Total bytes reveived/sent today:"}, {45, "6024"}, {55, "72048"}}), "0B*32 03*12 0F*4 03*6 0F*5 03*21")
+          .row(10,
+               PlacedRow({{1, "Total bytes reveived/sent today:"}, {45, "6024"}, {55, "72048"}}),
+               "0B*32 03*12 0F*4 03*6 0F*5 03*21")
           .row(11, "Press <─┘ to continue", "0D*21 03*59")
           .picture();
   EXPECT_EQ(ScreenPicture(screens.fixture.screen), expected);
   EXPECT_EQ(screens.keysTaken(), 1);
-  EXPECT_NE(screens.log().find("Displaying the In/Outbound Mail History Statistics (FrontDoor or InterMail"),
+  EXPECT_NE(screens.log().find(
+                "Displaying the In/Outbound Mail History Statistics (FrontDoor or InterMail"),
             std::string::npos);
 }
 
@@ -123,12 +153,16 @@ TEST(MailHistoryTest, OutboundColumnsAndCount) {
   screens.outbound({MailHistoryRecord().time(23, 59).systemName("Far Away").address(3, 633, 2, 0)});
   ShowOutboundHistory(screens.app);
   EXPECT_EQ(screens.row(1), "Last OutBound Mail Calls by: Test BBS");
-  EXPECT_EQ(screens.row(3), "Time   SystemName                       Received    Sent      NodeNumber");
+  EXPECT_EQ(screens.row(3),
+            "Time   SystemName                       Received    Sent      NodeNumber");
   EXPECT_EQ(screens.row(4), "                                        Bytes       Bytes");
-  EXPECT_EQ(screens.row(6), PlacedRow({{1, "23:59"}, {8, "Far Away"}, {41, "1024"}, {53, "2048"}, {63, "3:633/2.0"}}));
+  EXPECT_EQ(
+      screens.row(6),
+      PlacedRow({{1, "23:59"}, {8, "Far Away"}, {41, "1024"}, {53, "2048"}, {63, "3:633/2.0"}}));
   // The count goes one row below the last list row, whatever the line ends did.
   EXPECT_EQ(screens.row(8), "Total Outbound Mail Calls today: 1");
-  EXPECT_EQ(screens.row(9), PlacedRow({{1, "Total bytes reveived/sent today:"}, {41, "1024"}, {53, "2048"}}));
+  EXPECT_EQ(screens.row(9),
+            PlacedRow({{1, "Total bytes reveived/sent today:"}, {41, "1024"}, {53, "2048"}}));
   EXPECT_EQ(screens.row(10), "Press <─┘ to continue");
   // The outbound screen writes no log line of its own.
   EXPECT_EQ(screens.log(), "");
@@ -143,9 +177,11 @@ TEST(MailHistoryTest, OnlyTodaysMonthAndDayListedAndSummed) {
       MailHistoryRecord().date(12, 23).systemName("Tomorrow"),
   });
   ShowInboundHistory(screens.app);
-  EXPECT_EQ(screens.row(6).substr(7), PlacedRow({{1, "Today"}, {38, "10"}, {48, "20"}, {57, "2:280/1.0"}}));
+  EXPECT_EQ(screens.row(6).substr(7),
+            PlacedRow({{1, "Today"}, {38, "10"}, {48, "20"}, {57, "2:280/1.0"}}));
   EXPECT_EQ(screens.row(8), "Total InBound Mail Calls today : 1");
-  EXPECT_EQ(screens.row(9), PlacedRow({{1, "Total bytes reveived/sent today:"}, {45, "10"}, {55, "20"}}));
+  EXPECT_EQ(screens.row(9),
+            PlacedRow({{1, "Total bytes reveived/sent today:"}, {45, "10"}, {55, "20"}}));
 }
 
 TEST(MailHistoryTest, FileOfOneRecordListsNothing) {
@@ -154,7 +190,8 @@ TEST(MailHistoryTest, FileOfOneRecordListsNothing) {
   ShowInboundHistory(screens.app);
   EXPECT_EQ(screens.row(6), "");
   EXPECT_EQ(screens.row(7), "Total InBound Mail Calls today : 0");
-  EXPECT_EQ(screens.row(8), PlacedRow({{1, "Total bytes reveived/sent today:"}, {45, "0"}, {55, "0"}}));
+  EXPECT_EQ(screens.row(8),
+            PlacedRow({{1, "Total bytes reveived/sent today:"}, {45, "0"}, {55, "0"}}));
   EXPECT_EQ(screens.row(9), "Press <─┘ to continue");
 }
 
@@ -189,13 +226,15 @@ TEST(MailHistoryTest, MissingInboundWarnsTheSysopOnlyThenOutboundRuns) {
   // The caller got the cleared screen and nothing of the warnings.
   const std::string received = screens.fixture.line.received();
   EXPECT_NE(received.find("\x1b[2J"), std::string::npos);
-  for (const char* text : {"Warning", "setup", "found"}) EXPECT_EQ(received.find(text), std::string::npos) << text;
+  for (const char* text : {"Warning", "setup", "found"})
+    EXPECT_EQ(received.find(text), std::string::npos) << text;
 
   screens.fixture.line.sent.clear();
   screens.fixture.line.pending.clear();
   ShowMailHistory(screens.app);
   EXPECT_EQ(screens.row(1), "Last OutBound Mail Calls by: Test BBS");
-  EXPECT_NE(screens.fixture.line.received().find("Last OutBound Mail Calls by: Test BBS"), std::string::npos);
+  EXPECT_NE(screens.fixture.line.received().find("Last OutBound Mail Calls by: Test BBS"),
+            std::string::npos);
   EXPECT_EQ(screens.keysTaken(), 1);
 }
 
@@ -228,13 +267,14 @@ TEST(MailHistoryTest, PromptCountsByScreenLength) {
     int keyWaits;
   };
   const std::vector<Case> cases = {
-      {24, 13, 0, 1},  {24, 14, 0, 2}, {24, 34, 0, 3},  {24, 3, 60, 1},
-      {10, 0, 0, 2},   // pauses right after the first record
-      {10, 5, 0, 2},   {10, 6, 0, 3}, {10, 12, 0, 4},
-      {9, 30, 0, 1},   {0, 30, 0, 1},
+      {24, 13, 0, 1}, {24, 14, 0, 2}, {24, 34, 0, 3},
+      {24, 3, 60, 1}, {10, 0, 0, 2},  // pauses right after the first record
+      {10, 5, 0, 2},  {10, 6, 0, 3},  {10, 12, 0, 4},
+      {9, 30, 0, 1},  {0, 30, 0, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("screen length " + std::to_string(c.screenLength) + ", " + std::to_string(c.today) + " today");
+    SCOPED_TRACE("screen length " + std::to_string(c.screenLength) + ", " +
+                 std::to_string(c.today) + " today");
     MailScreens screens;
     screens.screenLength(c.screenLength);
     std::vector<MailHistoryRecord> records = TodaysCalls(c.today);
@@ -269,7 +309,8 @@ TEST(MailHistoryTest, RemoteSystemNameNeverActs) {
 TEST(MailHistoryTest, ReadOnlyFileStillShown) {
   MailScreens screens;
   screens.inbound(TodaysCalls(1));
-  std::filesystem::permissions(screens.fixture.dir.file("INBOUND.HIS"), std::filesystem::perms::owner_read);
+  std::filesystem::permissions(screens.fixture.dir.file("INBOUND.HIS"),
+                               std::filesystem::perms::owner_read);
   ShowInboundHistory(screens.app);
   EXPECT_EQ(screens.row(6).substr(7, 8), "System 1");
   EXPECT_EQ(screens.log().find("_NOT_ found"), std::string::npos);
@@ -277,7 +318,8 @@ TEST(MailHistoryTest, ReadOnlyFileStillShown) {
 
 TEST(MailHistoryTest, ShortLastRecordIsARunTimeError) {
   MailScreens screens;
-  std::string bytes = fixtures::MailHistoryFileBytes({MailScreens::PassedOver(), MailHistoryRecord()});
+  std::string bytes =
+      fixtures::MailHistoryFileBytes({MailScreens::PassedOver(), MailHistoryRecord()});
   bytes.pop_back();
   screens.fixture.dir.write("INBOUND.HIS", bytes);
   try {
@@ -293,7 +335,8 @@ TEST(MailHistoryTest, FilesCutAtEveryLengthOrRandomNeverHang) {
       fixtures::MailHistoryFileBytes({MailScreens::PassedOver(), MailHistoryRecord(), OtherDay()});
   std::mt19937 random(1954);
   std::vector<std::string> files;
-  for (std::size_t length = 0; length <= whole.size(); ++length) files.push_back(whole.substr(0, length));
+  for (std::size_t length = 0; length <= whole.size(); ++length)
+    files.push_back(whole.substr(0, length));
   for (int i = 0; i < 40; ++i) {
     std::string bytes(static_cast<std::size_t>(random() % 700), '\0');
     for (char& byte : bytes) byte = static_cast<char>(random());

@@ -54,9 +54,11 @@ TEST(ProgressTest, FramesAreDrawnOnEightCallsOfEveryThirtyOne) {
   }
   EXPECT_EQ(drawnOn, (std::vector<int>{2, 6, 10, 14, 18, 22, 28, 32, 33}));
   const std::vector<std::string> expected{
-      "\xB3\xB2\xB0\xB0\xB0\xB0\xB3", "\xB3\xB2\xB2\xB0\xB0\xB0\xB3", "\xB3\xB2\xB2\xB2\xB0\xB0\xB3",
-      "\xB3\xB2\xB2\xB2\xB2\xB0\xB3", "\xB3\xB2\xB2\xB2\xB2\xB2\xB3", "\xB3\xB2\xB2\xB2\xB2\xB0\xB3",
-      "\xB3\xB2\xB2\xB2\xB0\xB0\xB3", "\xB3\xB2\xB2\xB0\xB0\xB0\xB3", "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"};
+      "\xB3\xB2\xB0\xB0\xB0\xB0\xB3", "\xB3\xB2\xB2\xB0\xB0\xB0\xB3",
+      "\xB3\xB2\xB2\xB2\xB0\xB0\xB3", "\xB3\xB2\xB2\xB2\xB2\xB0\xB3",
+      "\xB3\xB2\xB2\xB2\xB2\xB2\xB3", "\xB3\xB2\xB2\xB2\xB2\xB0\xB3",
+      "\xB3\xB2\xB2\xB2\xB0\xB0\xB3", "\xB3\xB2\xB2\xB0\xB0\xB0\xB3",
+      "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"};
   EXPECT_EQ(frames, expected);
   EXPECT_EQ(progress.app.progressPhase, 2);
   EXPECT_EQ(progress.fixture.screen.cell(40, 8).attribute, 13);
@@ -72,9 +74,11 @@ TEST(ProgressTest, TheSpinnerTurnsThroughItsFourFramesTwice) {
 }
 
 TEST(ProgressTest, SlowLinesGetTheSpinnerAndTheRestTheBar) {
-  const std::pair<std::uint16_t, std::string> cases[] = {
-      {0, "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"}, {300, "|"}, {2400, "|"},
-      {2401, "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"}, {4800, "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"}};
+  const std::pair<std::uint16_t, std::string> cases[] = {{0, "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"},
+                                                         {300, "|"},
+                                                         {2400, "|"},
+                                                         {2401, "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"},
+                                                         {4800, "\xB3\xB2\xB0\xB0\xB0\xB0\xB3"}};
   for (const auto& [speed, frame] : cases) {
     SCOPED_TRACE(speed);
     Progress progress(speed);

@@ -1,8 +1,9 @@
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/program_dir.h"
 
@@ -15,20 +16,25 @@ TEST(ClockTest, TicksFromMilliseconds) {
     std::int32_t ticks;
   };
   const Case cases[] = {
-      {-5, 1},        // never 0, never below
-      {0, 1},         {54, 1},
-      {55, 2},        // 55 ms is one tick
-      {1000, 19},     // 18.2 a second
-      {5000, 92},     {60000, 1093},  // 1092 a minute
-      {86400000, 1572481},            // no roll-over at midnight
-      {INT64_MAX, INT32_MAX},         // saturates instead of wrapping
+      {-5, 1},  // never 0, never below
+      {0, 1},
+      {54, 1},
+      {55, 2},     // 55 ms is one tick
+      {1000, 19},  // 18.2 a second
+      {5000, 92},
+      {60000, 1093},           // 1092 a minute
+      {86400000, 1572481},     // no roll-over at midnight
+      {INT64_MAX, INT32_MAX},  // saturates instead of wrapping
   };
-  for (const Case& c : cases) EXPECT_EQ(TicksAfterMilliseconds(c.milliseconds), c.ticks) << c.milliseconds;
+  for (const Case& c : cases)
+    EXPECT_EQ(TicksAfterMilliseconds(c.milliseconds), c.ticks) << c.milliseconds;
 }
 
 TEST(ClockTest, AMinuteIsAlways1092Ticks) {
   for (const std::int64_t start : {0LL, 1LL, 54LL, 4999LL, 123457LL, 3600000LL}) {
-    EXPECT_EQ(TicksAfterMilliseconds(start + 60000) - TicksAfterMilliseconds(start), Clock::kTicksPerMinute) << start;
+    EXPECT_EQ(TicksAfterMilliseconds(start + 60000) - TicksAfterMilliseconds(start),
+              Clock::kTicksPerMinute)
+        << start;
   }
 }
 
@@ -50,7 +56,8 @@ TEST(ProgramDirectoryTest, VornDirOrTheExecutablesDirectory) {
   environment.set("VORN_DIR", "/srv/vorn/");
   EXPECT_EQ(ProgramDirectory(environment), "/srv/vorn/");
   environment.set("VORN_DIR", "");
-  const std::string own = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  const std::string own =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
   EXPECT_EQ(ProgramDirectory(environment), own) << "an empty VORN_DIR counts as unset";
   EXPECT_EQ(ProgramDirectory(Environment{}), own);
 }

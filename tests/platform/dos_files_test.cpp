@@ -121,7 +121,8 @@ TEST_F(DosFilesTest, SharingModesRefuseConflictingOpens) {
     OpenResult first = files.open("ra/config.ra", Access::kReadWrite, c.first);
     ASSERT_TRUE(first.ok());
     const OpenResult second = files.open("ra/config.ra", Access::kRead, c.second);
-    EXPECT_EQ(second.ok(), c.secondOpens) << static_cast<int>(c.first) << "/" << static_cast<int>(c.second);
+    EXPECT_EQ(second.ok(), c.secondOpens)
+        << static_cast<int>(c.first) << "/" << static_cast<int>(c.second);
     if (!c.secondOpens) {
       EXPECT_EQ(second.error, dos_error::kAccessDenied);
     }

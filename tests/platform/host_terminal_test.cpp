@@ -58,7 +58,8 @@ class PtyTest : public ::testing::Test {
   }
   bool isCooked() const {
     const termios current = mode();
-    return current.c_lflag == cooked.c_lflag && current.c_iflag == cooked.c_iflag && current.c_oflag == cooked.c_oflag;
+    return current.c_lflag == cooked.c_lflag && current.c_iflag == cooked.c_iflag &&
+           current.c_oflag == cooked.c_oflag;
   }
 
   int master = -1;
@@ -80,7 +81,8 @@ TEST(AttributeSgrTest, PcAttributesAsSixteenColourSgr) {
       {0x63, "\x1b[0;36;43m"},    // cyan on brown
       {0xFF, "\x1b[0;97;47;5m"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AttributeSgr(c.attribute), c.sgr) << static_cast<int>(c.attribute);
+  for (const Case& c : cases)
+    EXPECT_EQ(AttributeSgr(c.attribute), c.sgr) << static_cast<int>(c.attribute);
 }
 
 TEST_F(PtyTest, RawWhileMirroringAndRestoredOnce) {
@@ -140,7 +142,8 @@ TEST_F(PtyTest, LaterRefreshesSendOnlyWhatChanged) {
   screen.put('X');
   screen.put('Y');
   terminal.refresh(screen);
-  EXPECT_EQ(ReadNow(master), "\x1b[3;5H\x1b[0;97;40mXY") << "the cursor is already where the screen's is";
+  EXPECT_EQ(ReadNow(master), "\x1b[3;5H\x1b[0;97;40mXY")
+      << "the cursor is already where the screen's is";
 
   screen.moveCursor(1, 1);
   terminal.refresh(screen);
@@ -205,7 +208,8 @@ TEST_F(PtyTest, KeyboardTranslatesWhatTheSysopTypes) {
   EXPECT_EQ(keyboard.waitDescriptor(), slave);
   EXPECT_FALSE(keyboard.keyWaiting());
   WriteTo(master, "a\x1b[A\r\x7f\x1bq\x1b[15~\xc3\xa9");
-  const PcKey expected[] = {{'a', 0}, {0, scan::kUp}, {13, 0}, {8, 0}, {0, scan::kAltQ}, {0, scan::kF1 + 4}, {0x82, 0}};
+  const PcKey expected[] = {{'a', 0},         {0, scan::kUp},     {13, 0},  {8, 0},
+                            {0, scan::kAltQ}, {0, scan::kF1 + 4}, {0x82, 0}};
   for (const PcKey& key : expected) {
     ASSERT_TRUE(keyboard.keyWaiting());
     EXPECT_EQ(keyboard.readKey(), key);

@@ -63,7 +63,11 @@ const Case kCases[] = {
     {"modifiers are ignored", "\x1b[1;5A", false, {Ext(72)}},
     {"modified F1", "\x1b[1;2P", false, {Ext(59)}},
     {"modified delete", "\x1b[3;5~", false, {Ext(83)}},
-    {"Alt+a", "\x1b" "a", false, {Ext(30)}},
+    {"Alt+a",
+     "\x1b"
+     "a",
+     false,
+     {Ext(30)}},
     {"Alt+Q upper case", "\x1bQ", false, {Ext(16)}},
     {"Alt+x", "\x1bx", false, {Ext(45)}},
     {"Alt+z", "\x1bz", false, {Ext(44)}},
@@ -73,7 +77,11 @@ const Case kCases[] = {
     {"ESC O then a key", "\x1bOx", false, {Ext(24), Key('x')}},
     {"ESC [ typed as such", "\x1b[", true, {Key(27), Key('[')}},
     {"ESC ESC then up", "\x1b\x1b[A", false, {Key(27), Ext(72)}},
-    {"ESC then a digit", "\x1b" "1", false, {Key(27), Key('1')}},
+    {"ESC then a digit",
+     "\x1b"
+     "1",
+     false,
+     {Key(27), Key('1')}},
     {"ESC then Enter", "\x1b\r", false, {Key(27), Key(13)}},
     {"unknown tilde key dropped", "\x1b[99~", false, {}},
     {"unknown final dropped", "\x1b[Z", false, {}},
@@ -85,9 +93,21 @@ const Case kCases[] = {
     {"UTF-8 light shade", "\xe2\x96\x91", false, {Key(0xB0)}},
     {"UTF-8 without a CP437 form", "\xe2\x82\xac", false, {}},
     {"UTF-8 four bytes", "\xf0\x9f\x98\x80z", false, {Key('z')}},
-    {"cut UTF-8 dropped", "\xc3" "a", false, {Key('a')}},
-    {"stray continuation byte", "\x80\xbf" "b", false, {Key('b')}},
-    {"invalid lead bytes", "\xc0\xc1\xf5\xff" "c", false, {Key('c')}},
+    {"cut UTF-8 dropped",
+     "\xc3"
+     "a",
+     false,
+     {Key('a')}},
+    {"stray continuation byte",
+     "\x80\xbf"
+     "b",
+     false,
+     {Key('b')}},
+    {"invalid lead bytes",
+     "\xc0\xc1\xf5\xff"
+     "c",
+     false,
+     {Key('c')}},
     {"cut UTF-8 at the wait", "\xe2\x96", true, {}},
 };
 
@@ -121,7 +141,8 @@ TEST(KeyTranslatorTest, SplitAtEveryByteBoundary) {
       KeyTranslator second = first;
       for (const PcKey& key : Translate(second, c.bytes.substr(split))) keys.push_back(key);
       if (c.thenTimeout) second.timeout(keys);
-      EXPECT_EQ(std::vector<PcKey>(keys.begin(), keys.end()), c.keys) << c.name << " split at " << split;
+      EXPECT_EQ(std::vector<PcKey>(keys.begin(), keys.end()), c.keys)
+          << c.name << " split at " << split;
     }
   }
 }

@@ -241,7 +241,8 @@ TEST(LineBackendsTest, OneWritePerFlushWhenTheQueueFits) {
   line->flush();
   EXPECT_EQ(::recv(pair.caller, packet, sizeof packet, MSG_DONTWAIT), 904);
   line->flush();
-  EXPECT_EQ(::recv(pair.caller, packet, sizeof packet, MSG_DONTWAIT), -1) << "an empty flush writes nothing";
+  EXPECT_EQ(::recv(pair.caller, packet, sizeof packet, MSG_DONTWAIT), -1)
+      << "an empty flush writes nothing";
 }
 
 TEST(LineBackendsTest, PurgeDiscardsTheQueue) {
@@ -436,9 +437,13 @@ TEST(LineBackendsTest, TelnetLineDropsNegotiationAndDoublesIac) {
   WriteTo(pair.caller, "a\r\n\xff\xff");
   EXPECT_EQ(ReceiveAll(*line), "a\r\xff");
 
-  Send(*line, "\xff" "b");
+  Send(*line,
+       "\xff"
+       "b");
   line->flush();
-  EXPECT_EQ(ReadNow(pair.caller), "\xff\xff" "b");
+  EXPECT_EQ(ReadNow(pair.caller),
+            "\xff\xff"
+            "b");
   descriptors.close(pair.caller);
   EXPECT_EQ(line->status() & kCarrier, 0);
 }

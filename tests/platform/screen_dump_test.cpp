@@ -62,12 +62,16 @@ TEST(ScreenDumpTest, HtmlDumpShowsRunsInVgaColoursEscaped) {
   EXPECT_EQ(Count(html, "<pre"), 1u);
   EXPECT_NE(html.find("monospace"), std::string::npos);
   // Yellow on blue, bright white on red, grey on black.
-  EXPECT_NE(html.find("<span style=\"color:#FFFF55;background-color:#0000AA\">A&lt;&amp;</span>"), std::string::npos);
-  EXPECT_NE(html.find("<span style=\"color:#FFFFFF;background-color:#AA0000\">&gt;&quot;</span>"), std::string::npos);
-  EXPECT_NE(html.find("<span style=\"color:#AAAAAA;background-color:#000000\">\u2591\u263A "), std::string::npos);
-  // The blinking light red cell, and the animation it uses.
-  EXPECT_NE(html.find("<span class=\"blink\" style=\"color:#FF5555;background-color:#000000\">Z</span>"),
+  EXPECT_NE(html.find("<span style=\"color:#FFFF55;background-color:#0000AA\">A&lt;&amp;</span>"),
             std::string::npos);
+  EXPECT_NE(html.find("<span style=\"color:#FFFFFF;background-color:#AA0000\">&gt;&quot;</span>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<span style=\"color:#AAAAAA;background-color:#000000\">\u2591\u263A "),
+            std::string::npos);
+  // The blinking light red cell, and the animation it uses.
+  EXPECT_NE(
+      html.find("<span class=\"blink\" style=\"color:#FF5555;background-color:#000000\">Z</span>"),
+      std::string::npos);
   EXPECT_NE(html.find("@keyframes blink"), std::string::npos);
   // One span per run: three on row 1 (plus the rest of the row), one on every blank row.
   EXPECT_EQ(Count(html, "<span"), 3u + 23u + 2u);
@@ -81,8 +85,9 @@ TEST(ScreenDumpTest, WritesTheFormTheNameAsksFor) {
     const char* name;
     bool html;
   };
-  for (const Case& c : {Case{"screen.txt", false}, Case{"screen.html", true}, Case{"SCREEN.HTML", true},
-                        Case{"screen.Html", true}, Case{"html", false}, Case{"screen.htm", false}}) {
+  for (const Case& c :
+       {Case{"screen.txt", false}, Case{"screen.html", true}, Case{"SCREEN.HTML", true},
+        Case{"screen.Html", true}, Case{"html", false}, Case{"screen.htm", false}}) {
     ASSERT_TRUE(WriteScreenDump(screen, dir.file(c.name))) << c.name;
     EXPECT_EQ(dir.read(c.name), c.html ? ScreenDumpHtml(screen) : ScreenDumpText(screen)) << c.name;
   }

@@ -19,17 +19,36 @@ using std::string_view_literals::operator""sv;
 // IAC is \xff; WILL \xfb, WONT \xfc, DO \xfd, DONT \xfe, SB \xfa, SE \xf0.
 const Case kCases[] = {
     {"plain text", "abc", "abc"},
-    {"IAC IAC is 0xFF", "a\xff\xff" "b", "a\xff" "b"},
+    {"IAC IAC is 0xFF",
+     "a\xff\xff"
+     "b",
+     "a\xff"
+     "b"},
     {"WILL dropped", "\xff\xfb\x01x", "x"},
     {"WONT dropped", "\xff\xfc\x03x", "x"},
     {"DO dropped", "\xff\xfd\x18x", "x"},
     {"DONT dropped", "\xff\xfe\x22x", "x"},
     {"option byte 0xFF dropped too", "\xff\xfb\xffx", "x"},
-    {"subnegotiation dropped", "\xff\xfa\x18\x00xterm\xff\xf0" "a"sv, "a"},
-    {"escaped IAC inside a subnegotiation", "\xff\xfa\x18\xff\xff\x01\xff\xf0" "a", "a"},
-    {"NOP dropped", "\xff\xf1" "a", "a"},
-    {"are-you-there dropped", "\xff\xf6" "a", "a"},
-    {"stray SE dropped", "\xff\xf0" "a", "a"},
+    {"subnegotiation dropped",
+     "\xff\xfa\x18\x00xterm\xff\xf0"
+     "a"sv,
+     "a"},
+    {"escaped IAC inside a subnegotiation",
+     "\xff\xfa\x18\xff\xff\x01\xff\xf0"
+     "a",
+     "a"},
+    {"NOP dropped",
+     "\xff\xf1"
+     "a",
+     "a"},
+    {"are-you-there dropped",
+     "\xff\xf6"
+     "a",
+     "a"},
+    {"stray SE dropped",
+     "\xff\xf0"
+     "a",
+     "a"},
     {"CR NUL is CR", "a\r\0b"sv, "a\rb"},
     {"CR LF is CR", "a\r\nb", "a\rb"},
     {"CR CR LF", "\r\r\n", "\r\r"},
@@ -45,7 +64,8 @@ const Case kCases[] = {
 std::string Feed(TelnetState& state, std::string_view bytes) {
   std::string typed;
   for (const char byte : bytes) {
-    if (const auto out = TelnetReceive(state, static_cast<std::uint8_t>(byte))) typed += static_cast<char>(*out);
+    if (const auto out = TelnetReceive(state, static_cast<std::uint8_t>(byte)))
+      typed += static_cast<char>(*out);
   }
   return typed;
 }
@@ -71,13 +91,15 @@ TEST(TelnetTest, SplitAtEveryByteBoundary) {
 
 TEST(TelnetTest, EveryByteIsSafeInEveryPhase) {
   using Phase = TelnetState::Phase;
-  for (const Phase phase : {Phase::kData, Phase::kAfterCr, Phase::kCommand, Phase::kOption, Phase::kSubnegotiation,
-                            Phase::kSubCommand}) {
+  for (const Phase phase : {Phase::kData, Phase::kAfterCr, Phase::kCommand, Phase::kOption,
+                            Phase::kSubnegotiation, Phase::kSubCommand}) {
     for (int byte = 0; byte < 256; ++byte) {
       TelnetState state{phase};
       TelnetReceive(state, static_cast<std::uint8_t>(byte));
       // Whatever came, ordinary text is read again once any command is over.
-      const std::string after = Feed(state, "\xff\xf0\xff\xf1" "ok");
+      const std::string after = Feed(state,
+                                     "\xff\xf0\xff\xf1"
+                                     "ok");
       ASSERT_GE(after.size(), 2u) << static_cast<int>(phase) << "/" << byte;
       EXPECT_EQ(after.substr(after.size() - 2), "ok") << static_cast<int>(phase) << "/" << byte;
     }

@@ -23,7 +23,8 @@ class WindowedScreen : public ::testing::Test {
  protected:
   WindowedScreen() {
     for (int row = 1; row <= TextScreen::kRows; ++row) {
-      for (int column = 1; column <= TextScreen::kColumns; ++column) screen.setCell(column, row, Cell{'.', 0x07});
+      for (int column = 1; column <= TextScreen::kColumns; ++column)
+        screen.setCell(column, row, Cell{'.', 0x07});
     }
     screen.setWindow(Window{11, 5, 20, 8});
     screen.setAttribute(0x1E);
@@ -38,7 +39,8 @@ class WindowedScreen : public ::testing::Test {
   }
   std::string windowRow(int row) const {
     std::string text;
-    for (int column = 11; column <= 20; ++column) text += static_cast<char>(screen.cell(column, row).character);
+    for (int column = 11; column <= 20; ++column)
+      text += static_cast<char>(screen.cell(column, row).character);
     return text;
   }
 
@@ -71,7 +73,8 @@ TEST(TextScreenTest, ControlCharactersActAsTheConsoleDoes) {
       {"BS moves left without erasing", "abc\b\bX", "aXc", "", 3, 1},
       {"BS stops at column 1", "\b\bX", "X", "", 2, 1},
       {"BEL stores nothing", "a\ab", "ab", "", 3, 1},
-      {"NUL and ESC are ordinary cells", std::string_view("a\0\x1b", 3), std::string("a\0\x1b", 3), "", 4, 1},
+      {"NUL and ESC are ordinary cells", std::string_view("a\0\x1b", 3), std::string("a\0\x1b", 3),
+       "", 4, 1},
   };
   for (const Case& c : cases) {
     TextScreen screen;
@@ -88,7 +91,8 @@ TEST(TextScreenTest, ControlCharactersActAsTheConsoleDoes) {
     EXPECT_EQ(row2, (c.row2 + std::string(10, ' ')).substr(0, 10)) << c.name;
     EXPECT_EQ(screen.cursorColumn(), c.column) << c.name;
     EXPECT_EQ(screen.cursorRow(), c.row) << c.name;
-    EXPECT_EQ(bells, std::string_view(c.bytes).find('\a') == std::string_view::npos ? 0 : 1) << c.name;
+    EXPECT_EQ(bells, std::string_view(c.bytes).find('\a') == std::string_view::npos ? 0 : 1)
+        << c.name;
   }
 }
 
@@ -156,8 +160,8 @@ TEST_F(WindowedScreen, CursorPositionOutsideTheWindowIsIgnored) {
 
 TEST_F(WindowedScreen, InvalidWindowIsIgnored) {
   screen.moveCursor(2, 2);
-  for (const Window& bad : {Window{0, 1, 80, 25}, Window{1, 1, 81, 25}, Window{10, 5, 9, 8}, Window{1, 9, 80, 8},
-                            Window{1, 1, 80, 26}}) {
+  for (const Window& bad : {Window{0, 1, 80, 25}, Window{1, 1, 81, 25}, Window{10, 5, 9, 8},
+                            Window{1, 9, 80, 8}, Window{1, 1, 80, 26}}) {
     screen.setWindow(bad);
     EXPECT_EQ(screen.window(), (Window{11, 5, 20, 8}));
   }
@@ -207,7 +211,8 @@ TEST(TextScreenTest, DirectCellsOutsideTheScreenAreIgnored) {
   TextScreen screen;
   screen.setCell(80, 25, Cell{'Z', 0x4F});
   EXPECT_EQ(screen.cell(80, 25), (Cell{'Z', 0x4F}));
-  for (const auto& [column, row] : {std::pair{0, 1}, std::pair{81, 1}, std::pair{1, 0}, std::pair{1, 26}}) {
+  for (const auto& [column, row] :
+       {std::pair{0, 1}, std::pair{81, 1}, std::pair{1, 0}, std::pair{1, 26}}) {
     screen.setCell(column, row, Cell{'!', 0x01});
     EXPECT_EQ(screen.cell(column, row), Cell{}) << column << "," << row;
   }

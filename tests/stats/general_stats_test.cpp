@@ -44,17 +44,30 @@ struct General {
     session.exitInfo().setI32(exit_info::kTotalCalls, 1234);
     session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
                               fixture.dir.path());
-    app.config = StatsConfigBuilder().sexSplit("Y").separatorColour(9).headingColour(14)
-                     .labelColour(2).valueColour(15).promptColour(10).progressColour(13)
-                     .excludedName(1, "Sysop").excludedName(2, "Sysop").excludedName(3, "Sysop")
-                     .excludedName(4, "Sysop").excludedName(5, "Sysop").excludedName(6, "Sysop")
-                     .excludedName(7, "Sysop").excludedName(8, "Sysop").excludedName(9, "Sysop")
-                     .excludedName(10, "Sysop").config();
+    app.config = StatsConfigBuilder()
+                     .sexSplit("Y")
+                     .separatorColour(9)
+                     .headingColour(14)
+                     .labelColour(2)
+                     .valueColour(15)
+                     .promptColour(10)
+                     .progressColour(13)
+                     .excludedName(1, "Sysop")
+                     .excludedName(2, "Sysop")
+                     .excludedName(3, "Sysop")
+                     .excludedName(4, "Sysop")
+                     .excludedName(5, "Sysop")
+                     .excludedName(6, "Sysop")
+                     .excludedName(7, "Sysop")
+                     .excludedName(8, "Sysop")
+                     .excludedName(9, "Sysop")
+                     .excludedName(10, "Sysop")
+                     .config();
     app.today = {1995, 2, 10};
-    fixture.dir.write("USERS.BBS", UsersFileBytes({UserBuilder().name("Alice").sex(2),
-                                                    UserBuilder().name("Bob").sex(1),
-                                                    UserBuilder().name("Carl").sex(1),
-                                                    UserBuilder().name("Dana").sex(0)}));
+    fixture.dir.write(
+        "USERS.BBS",
+        UsersFileBytes({UserBuilder().name("Alice").sex(2), UserBuilder().name("Bob").sex(1),
+                        UserBuilder().name("Carl").sex(1), UserBuilder().name("Dana").sex(0)}));
     writeMessageInfo({MessageInfoRecord(40000)});
   }
 
@@ -62,7 +75,8 @@ struct General {
     fixture.dir.write("MSGINFO.BBS", JoinRecords(records));
   }
   std::uint16_t totalMessages() const {
-    return ConstByteView(std::span<const std::uint8_t>(app.messageBaseInfo)).u16(message_base_info::kTotalMessages);
+    return ConstByteView(std::span<const std::uint8_t>(app.messageBaseInfo))
+        .u16(message_base_info::kTotalMessages);
   }
   std::string picture() const { return ScreenPicture(fixture.screen); }
   std::string row(int number) const { return RowText(fixture.screen, number); }
@@ -84,7 +98,8 @@ ExpectedScreen Top(std::uint8_t blank, const std::string& rest) {
 }
 
 const char kSplit[] = "Total Users: 4 (2 Male (50.00%), 1 Female (25.00%), 1 Unknown (25.00%))";
-const char kSplitRuns[] = "02*12 0F*2 02*2 0F*1 02*5 0F*8 02*2 0F*2 02*9 0F*6 02*2 0F*2 02*10 0F*6 02*2 ";
+const char kSplitRuns[] =
+    "02*12 0F*2 02*2 0F*1 02*5 0F*8 02*2 0F*2 02*9 0F*6 02*2 0F*2 02*10 0F*6 02*2 ";
 
 TEST(GeneralStatsTest, TheOpeningScreenScansTheUserBase) {
   General general;
@@ -131,11 +146,12 @@ TEST(GeneralStatsTest, TheMenuFormShowsTheCompiledFigures) {
   const std::uint8_t cleared = general.fixture.screen.cell(80, 25).attribute;
   char rest[3];
   std::snprintf(rest, sizeof rest, "%02X", cleared);
-  const std::string expected = Top(cleared, rest)
-                                   .row(8, kSplit, std::string(kSplitRuns) + std::string(rest) + "*9")
-                                   .row(9, "Average Calls per user: 308.50", "02*24 0F*6 02*50")
-                                   .row(10, "Press <─┘ to continue", "0A*21 " + std::string(rest) + "*59")
-                                   .picture();
+  const std::string expected =
+      Top(cleared, rest)
+          .row(8, kSplit, std::string(kSplitRuns) + std::string(rest) + "*9")
+          .row(9, "Average Calls per user: 308.50", "02*24 0F*6 02*50")
+          .row(10, "Press <─┘ to continue", "0A*21 " + std::string(rest) + "*59")
+          .picture();
   EXPECT_EQ(general.picture(), expected);
   // The user base is not read again.
   EXPECT_EQ(general.app.stats.maleUsers, 2);
@@ -185,7 +201,8 @@ TEST(GeneralStatsTest, AMissingMessageInfoIsReportedAndThePreviousTotalKept) {
   EXPECT_EQ(general.fixture.screen.cell(1, 4).attribute, 12);
   EXPECT_EQ(GetKey(*general.fixture.door), 'y');
   EXPECT_EQ(general.totalMessages(), 77);
-  EXPECT_NE(general.fixture.dir.read("VORN.LOG").find("-!- Warning 'Msginfo.bbs' could not be found!\r\n"),
+  EXPECT_NE(general.fixture.dir.read("VORN.LOG")
+                .find("-!- Warning 'Msginfo.bbs' could not be found!\r\n"),
             std::string::npos);
 
   // One key for the warning, which the screen repeats, one for its prompt.
@@ -200,7 +217,8 @@ TEST(GeneralStatsTest, DamagedMessageInfoEndsInAReadErrorOrATotal) {
   const std::string good = JoinRecords({MessageInfoRecord(1), MessageInfoRecord(2)});
   std::mt19937 random(406);
   std::vector<std::string> files;
-  for (std::size_t length = 0; length <= good.size(); ++length) files.push_back(good.substr(0, length));
+  for (std::size_t length = 0; length <= good.size(); ++length)
+    files.push_back(good.substr(0, length));
   for (int run = 0; run < 20; ++run) {
     std::string bytes(random() % 1500, '\0');
     for (char& byte : bytes) byte = static_cast<char>(random());

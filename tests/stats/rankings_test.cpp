@@ -29,12 +29,14 @@ struct Rankings {
   }
   std::vector<std::int32_t> downloadValues() const {
     std::vector<std::int32_t> values;
-    for (const TransferRankEntry& entry : app.stats.topDownloaders) values.push_back(entry.kilobytes);
+    for (const TransferRankEntry& entry : app.stats.topDownloaders)
+      values.push_back(entry.kilobytes);
     return values;
   }
   // Ten entries holding 100, 90, ..., 10 for u100 .. u10.
   void fillTens() {
-    for (int value = 100; value >= 10; value -= 10) offerDownloader("u" + std::to_string(value), value);
+    for (int value = 100; value >= 10; value -= 10)
+      offerDownloader("u" + std::to_string(value), value);
   }
 };
 
@@ -42,17 +44,18 @@ TEST(RankingsTest, AValueGoesInFrontOfTheFirstSmallerEntryAndTheLastDropsOut) {
   Rankings rankings;
   rankings.fillTens();
   rankings.offerDownloader("new", 95);
-  EXPECT_EQ(rankings.downloaders(),
-            (std::vector<std::string>{"u100", "new", "u90", "u80", "u70", "u60", "u50", "u40", "u30", "u20"}));
-  EXPECT_EQ(rankings.downloadValues(), (std::vector<std::int32_t>{100, 95, 90, 80, 70, 60, 50, 40, 30, 20}));
+  EXPECT_EQ(rankings.downloaders(), (std::vector<std::string>{"u100", "new", "u90", "u80", "u70",
+                                                              "u60", "u50", "u40", "u30", "u20"}));
+  EXPECT_EQ(rankings.downloadValues(),
+            (std::vector<std::int32_t>{100, 95, 90, 80, 70, 60, 50, 40, 30, 20}));
 }
 
 TEST(RankingsTest, OnlyTheTenthIsReplacedByAUserWhoBeatsOnlyIt) {
   Rankings rankings;
   rankings.fillTens();
   rankings.offerDownloader("new", 15);
-  EXPECT_EQ(rankings.downloaders(),
-            (std::vector<std::string>{"u100", "u90", "u80", "u70", "u60", "u50", "u40", "u30", "u20", "new"}));
+  EXPECT_EQ(rankings.downloaders(), (std::vector<std::string>{"u100", "u90", "u80", "u70", "u60",
+                                                              "u50", "u40", "u30", "u20", "new"}));
   for (const std::int32_t value : {10, 5, 0, -1}) rankings.offerDownloader("low", value);
   EXPECT_EQ(rankings.downloaders().back(), "new");
 }
@@ -79,7 +82,8 @@ TEST(RankingsTest, ZeroAndNegativeValuesNeverEnterAndEmptyEntriesStay) {
   rankings.offerDownloader("nothing", 0);
   rankings.offerDownloader("negative", -5);
   rankings.offerDownloader("some", 3);
-  EXPECT_EQ(rankings.downloaders(), (std::vector<std::string>{"some", "", "", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(rankings.downloaders(),
+            (std::vector<std::string>{"some", "", "", "", "", "", "", "", "", ""}));
   EXPECT_EQ(rankings.downloadValues()[1], 0);
 }
 
@@ -118,8 +122,8 @@ TEST(RankingsTest, EachRankingTakesItsOwnValue) {
   user.uploadFiles = 3;
   user.messagesPosted = 4;
   user.timesCalled = 5;
-  for (const Ranking ranking :
-       {Ranking::kTopDownloaders, Ranking::kTopUploaders, Ranking::kTopWriters, Ranking::kTopCallers}) {
+  for (const Ranking ranking : {Ranking::kTopDownloaders, Ranking::kTopUploaders,
+                                Ranking::kTopWriters, Ranking::kTopCallers}) {
     InsertRankEntry(rankings.app, ranking, user);
   }
   const CompiledStats& stats = rankings.app.stats;

@@ -32,11 +32,22 @@ struct Scan {
     session.logFileName = fixture.dir.path() + "/vorn.log";
     session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
                               fixture.dir.path());
-    app.config = StatsConfigBuilder().labelColour(kLabel).valueColour(kValue).progressColour(13)
-                     .promptColour(10).excludedName(1, "Sysop").excludedName(2, "Sysop")
-                     .excludedName(3, "Sysop").excludedName(4, "Sysop").excludedName(5, "Sysop")
-                     .excludedName(6, "Sysop").excludedName(7, "Sysop").excludedName(8, "Sysop")
-                     .excludedName(9, "Sysop").excludedName(10, "Sysop").config();
+    app.config = StatsConfigBuilder()
+                     .labelColour(kLabel)
+                     .valueColour(kValue)
+                     .progressColour(13)
+                     .promptColour(10)
+                     .excludedName(1, "Sysop")
+                     .excludedName(2, "Sysop")
+                     .excludedName(3, "Sysop")
+                     .excludedName(4, "Sysop")
+                     .excludedName(5, "Sysop")
+                     .excludedName(6, "Sysop")
+                     .excludedName(7, "Sysop")
+                     .excludedName(8, "Sysop")
+                     .excludedName(9, "Sysop")
+                     .excludedName(10, "Sysop")
+                     .config();
     for (RangeTable* table : {&app.messageRanges, &app.callRanges, &app.kilobyteRanges}) {
       for (RangeRow& row : table->rows) row = {1, 0};
       table->row(11).lower = 2147483647;
@@ -77,8 +88,7 @@ TEST(UserScanTest, EachRangeRowIsTestedOnItsOwn) {
                    User("b").messagesPosted(15).timesCalled(-10).uploadKb(5),
                    User("c").messagesPosted(25).timesCalled(32768),
                    User("d").messagesPosted(40000),  // widens without sign
-                   User("e").messagesPosted(0),
-                   User("f").messagesPosted(32767)});
+                   User("e").messagesPosted(0), User("f").messagesPosted(32767)});
   scan.run();
   const CompiledStats& stats = scan.app.stats;
   EXPECT_EQ(stats.messageBins, (Bins{2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 2}));
@@ -94,8 +104,7 @@ TEST(UserScanTest, ExcludedUsersCountOnlyInTheTotal) {
   scan.app.config = StatsConfigBuilder(scan.app.config).excludedName(5, "").config();
   scan.app.kilobyteRanges.row(1) = {0, 100000};
   scan.writeUsers({User("Sysop").downloadKb(900).messagesPosted(9).timesCalled(9).sex(1),
-                   User("SYSOP").downloadKb(10).sex(1),
-                   User("").downloadKb(800).sex(2),
+                   User("SYSOP").downloadKb(10).sex(1), User("").downloadKb(800).sex(2),
                    User("Odd").downloadKb(20).sex(3)});
   scan.run();
   const CompiledStats& stats = scan.app.stats;
@@ -137,7 +146,8 @@ TEST(UserScanTest, AgesCountFromTheTwoDigitBirthYear) {
     SCOPED_TRACE(std::to_string(test.year) + " " + test.birthDate);
     Scan scan;
     scan.app.today.year = test.year;
-    CountAgeBand(scan.app, DecodeUserRecord(UserBuilder().birthDate(test.birthDate).record().bytes()));
+    CountAgeBand(scan.app,
+                 DecodeUserRecord(UserBuilder().birthDate(test.birthDate).record().bytes()));
     Bins expected{};
     if (test.band > 0) expected[static_cast<std::size_t>(test.band - 1)] = 1;
     EXPECT_EQ(scan.app.stats.ageBins, expected);
@@ -151,15 +161,16 @@ TEST(UserScanTest, MonthsSinceTheLastCallIgnoreTheYear) {
     int band;
   };
   const MonthCase cases[] = {
-      {2, "11-30-94", 4},  {2, "02-01-90", 1},  {2, "01-15-95", 2}, {1, "12-31-94", 2},
-      {12, "01-01-95", 11}, {12, "xx-01-95", 11}, {5, "", 6},        {2, "03-01-94", 11},
-      {1, "13-01-95", 1},  {5, "99-01-95", 0},  {10, "01-01-95", 10},
+      {2, "11-30-94", 4},   {2, "02-01-90", 1},   {2, "01-15-95", 2},   {1, "12-31-94", 2},
+      {12, "01-01-95", 11}, {12, "xx-01-95", 11}, {5, "", 6},           {2, "03-01-94", 11},
+      {1, "13-01-95", 1},   {5, "99-01-95", 0},   {10, "01-01-95", 10},
   };
   for (const MonthCase& test : cases) {
     SCOPED_TRACE(std::to_string(test.month) + " " + test.lastCall);
     Scan scan;
     scan.app.today.month = test.month;
-    CountLastCallBand(scan.app, DecodeUserRecord(UserBuilder().lastCallDate(test.lastCall).record().bytes()));
+    CountLastCallBand(scan.app,
+                      DecodeUserRecord(UserBuilder().lastCallDate(test.lastCall).record().bytes()));
     Bins expected{};
     if (test.band > 0) expected[static_cast<std::size_t>(test.band - 1)] = 1;
     EXPECT_EQ(scan.app.stats.lastCallBins, expected);
@@ -171,11 +182,14 @@ TEST(UserScanTest, TheSexSplitFollowsTheCountOnRowNine) {
   scan.app.config.view().setStr(stats_config::kSexSplit, 1, "y");
   scan.fixture.door->session.exitInfo().setI32(exit_info::kTotalCalls, 1234);
   std::vector<UserBuilder> users;
-  for (int i = 0; i < 20; ++i) users.push_back(User("u" + std::to_string(i)).sex(i < 12 ? 1 : i < 18 ? 2 : 0));
+  for (int i = 0; i < 20; ++i)
+    users.push_back(User("u" + std::to_string(i)).sex(i < 12 ? 1 : i < 18 ? 2 : 0));
   scan.writeUsers(users);
   scan.run();
-  EXPECT_EQ(scan.row(9), "Total Users: 20 (12 Male (60.00%), 6 Female (30.00%), 2 Unknown (10.00%))");
-  const std::string runs = "02*12 0F*3 02*2 0F*2 02*5 0F*8 02*2 0F*2 02*9 0F*6 02*2 0F*2 02*10 0F*6 02*2 ";
+  EXPECT_EQ(scan.row(9),
+            "Total Users: 20 (12 Male (60.00%), 6 Female (30.00%), 2 Unknown (10.00%))");
+  const std::string runs =
+      "02*12 0F*3 02*2 0F*2 02*5 0F*8 02*2 0F*2 02*9 0F*6 02*2 0F*2 02*10 0F*6 02*2 ";
   EXPECT_EQ(AttributeRuns(scan.fixture.screen, 9).substr(0, runs.size()), runs);
   EXPECT_EQ(scan.row(10), "Average Calls per user: 61.70");
   EXPECT_EQ(CursorRow(*scan.fixture.door), 11);
@@ -197,8 +211,9 @@ TEST(UserScanTest, AnEmptyUserBaseShowsZeroShares) {
 
 TEST(UserScanTest, TheSumsWrapSilently) {
   Scan scan;
-  scan.writeUsers({User("a").downloadKb(2147483647).uploadKb(-2147483647 - 1).downloadFiles(2147483647),
-                   User("b").downloadKb(2).uploadKb(-1).downloadFiles(1)});
+  scan.writeUsers(
+      {User("a").downloadKb(2147483647).uploadKb(-2147483647 - 1).downloadFiles(2147483647),
+       User("b").downloadKb(2).uploadKb(-1).downloadFiles(1)});
   scan.run();
   EXPECT_EQ(scan.app.stats.totalDownloadKb, -2147483647);
   EXPECT_EQ(scan.app.stats.totalUploadKb, 2147483647);
@@ -240,7 +255,8 @@ TEST(UserScanTest, AMissingUserBaseEndsTheRunAfterAKey) {
 
 TEST(UserScanTest, AShortLastRecordIsAReadError) {
   Scan scan;
-  scan.fixture.dir.write("USERS.BBS", UsersFileBytes({User("a").sex(1), User("b").sex(1)}) + "tail");
+  scan.fixture.dir.write("USERS.BBS",
+                         UsersFileBytes({User("a").sex(1), User("b").sex(1)}) + "tail");
   try {
     scan.run();
     FAIL() << "the short record was accepted";
@@ -253,7 +269,8 @@ TEST(UserScanTest, AShortLastRecordIsAReadError) {
 TEST(UserScanTest, TheUserBaseIsFoundInTheMessageBaseDirectory) {
   Scan scan;
   scan.fixture.dir.write("MsgBase/users.bbs", UsersFileBytes({User("a")}));
-  scan.fixture.door->session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
+  scan.fixture.door->session.configRa().setStr(config_ra::kMessageBaseDirectory,
+                                               config_ra::kDirectoryCapacity,
                                                "  " + scan.fixture.dir.path() + "\\MSGBASE  ");
   scan.run();
   EXPECT_EQ(scan.app.stats.totalUsers, 1);
@@ -267,7 +284,8 @@ TEST(UserScanTest, DamagedUserBasesEndInAReadErrorOrFigures) {
                                            User("two").timesCalled(9).lastCallDate("12-01-94")});
   std::mt19937 random(2026);
   std::vector<std::string> files;
-  for (std::size_t length = 0; length <= good.size(); ++length) files.push_back(good.substr(0, length));
+  for (std::size_t length = 0; length <= good.size(); ++length)
+    files.push_back(good.substr(0, length));
   for (int run = 0; run < 40; ++run) {
     std::string bytes(1016 * (random() % 4) + (run % 2 == 0 ? 0 : random() % 1016), '\0');
     for (char& byte : bytes) byte = static_cast<char>(random());

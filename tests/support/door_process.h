@@ -17,9 +17,9 @@ namespace vorn::testing {
 class DoorProcess {
  public:
   struct Options {
-    std::string executable;              // default: the built vorn
-    std::vector<std::string> arguments;  // after the program's name
-    std::string directory;               // its current directory
+    std::string executable;                          // default: the built vorn
+    std::vector<std::string> arguments;              // after the program's name
+    std::string directory;                           // its current directory
     std::map<std::string, std::string> environment;  // added to a minimal one
     bool pseudoTerminal = false;  // the caller on a pty in cooked mode instead of a socket
   };

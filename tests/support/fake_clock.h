@@ -11,9 +11,7 @@ namespace vorn::testing {
 
 class FakeClock final : public Clock {
  public:
-  std::int32_t ticks() override {
-    return static_cast<std::int32_t>(milliseconds_ * 91 / 5000) + 1;
-  }
+  std::int32_t ticks() override { return static_cast<std::int32_t>(milliseconds_ * 91 / 5000) + 1; }
   void sleepMilliseconds(unsigned milliseconds) override {
     milliseconds_ += milliseconds;
     ++sleeps;

@@ -92,7 +92,8 @@ ExpectedScreen::ExpectedScreen(std::uint8_t blankAttribute) {
   for (auto& runs : attributes_) runs = Run(blankAttribute, TextScreen::kColumns);
 }
 
-ExpectedScreen& ExpectedScreen::row(int number, std::string_view text, std::string_view attributes) {
+ExpectedScreen& ExpectedScreen::row(int number, std::string_view text,
+                                    std::string_view attributes) {
   text_[static_cast<std::size_t>(number - 1)] = std::string(text);
   attributes_[static_cast<std::size_t>(number - 1)] = std::string(attributes);
   return *this;

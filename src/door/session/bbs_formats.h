@@ -13,19 +13,19 @@ constexpr std::size_t kSize = 1016;
 constexpr std::size_t kName = 0, kNameCapacity = 35;
 constexpr std::size_t kCity = 36, kCityCapacity = 25;
 constexpr std::size_t kLastCallDate = 425, kDateCapacity = 8;  // MM-DD-YY
-constexpr std::size_t kAttribute = 434;   // bit 1 clear-screen codes, bit 3 ANSI
-constexpr std::size_t kAttribute2 = 435;  // bit 1 AVATAR
+constexpr std::size_t kAttribute = 434;       // bit 1 clear-screen codes, bit 3 ANSI
+constexpr std::size_t kAttribute2 = 435;      // bit 1 AVATAR
 constexpr std::size_t kMessagesPosted = 448;  // unsigned 16-bit
 constexpr std::size_t kSecurity = 450;        // unsigned 16-bit
 constexpr std::size_t kTimesCalled = 456;     // signed 32-bit
 constexpr std::size_t kUploadFiles = 460, kDownloadFiles = 464;  // signed 32-bit
 constexpr std::size_t kUploadKb = 468, kDownloadKb = 472;        // signed 32-bit
-constexpr std::size_t kMinutesUsed = 480;   // unsigned 16-bit, today
-constexpr std::size_t kScreenLength = 482;  // unsigned 16-bit
-constexpr std::size_t kBirthDate = 896;     // MM-DD-YY
-constexpr std::size_t kLanguage = 915;      // unsigned 8-bit
-constexpr std::size_t kDateFormat = 916;    // 1 DD-MM-YY .. 4 DD-Mmm-YY
-constexpr std::size_t kSex = 961;           // 0 unknown, 1 male, 2 female
+constexpr std::size_t kMinutesUsed = 480;                        // unsigned 16-bit, today
+constexpr std::size_t kScreenLength = 482;                       // unsigned 16-bit
+constexpr std::size_t kBirthDate = 896;                          // MM-DD-YY
+constexpr std::size_t kLanguage = 915;                           // unsigned 8-bit
+constexpr std::size_t kDateFormat = 916;                         // 1 DD-MM-YY .. 4 DD-Mmm-YY
+constexpr std::size_t kSex = 961;                                // 0 unknown, 1 male, 2 female
 
 constexpr unsigned kAttributeClearScreen = 0x02;
 constexpr unsigned kAttributeDorInfo = 0x04;
@@ -36,9 +36,9 @@ constexpr unsigned kAttribute2Avatar = 0x02;
 
 namespace exit_info {
 constexpr std::size_t kSize = 2363;
-constexpr std::size_t kSpeed = 0;        // unsigned 16-bit, 0 = local
-constexpr std::size_t kTotalCalls = 2;   // signed 32-bit
-constexpr std::size_t kUser = 241;       // a user_record
+constexpr std::size_t kSpeed = 0;         // unsigned 16-bit, 0 = local
+constexpr std::size_t kTotalCalls = 2;    // signed 32-bit
+constexpr std::size_t kUser = 241;        // a user_record
 constexpr std::size_t kTimeLimit = 1293;  // unsigned 16-bit, minutes
 constexpr std::size_t kTimeOfCreation = 1307, kTimeOfCreationCapacity = 5;  // "HH:MM"
 constexpr std::size_t kChatRequested = 1317;
@@ -91,7 +91,7 @@ constexpr std::size_t kLine = 0;
 constexpr std::size_t kName = 1, kNameCapacity = 35;
 constexpr std::size_t kHandle = 37, kHandleCapacity = 35;
 constexpr std::size_t kCity = 73, kCityCapacity = 25;
-constexpr std::size_t kSpeed = 99;        // unsigned 16-bit
+constexpr std::size_t kSpeed = 99;         // unsigned 16-bit
 constexpr std::size_t kTimesCalled = 101;  // signed 32-bit
 constexpr std::size_t kLogOnTime = 105, kLogOffTime = 111, kTimeCapacity = 5;
 constexpr std::size_t kAttribute = 117;  // 1: passed over

@@ -20,7 +20,8 @@ std::uint32_t ConstByteView::u32(std::size_t offset) const {
 std::string ConstByteView::str(std::size_t offset, std::size_t capacity) const {
   if (offset >= bytes_.size()) return {};
   const std::size_t available = bytes_.size() - offset - 1;
-  const std::size_t length = std::min({static_cast<std::size_t>(bytes_[offset]), capacity, available});
+  const std::size_t length =
+      std::min({static_cast<std::size_t>(bytes_[offset]), capacity, available});
   return chars(offset + 1, length);
 }
 

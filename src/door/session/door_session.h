@@ -45,11 +45,15 @@ struct DoorSession {
   ConstByteView configRa() const { return ConstByteView(std::span(ConfigRaImage)); }
   ConstByteView modemRa() const { return ConstByteView(std::span(ModemRaImage)); }
   // The caller's user record inside the drop file.
-  ByteView caller() { return ByteView(std::span(ExitInfoImage).subspan(exit_info::kUser, user_record::kSize)); }
+  ByteView caller() {
+    return ByteView(std::span(ExitInfoImage).subspan(exit_info::kUser, user_record::kSize));
+  }
   ConstByteView caller() const {
     return ConstByteView(std::span(ExitInfoImage).subspan(exit_info::kUser, user_record::kSize));
   }
-  std::string callerName() const { return caller().str(user_record::kName, user_record::kNameCapacity); }
+  std::string callerName() const {
+    return caller().str(user_record::kName, user_record::kNameCapacity);
+  }
   std::uint16_t screenLength() const { return caller().u16(user_record::kScreenLength); }
 };
 

@@ -32,12 +32,15 @@ constexpr std::uint8_t kClearScreenAttribute = 3;
 constexpr std::size_t kLongestSequence = 259;  // ^V ^Y n, 255 pattern bytes, count
 
 namespace command {
-constexpr std::uint8_t kAttribute = 1, kBlink = 2, kUp = 3, kDown = 4, kLeft = 5, kRight = 6, kClearToEnd = 7,
-                       kGoTo = 8, kInsertMode = 9, kScrollUp = 10, kScrollDown = 11, kClearArea = 12,
-                       kFillArea = 13, kDeleteChar = 14, kRepeatPattern = 25;
+constexpr std::uint8_t kAttribute = 1, kBlink = 2, kUp = 3, kDown = 4, kLeft = 5, kRight = 6,
+                       kClearToEnd = 7, kGoTo = 8, kInsertMode = 9, kScrollUp = 10,
+                       kScrollDown = 11, kClearArea = 12, kFillArea = 13, kDeleteChar = 14,
+                       kRepeatPattern = 25;
 }
 
-std::uint8_t At(std::string_view sequence, std::size_t index) { return static_cast<std::uint8_t>(sequence[index]); }
+std::uint8_t At(std::string_view sequence, std::size_t index) {
+  return static_cast<std::uint8_t>(sequence[index]);
+}
 
 void NoteRemoteAttribute(Door& door, std::uint8_t attribute) {
   if (!door.output.localOnlyOutput) door.output.remoteAttribute = attribute;
@@ -203,8 +206,11 @@ void AvatarInterpreter::scroll(std::string_view sequence, bool up) {
   TextScreen& screen = door_.screen;
   const int lastRow = LastUsableRow(door_);
   const auto row = [lastRow](std::uint8_t value) { return std::clamp<int>(value, 1, lastRow); };
-  const auto column = [](std::uint8_t value) { return std::clamp<int>(value, 1, TextScreen::kColumns); };
-  const Window area{column(At(sequence, 4)), row(At(sequence, 3)), column(At(sequence, 6)), row(At(sequence, 5))};
+  const auto column = [](std::uint8_t value) {
+    return std::clamp<int>(value, 1, TextScreen::kColumns);
+  };
+  const Window area{column(At(sequence, 4)), row(At(sequence, 3)), column(At(sequence, 6)),
+                    row(At(sequence, 5))};
   if (area.top > area.bottom || area.left > area.right) return;
 
   const int lines = At(sequence, 2);
@@ -242,7 +248,8 @@ void AvatarInterpreter::fill(std::uint8_t attribute, std::uint8_t ch, int height
 void AvatarInterpreter::deleteCharacter() {
   TextScreen& screen = door_.screen;
   const int row = screen.absoluteRow();
-  for (int x = screen.absoluteColumn(); x < TextScreen::kColumns; ++x) screen.setCell(x, row, screen.cell(x + 1, row));
+  for (int x = screen.absoluteColumn(); x < TextScreen::kColumns; ++x)
+    screen.setCell(x, row, screen.cell(x + 1, row));
   screen.setCell(TextScreen::kColumns, row, Cell{' ', door_.output.remoteAttribute});
 }
 
@@ -257,6 +264,8 @@ void AvatarInterpreter::repeatPattern(std::string_view sequence) {
   for (int copy = 0; copy < copies; ++copy) Write(door_, pattern);
 }
 
-void InterpretAvatar(Door& door, std::uint8_t byte, std::string& text) { AvatarInterpreter(door, text).feed(byte); }
+void InterpretAvatar(Door& door, std::uint8_t byte, std::string& text) {
+  AvatarInterpreter(door, text).feed(byte);
+}
 
 }  // namespace vorn

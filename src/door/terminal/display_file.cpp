@@ -43,7 +43,8 @@ std::string LanguageDirectory(const Door& door) {
 }
 
 std::string BbsTextDirectory(const Door& door) {
-  return AddBackslash(door.session.configRa().str(config_ra::kDisplayDirectory, config_ra::kDirectoryCapacity));
+  return AddBackslash(
+      door.session.configRa().str(config_ra::kDisplayDirectory, config_ra::kDirectoryCapacity));
 }
 
 std::optional<DosFile> OpenAsGiven(const Door& door, const std::string& name) {
@@ -70,7 +71,8 @@ std::optional<DosFile> OpenDisplayFile(const Door& door, const std::string& name
   const bool triedAnsi = attempt(ansi || triedAvatar, language + ".ANS");
   attempt((!ansi && !avatar) || triedAvatar || triedAnsi, language + ".ASC");
 
-  for (const std::string& directory : {door.session.programDir, std::string(), BbsTextDirectory(door)}) {
+  for (const std::string& directory :
+       {door.session.programDir, std::string(), BbsTextDirectory(door)}) {
     attempt(avatar, directory + name + ".AVT");
     attempt(ansi, directory + name + ".ANS");
     attempt(true, directory + name + ".ASC");
@@ -182,7 +184,8 @@ std::uint8_t TakeAbortKey(Door& door) {
   return key;
 }
 
-std::uint8_t DisplayFile(Door& door, std::string_view name, std::string_view abortKeys, bool pause) {
+std::uint8_t DisplayFile(Door& door, std::string_view name, std::string_view abortKeys,
+                         bool pause) {
   std::optional<DosFile> file = OpenDisplayFile(door, std::string(name));
   if (!file) return display_result::kNoFile;
 

@@ -53,7 +53,8 @@ void CountTicks(Door& door) {
   if (now > guard.lastTick && guard.lastTick > 0) {
     const auto elapsed = static_cast<std::uint16_t>(now - guard.lastTick);
     guard.idleTicks = static_cast<std::uint16_t>(guard.idleTicks + elapsed);
-    if (!guard.timeFrozen) guard.minuteTicks = static_cast<std::uint16_t>(guard.minuteTicks + elapsed);
+    if (!guard.timeFrozen)
+      guard.minuteTicks = static_cast<std::uint16_t>(guard.minuteTicks + elapsed);
   }
   guard.lastTick = now;
 }
@@ -82,7 +83,8 @@ void AdjustTime(Door& door, std::int16_t minutes) {
     const std::uint16_t left = MinutesLeft(door);
     const std::uint16_t used = MinutesUsed(door);
     if (minutes > 0) {
-      SetMinutes(door, static_cast<std::uint16_t>(left + 1), used > 0 ? static_cast<std::uint16_t>(used - 1) : 0);
+      SetMinutes(door, static_cast<std::uint16_t>(left + 1),
+                 used > 0 ? static_cast<std::uint16_t>(used - 1) : 0);
     } else {
       SetMinutes(door, static_cast<std::uint16_t>(left - 1), static_cast<std::uint16_t>(used + 1));
     }
@@ -95,7 +97,8 @@ void CheckInactivity(Door& door) {
   if (static_cast<std::uint16_t>(guard.idleTicks - guard.idleMark) <= kTicksPerMinute) return;
   guard.idleMark = guard.idleTicks;
   if (guard.perIdleMinuteHook == nullptr) return;
-  if (!guard.perIdleMinuteHook(door, static_cast<std::uint16_t>(guard.idleTicks / kTicksPerMinute))) return;
+  if (!guard.perIdleMinuteHook(door, static_cast<std::uint16_t>(guard.idleTicks / kTicksPerMinute)))
+    return;
   WriteLogLine(door, "Keyboard inactivity timeout. User disconnected.");
   SetDtr(door, false);
   throw ProgramExit{0};
@@ -106,8 +109,8 @@ void DoorDelay(Door& door, std::uint16_t milliseconds) {
     door.clock.sleepMilliseconds(milliseconds);
     return;
   }
-  const std::int32_t ticks = (static_cast<std::int32_t>(milliseconds) + kMillisecondsPerTick / 2) /
-                             kMillisecondsPerTick;
+  const std::int32_t ticks =
+      (static_cast<std::int32_t>(milliseconds) + kMillisecondsPerTick / 2) / kMillisecondsPerTick;
   const std::int32_t target = door.clock.ticks() + ticks;
   while (door.clock.ticks() < target) {
     PollInput(door);  // keys typed meanwhile stay queued
@@ -117,8 +120,8 @@ void DoorDelay(Door& door, std::uint16_t milliseconds) {
 
 void WarnTimeLeft(Door& door, std::uint16_t minutesLeft) {
   if (minutesLeft >= 1 && minutesLeft <= 3) {
-    WriteLine(door, GetText(door, kTextTimeRemaining), ' ', minutesLeft, ' ', GetText(door, kTextMinutes), '!',
-              kBell);
+    WriteLine(door, GetText(door, kTextTimeRemaining), ' ', minutesLeft, ' ',
+              GetText(door, kTextMinutes), '!', kBell);
   } else if (minutesLeft == 0) {
     WriteLine(door, GetText(door, kTextDailyLimit));
     DrainOutput(door);

@@ -37,7 +37,8 @@ void EndOfKeyboard(Door& door) {
 // the handler.
 class HotkeyScope {
  public:
-  explicit HotkeyScope(Door& door) : door_(door), savedAbortKeys_(std::move(door.output.abortKeys)) {
+  explicit HotkeyScope(Door& door)
+      : door_(door), savedAbortKeys_(std::move(door.output.abortKeys)) {
     door_.output.abortKeys.clear();
     door_.input.hotkeysEnabled = false;
   }

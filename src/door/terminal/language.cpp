@@ -126,7 +126,8 @@ std::optional<std::string> ReadText(Door& door, std::uint16_t number) {
   std::int64_t end = fileSize + 1;
   if (number < door.language.textCount) {
     std::uint16_t nextStored = 0;
-    if (!ReadWord(file, 2 * (static_cast<std::int64_t>(number) + 1), nextStored)) return std::nullopt;
+    if (!ReadWord(file, 2 * (static_cast<std::int64_t>(number) + 1), nextStored))
+      return std::nullopt;
     end = TextStart(nextStored);
   }
   // The length is a byte: a next start before this one wraps, as it always did.

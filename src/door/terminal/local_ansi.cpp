@@ -45,7 +45,8 @@ void LocalAnsi::finish(std::uint8_t final) {
       break;
     case 'H':
     case 'f':
-      screen.moveCursor(std::max<int>(state_.parameters[1], 1), std::max<int>(state_.parameters[0], 1));
+      screen.moveCursor(std::max<int>(state_.parameters[1], 1),
+                        std::max<int>(state_.parameters[0], 1));
       break;
     case 'J':  // only the whole screen
       if (state_.parameters[0] == 2) screen.clearWindow();
@@ -126,6 +127,8 @@ void LocalAnsi::applyColour(std::uint8_t parameter, std::uint8_t before) {
   screen.setAttribute(result);
 }
 
-void InterpretLocalAnsi(Door& door, std::uint8_t ch) { LocalAnsi(door, door.output.ansiPending).feed(ch); }
+void InterpretLocalAnsi(Door& door, std::uint8_t ch) {
+  LocalAnsi(door, door.output.ansiPending).feed(ch);
+}
 
 }  // namespace vorn

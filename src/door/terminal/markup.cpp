@@ -34,19 +34,21 @@ constexpr std::size_t kColourCodeLength = 3;  // placeholder and two hex digits
 constexpr std::size_t kTextCodeLength = 4;    // placeholder and three digits
 constexpr char kBackquote = '`';
 
-constexpr std::uint8_t kWaitForEnter = 1;   // ^A
-constexpr std::uint8_t kUserMacro = 6;      // ^F
-constexpr std::uint8_t kBell = 7;           // ^G
-constexpr std::uint8_t kSystemMacro = 11;   // ^K
-constexpr std::uint8_t kPause = 23;         // ^W
-constexpr std::uint8_t kEndOfFile = 26;     // ^Z
+constexpr std::uint8_t kWaitForEnter = 1;  // ^A
+constexpr std::uint8_t kUserMacro = 6;     // ^F
+constexpr std::uint8_t kBell = 7;          // ^G
+constexpr std::uint8_t kSystemMacro = 11;  // ^K
+constexpr std::uint8_t kPause = 23;        // ^W
+constexpr std::uint8_t kEndOfFile = 26;    // ^Z
 constexpr std::uint16_t kPauseMilliseconds = 1000;
 
 bool IsCodeLetter(std::uint8_t upper) {
-  return (upper >= 'A' && upper <= 'D') || (upper >= 'F' && upper <= 'H') || upper == 'L' || upper == 'X' ||
-         upper == 'Y';
+  return (upper >= 'A' && upper <= 'D') || (upper >= 'F' && upper <= 'H') || upper == 'L' ||
+         upper == 'X' || upper == 'Y';
 }
-bool IsArgumentCharacter(std::uint8_t ch) { return ch == '+' || ch == ',' || ch == '-' || (ch >= '0' && ch <= '9'); }
+bool IsArgumentCharacter(std::uint8_t ch) {
+  return ch == '+' || ch == ',' || ch == '-' || (ch >= '0' && ch <= '9');
+}
 // What a code may hold after its backquote (upper-cased).
 bool IsCodeCharacter(std::uint8_t upper) {
   return IsArgumentCharacter(upper) || upper == ':' || upper == kBackquote || IsCodeLetter(upper);
@@ -80,7 +82,8 @@ void MarkupExpander::feed(std::uint8_t ch) {
   if (!output.textCodePending.empty()) return feedTextCode(ch);
   if (output.macroPending == MacroIntroducer::kSystemInformation) return feedSystemMacro(ch);
   if (output.macroPending == MacroIntroducer::kUserInformation) return feedUserMacro(ch);
-  if (output.markupEnabled && (ch == kBackquote || !output.markupPending.empty())) return feedMarkup(ch);
+  if (output.markupEnabled && (ch == kBackquote || !output.markupPending.empty()))
+    return feedMarkup(ch);
   feedOrdinary(ch);
 }
 
@@ -169,7 +172,8 @@ void MarkupExpander::carryOut(std::string_view code) {
   const std::size_t comma = argument.find(',');
   switch (letter) {
     case 'A':  // attribute, for callers who see colour
-      if (door.session.ansi || door.session.avatar) door.screen.setAttribute(AsByte(ToInteger(argument)));
+      if (door.session.ansi || door.session.avatar)
+        door.screen.setAttribute(AsByte(ToInteger(argument)));
       SyncRemoteColour(door);
       return;
     case 'F':
@@ -197,7 +201,8 @@ void MarkupExpander::carryOut(std::string_view code) {
       return;
     case 'D':  // character code and count
       if (comma == std::string_view::npos) return;
-      RepeatChar(door, AsByte(ToInteger(argument.substr(0, comma))), AsByte(ToInteger(argument.substr(comma + 1))));
+      RepeatChar(door, AsByte(ToInteger(argument.substr(0, comma))),
+                 AsByte(ToInteger(argument.substr(comma + 1))));
       return;
     default:  // "C" acts only at the start of a chunk
       return;
@@ -229,14 +234,15 @@ void MarkupExpander::feedOrdinary(std::uint8_t ch) {
 }
 
 bool StartsCentred(std::string_view chunk) {
-  return chunk.size() >= 3 && chunk[0] == kBackquote && UpCaseChar(static_cast<std::uint8_t>(chunk[1])) == 'C' &&
-         chunk[2] == ':';
+  return chunk.size() >= 3 && chunk[0] == kBackquote &&
+         UpCaseChar(static_cast<std::uint8_t>(chunk[1])) == 'C' && chunk[2] == ':';
 }
 
 int CentringColumn(Door& door, std::string_view chunk) {
   std::string copy(chunk);
   // Markup codes take no room.
-  for (std::size_t at = copy.find(kBackquote); at != std::string::npos; at = copy.find(kBackquote, at)) {
+  for (std::size_t at = copy.find(kBackquote); at != std::string::npos;
+       at = copy.find(kBackquote, at)) {
     std::size_t end = at + 1;
     while (end < copy.size()) {
       const std::uint8_t upper = UpCaseChar(static_cast<std::uint8_t>(copy[end]));

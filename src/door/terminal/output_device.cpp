@@ -42,7 +42,8 @@ constexpr std::size_t kAbortKeysCapacity = 255;
 using ByteTable = std::array<bool, 256>;
 constexpr ByteTable ActingBytes(bool markup) {
   ByteTable acting{};
-  for (const int byte : {1, 6, 7, 11, 12, 22, 23, 25, 26}) acting[static_cast<std::size_t>(byte)] = true;
+  for (const int byte : {1, 6, 7, 11, 12, 22, 23, 25, 26})
+    acting[static_cast<std::size_t>(byte)] = true;
   acting['`'] = markup;
   return acting;
 }
@@ -57,7 +58,8 @@ bool NoCodeOpen(const OutputState& output) {
 
 // Console control bytes that insert mode leaves alone.
 bool MovesOnly(std::uint8_t ch) {
-  return ch == 7 || ch == kBackspace || ch == 9 || ch == 10 || ch == kCarriageReturn || ch == kEscape;
+  return ch == 7 || ch == kBackspace || ch == 9 || ch == 10 || ch == kCarriageReturn ||
+         ch == kEscape;
 }
 
 // A key taken while a display watches its abort keys: one of them stops the
@@ -107,7 +109,8 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
   LocalAnsi ansi(door, output.ansiPending);
   std::size_t index = 0;
   while (index < run.size()) {
-    while (index < run.size() && (output.ansiPending.escape || run[index] == kEscape)) ansi.feed(run[index++]);
+    while (index < run.size() && (output.ansiPending.escape || run[index] == kEscape))
+      ansi.feed(run[index++]);
     while (index < run.size() && run[index] != kEscape) screen.put(run[index++]);
   }
 }
@@ -134,7 +137,8 @@ void DeviceWrite(Door& door, std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t room = DeviceState::kBufferSize - device.position;
     const std::size_t taken = std::min(room, bytes.size());
-    std::copy_n(bytes.begin(), taken, device.buffer.begin() + static_cast<std::ptrdiff_t>(device.position));
+    std::copy_n(bytes.begin(), taken,
+                device.buffer.begin() + static_cast<std::ptrdiff_t>(device.position));
     device.position += taken;
     bytes.remove_prefix(taken);
     if (device.position == DeviceState::kBufferSize) {
@@ -198,7 +202,9 @@ void ProcessOutputBuffer(Door& door) {
   if (door.mirror != nullptr) door.mirror->refresh(door.screen);
 }
 
-void ExpandMarkup(Door& door, std::uint8_t ch, std::string& text) { MarkupExpander(door, text).feed(ch); }
+void ExpandMarkup(Door& door, std::uint8_t ch, std::string& text) {
+  MarkupExpander(door, text).feed(ch);
+}
 
 void ShowLocalChar(Door& door, std::uint8_t ch) { ShowOnScreen(door, ch); }
 

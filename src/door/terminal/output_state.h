@@ -9,7 +9,11 @@
 
 namespace vorn {
 
-enum class MacroIntroducer : std::uint8_t { kNone, kUserInformation /* ^F */, kSystemInformation /* ^K */ };
+enum class MacroIntroducer : std::uint8_t {
+  kNone,
+  kUserInformation /* ^F */,
+  kSystemInformation /* ^K */
+};
 
 struct AnsiPending {
   bool escape = false;
@@ -23,15 +27,15 @@ struct AnsiPending {
 struct OutputState {
   bool localOnlyOutput = false;
   bool markupEnabled = true;
-  std::string markupPending;       // capacity 10
-  std::string avatarPending;       // capacity 255
+  std::string markupPending;  // capacity 10
+  std::string avatarPending;  // capacity 255
   MacroIntroducer macroPending = MacroIntroducer::kNone;
-  std::string colourCodePending;   // capacity 3
-  std::string textCodePending;     // capacity 4
+  std::string colourCodePending;  // capacity 3
+  std::string textCodePending;    // capacity 4
   AnsiPending ansiPending;
   std::uint8_t remoteAttribute = 0;
   bool insertMode = false;
-  std::string abortKeys;           // capacity 255; first byte 0: one was pressed
+  std::string abortKeys;  // capacity 255; first byte 0: one was pressed
   // An AVATAR pattern repeat is being written: a repeat inside it is dropped,
   // so a pattern cannot make the output grow without end.
   bool patternRepeating = false;

@@ -14,13 +14,13 @@ struct CaseMapping {
 };
 // The CP437 letters with both forms that the door upper-cases.
 constexpr std::array<CaseMapping, 8> kAccentedCapitals{{{0x81, 0x9A},
-                                                         {0x82, 0x90},
-                                                         {0x84, 0x8E},
-                                                         {0x86, 0x8F},
-                                                         {0x87, 0x80},
-                                                         {0x91, 0x92},
-                                                         {0x94, 0x99},
-                                                         {0xA4, 0xA5}}};
+                                                        {0x82, 0x90},
+                                                        {0x84, 0x8E},
+                                                        {0x86, 0x8F},
+                                                        {0x87, 0x80},
+                                                        {0x91, 0x92},
+                                                        {0x94, 0x99},
+                                                        {0xA4, 0xA5}}};
 }  // namespace
 
 std::uint8_t UpCaseChar(std::uint8_t ch) {

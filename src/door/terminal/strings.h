@@ -49,9 +49,12 @@ inline std::string LiteralText(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
   for (const char ch : text) {
-    if (ch == '`') shown += "``";
-    else if (static_cast<unsigned char>(ch) < 32) shown += ' ';
-    else shown += ch;
+    if (ch == '`')
+      shown += "``";
+    else if (static_cast<unsigned char>(ch) < 32)
+      shown += ' ';
+    else
+      shown += ch;
   }
   return shown;
 }

@@ -80,21 +80,30 @@ void InstallHotkeys(Door& door) {
   table[scan::kDown] = OneMinuteLess;
   door.input.hotkeysEnabled = true;
   const LocalDateTime now = door.clock.now();
-  door.sysop.lineNoise.seed(static_cast<unsigned>(door.clock.ticks()) +
-                            static_cast<unsigned>(((now.day * 24 + now.hour) * 60 + now.minute) * 60 + now.second));
+  door.sysop.lineNoise.seed(
+      static_cast<unsigned>(door.clock.ticks()) +
+      static_cast<unsigned>(((now.day * 24 + now.hour) * 60 + now.minute) * 60 + now.second));
 }
 
 std::string UserInformationMacro(Door& door, std::uint8_t code) {
   const ConstByteView caller = door.session.caller();
   switch (UpCaseChar(code)) {
-    case 'A': return door.session.callerName();
-    case 'B': return caller.str(user_record::kCity, user_record::kCityCapacity);
-    case 'C': return Decimal(caller.u16(user_record::kSecurity));
-    case 'D': return Decimal(MinutesLeft(door));
-    case 'E': return Decimal(caller.u16(user_record::kMinutesUsed));
-    case 'F': return Decimal(caller.i32(user_record::kTimesCalled));
-    case 'G': return Decimal(caller.u16(user_record::kMessagesPosted));
-    default: return {};
+    case 'A':
+      return door.session.callerName();
+    case 'B':
+      return caller.str(user_record::kCity, user_record::kCityCapacity);
+    case 'C':
+      return Decimal(caller.u16(user_record::kSecurity));
+    case 'D':
+      return Decimal(MinutesLeft(door));
+    case 'E':
+      return Decimal(caller.u16(user_record::kMinutesUsed));
+    case 'F':
+      return Decimal(caller.i32(user_record::kTimesCalled));
+    case 'G':
+      return Decimal(caller.u16(user_record::kMessagesPosted));
+    default:
+      return {};
   }
 }
 
@@ -108,10 +117,14 @@ std::string SystemInformationMacro(Door& door, std::uint8_t code) {
       const LocalDateTime now = door.clock.now();
       return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
     }
-    case 'C': return door.session.bbsName;
-    case 'D': return door.session.sysopName;
-    case 'E': return Decimal(door.session.nodeNumber);
-    default: return {};
+    case 'C':
+      return door.session.bbsName;
+    case 'D':
+      return door.session.sysopName;
+    case 'E':
+      return Decimal(door.session.nodeNumber);
+    default:
+      return {};
   }
 }
 

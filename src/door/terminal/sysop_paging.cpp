@@ -16,16 +16,20 @@ constexpr std::string_view kPageStatFile = "PageStat.RA";
 
 std::uint8_t PagingState(std::uint8_t key) {
   switch (UpCaseChar(key)) {
-    case 'H': return 1;
-    case 'O': return 2;
-    case 'N': return 3;
-    default: return 0;
+    case 'H':
+      return 1;
+    case 'O':
+      return 2;
+    case 'N':
+      return 3;
+    default:
+      return 0;
   }
 }
 
 void StorePagingState(Door& door, std::uint8_t state) {
-  OpenResult created = door.files.create(door.session.raSystemDir + std::string(kPageStatFile),
-                                         Sharing::kExclusive);
+  OpenResult created =
+      door.files.create(door.session.raSystemDir + std::string(kPageStatFile), Sharing::kExclusive);
   // The BBS reads the file when it next pages; a file that cannot be written
   // leaves its paging as it was, nothing more.
   if (!created.ok()) return;

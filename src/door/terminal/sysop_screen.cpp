@@ -26,8 +26,9 @@ SavedScreen SaveScreen(const TextScreen& screen) {
 void RestoreScreen(TextScreen& screen, const SavedScreen& saved) {
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      screen.setCell(column, row,
-                     saved.cells[static_cast<std::size_t>((row - 1) * TextScreen::kColumns + column - 1)]);
+      screen.setCell(
+          column, row,
+          saved.cells[static_cast<std::size_t>((row - 1) * TextScreen::kColumns + column - 1)]);
     }
   }
   screen.setWindow(saved.window);
@@ -66,7 +67,8 @@ PcKey LocalKeyReader::next() {
   }
 }
 
-StatusRowsPrompt::StatusRowsPrompt(Door& door) : door_(door), statusLineWasShown_(StatusLineShown(door)) {
+StatusRowsPrompt::StatusRowsPrompt(Door& door)
+    : door_(door), statusLineWasShown_(StatusLineShown(door)) {
   for (int row = 0; row < 2; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       saved_[static_cast<std::size_t>(row * TextScreen::kColumns + column - 1)] =
@@ -88,8 +90,9 @@ StatusRowsPrompt::~StatusRowsPrompt() {
   }
   for (int row = 0; row < 2; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      door_.screen.setCell(column, kFirstStatusRow + row,
-                           saved_[static_cast<std::size_t>(row * TextScreen::kColumns + column - 1)]);
+      door_.screen.setCell(
+          column, kFirstStatusRow + row,
+          saved_[static_cast<std::size_t>(row * TextScreen::kColumns + column - 1)]);
     }
   }
 }

@@ -36,7 +36,8 @@ void ChangeSecurity(Door& door) {
     if (key.extended()) continue;
     if (key.code == kEscape) return;
     if (key.code == kEnter) {
-      if (!digits.empty()) caller.setU16(user_record::kSecurity, static_cast<std::uint16_t>(ToInteger(digits)));
+      if (!digits.empty())
+        caller.setU16(user_record::kSecurity, static_cast<std::uint16_t>(ToInteger(digits)));
       return;
     }
     if (key.code == kBackspace || key.code == kDelete) {
@@ -45,7 +46,8 @@ void ChangeSecurity(Door& door) {
       continue;
     }
     if (key.code < '0' || key.code > '9') continue;
-    const std::int32_t value = ToInteger((replacing ? std::string() : digits) + static_cast<char>(key.code));
+    const std::int32_t value =
+        ToInteger((replacing ? std::string() : digits) + static_cast<char>(key.code));
     replacing = false;
     if (value <= kHighestSecurity) digits = Decimal(value);
   }

@@ -3,12 +3,13 @@
 // with the host terminal handed back in its ordinary mode; the door waits for
 // it with session time stopped. Only a door running in a host terminal has a
 // sysop at the keyboard to use it.
-#include <csignal>
-#include <cstdio>
-#include <cerrno>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
 
 #include "door/door.h"
 #include "door/terminal/guard.h"

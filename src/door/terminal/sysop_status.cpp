@@ -53,7 +53,9 @@ void Place(std::string& row, int column, std::string_view text) {
 
 std::string TwoDigits(int value) { return PadLeft(Decimal(value), 2, '0'); }
 
-bool ChatRequested(const Door& door) { return door.session.exitInfo().u8(exit_info::kChatRequested) != 0; }
+bool ChatRequested(const Door& door) {
+  return door.session.exitInfo().u8(exit_info::kChatRequested) != 0;
+}
 
 void PaintTimeField(Door& door) {
   const std::uint16_t minutes = MinutesLeft(door);
@@ -61,7 +63,8 @@ void PaintTimeField(Door& door) {
   PaintCells(door, kMinutesColumn, kFirstStatusRow + 1, RightAligned(minutes, kMinutesWidth),
              StatusAttribute(door));
   if (chat) {
-    PaintCells(door, kChatMarkerColumn, kFirstStatusRow + 1, kChatMarker, ChatMarkerAttribute(door));
+    PaintCells(door, kChatMarkerColumn, kFirstStatusRow + 1, kChatMarker,
+               ChatMarkerAttribute(door));
   } else {
     PaintCells(door, kChatMarkerColumn, kFirstStatusRow + 1, std::string(kChatMarker.size(), ' '),
                StatusAttribute(door));
@@ -89,8 +92,9 @@ void PaintStandardPage(Door& door) {
 void PaintClockPage(Door& door) {
   const LocalDateTime now = door.clock.now();
   PaintStatusRow(door, kFirstStatusRow,
-                 " Date: " + TwoDigits(now.day) + "-" + TwoDigits(now.month) + "-" + Decimal(now.year) +
-                     "   Time: " + TwoDigits(now.hour) + ":" + TwoDigits(now.minute));
+                 " Date: " + TwoDigits(now.day) + "-" + TwoDigits(now.month) + "-" +
+                     Decimal(now.year) + "   Time: " + TwoDigits(now.hour) + ":" +
+                     TwoDigits(now.minute));
   PaintStatusRow(door, kFirstStatusRow + 1,
                  " " + door.session.bbsName + "   Sysop: " + door.session.sysopName + "   Node " +
                      Decimal(door.session.nodeNumber));
@@ -105,18 +109,19 @@ void PaintCountersPage(Door& door) {
                      "   Minutes used today: " + Decimal(caller.u16(user_record::kMinutesUsed)));
   PaintStatusRow(door, kFirstStatusRow + 1,
                  " Uploads: " + Decimal(caller.i32(user_record::kUploadFiles)) + " files, " +
-                     Decimal(caller.i32(user_record::kUploadKb)) + " KB   Downloads: " +
-                     Decimal(caller.i32(user_record::kDownloadFiles)) + " files, " +
-                     Decimal(caller.i32(user_record::kDownloadKb)) + " KB");
+                     Decimal(caller.i32(user_record::kUploadKb)) +
+                     " KB   Downloads: " + Decimal(caller.i32(user_record::kDownloadFiles)) +
+                     " files, " + Decimal(caller.i32(user_record::kDownloadKb)) + " KB");
 }
 
 void PaintLinePage(Door& door) {
   const DoorSession& session = door.session;
   const std::string emulation = session.avatar ? "AVATAR" : session.ansi ? "ANSI" : "Plain";
-  PaintStatusRow(door, kFirstStatusRow,
-                 std::string(" Line: ") +
-                     (session.localSession ? std::string("Local") : Decimal(session.speed) + " bps") +
-                     "   Emulation: " + emulation + "   Node: " + Decimal(session.nodeNumber));
+  PaintStatusRow(
+      door, kFirstStatusRow,
+      std::string(" Line: ") +
+          (session.localSession ? std::string("Local") : Decimal(session.speed) + " bps") +
+          "   Emulation: " + emulation + "   Node: " + Decimal(session.nodeNumber));
   PaintStatusRow(door, kFirstStatusRow + 1,
                  " Screen length: " + Decimal(session.screenLength()) +
                      "   Language: " + Decimal(session.caller().u8(user_record::kLanguage)) +
@@ -141,7 +146,8 @@ std::uint8_t StatusAttribute(const Door& door) {
 
 std::uint8_t ChatMarkerAttribute(const Door& door) {
   const ConstByteView config = door.session.configRa();
-  return static_cast<std::uint8_t>(kBlink | ((config.u8(config_ra::kChatMarkerBackground) & 0x07) << 4) |
+  return static_cast<std::uint8_t>(kBlink |
+                                   ((config.u8(config_ra::kChatMarkerBackground) & 0x07) << 4) |
                                    (config.u8(config_ra::kChatMarkerForeground) & 0x0F));
 }
 
@@ -153,7 +159,9 @@ void BlankStatusRows(Door& door) {
   }
 }
 
-bool StatusLineShown(const Door& door) { return door.sysop.statusLineMode != SysopState::kNoStatusLine; }
+bool StatusLineShown(const Door& door) {
+  return door.sysop.statusLineMode != SysopState::kNoStatusLine;
+}
 
 void PaintCells(Door& door, int column, int row, std::string_view text, std::uint8_t attribute) {
   for (const char ch : text) {

@@ -48,9 +48,12 @@ class UserViewScope {
 
 std::string Sex(std::uint8_t value) {
   switch (value) {
-    case 1: return "Male";
-    case 2: return "Female";
-    default: return "Unknown";
+    case 1:
+      return "Male";
+    case 2:
+      return "Female";
+    default:
+      return "Unknown";
   }
 }
 
@@ -64,7 +67,8 @@ std::string Terminal(const ConstByteView& caller) {
 
 void DrawCallerRecord(Door& door) {
   const ConstByteView caller = door.session.caller();
-  for (int row = 1; row <= TextScreen::kRows; ++row) PaintCells(door, 1, row, std::string(TextScreen::kColumns, ' '), kBackground);
+  for (int row = 1; row <= TextScreen::kRows; ++row)
+    PaintCells(door, 1, row, std::string(TextScreen::kColumns, ' '), kBackground);
   PaintCells(door, kLabelColumn, 2, "Caller record", kTitle);
   const struct {
     std::string_view label;

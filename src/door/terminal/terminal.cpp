@@ -39,7 +39,9 @@ bool RemoteShowsColour(const Door& door) { return CallerEmulation(door) != Emula
 
 // The remote terminal follows only once the door has started and the output
 // is not meant for the sysop alone.
-bool ReachesCaller(const Door& door) { return door.session.doorStarted && !door.output.localOnlyOutput; }
+bool ReachesCaller(const Door& door) {
+  return door.session.doorStarted && !door.output.localOnlyOutput;
+}
 
 void AfterColourChange(Door& door) {
   if (ReachesCaller(door) && RemoteShowsColour(door)) SyncRemoteColour(door);
@@ -99,7 +101,8 @@ std::string AnsiMove(int column, int row, int fromColumn, int fromRow) {
              (row < fromRow ? "A" : "B"));
   }
   if (row == fromRow && column != fromColumn) {
-    consider("\x1b[" + std::to_string(column < fromColumn ? fromColumn - column : column - fromColumn) +
+    consider("\x1b[" +
+             std::to_string(column < fromColumn ? fromColumn - column : column - fromColumn) +
              (column < fromColumn ? "D" : "C"));
   }
   return best;
@@ -116,7 +119,8 @@ void AvatarMove(Door& door, int column, int row, int fromColumn, int fromRow) {
   } else if (row == fromRow && column == fromColumn - 1) {
     SendString(door, "\x16\x05");
   } else {
-    const std::array<char, 4> move{'\x16', '\x08', static_cast<char>(row), static_cast<char>(column)};
+    const std::array<char, 4> move{'\x16', '\x08', static_cast<char>(row),
+                                   static_cast<char>(column)};
     SendString(door, std::string_view(move.data(), move.size()));
   }
 }
@@ -142,7 +146,8 @@ void PlainMove(Door& door, int column, int row) {
 }
 
 bool AsksForClearScreenCodes(const Door& door) {
-  return (door.session.caller().u8(user_record::kAttribute) & user_record::kAttributeClearScreen) != 0;
+  return (door.session.caller().u8(user_record::kAttribute) & user_record::kAttributeClearScreen) !=
+         0;
 }
 
 }  // namespace
@@ -255,7 +260,8 @@ void ClearScreen(Door& door) {
 void ShowNodeMessages(Door& door) {
   const DoorSession& session = door.session;
   if (!session.multiNode) return;
-  const std::string directory = session.nodeFileDir.empty() ? session.raSystemDir : AddBackslash(session.nodeFileDir);
+  const std::string directory =
+      session.nodeFileDir.empty() ? session.raSystemDir : AddBackslash(session.nodeFileDir);
   const std::string name = directory + "NODE" + ToDecimal(session.nodeNumber) + ".RA";
   const std::optional<std::string> contents = door.files.readAll(name);
   if (!contents) return;
@@ -264,7 +270,8 @@ void ShowNodeMessages(Door& door) {
   while (!lines.atEnd()) {
     const std::string line = lines.next();
     std::size_t start = 0;
-    for (std::size_t at = line.find('\x01'); at != std::string::npos; at = line.find('\x01', start)) {
+    for (std::size_t at = line.find('\x01'); at != std::string::npos;
+         at = line.find('\x01', start)) {
       Write(door, std::string_view(line).substr(start, at - start));
       WaitForKey(door, "\r");
       start = at + 1;

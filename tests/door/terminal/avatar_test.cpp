@@ -37,32 +37,64 @@ std::string Rows(std::initializer_list<std::pair<int, std::string>> rows, std::u
   return expected.picture();
 }
 
-const std::string kFiveRows = Rows({{1, "row1"}, {2, "row2"}, {3, "row3"}, {4, "row4"}, {5, "row5"}});
+const std::string kFiveRows =
+    Rows({{1, "row1"}, {2, "row2"}, {3, "row3"}, {4, "row4"}, {5, "row5"}});
 
 const AvatarCase kCases[] = {
-    {"form feed clears both screens in attribute 3", "ab\x0c" "c",
-     ExpectedScreen(3).row(1, "c", "03*80").picture(), "ab\x16\x01\x03\x0c" "c", 2, 1, 3, {}},
-    {"attribute, blink bit cleared", "\x16\x01\x8fx", ExpectedScreen().row(1, "x", "0F*1 07*79").picture(),
-     "\x16\x01\x8fx", 2, 1, 15, {}},
-    {"blink", "\x16\x02x", ExpectedScreen().row(1, "x", "87*1 07*79").picture(), "\x16\x02x", 2, 1, 0x87, {}},
+    {"form feed clears both screens in attribute 3",
+     "ab\x0c"
+     "c",
+     ExpectedScreen(3).row(1, "c", "03*80").picture(),
+     "ab\x16\x01\x03\x0c"
+     "c",
+     2,
+     1,
+     3,
+     {}},
+    {"attribute, blink bit cleared",
+     "\x16\x01\x8fx",
+     ExpectedScreen().row(1, "x", "0F*1 07*79").picture(),
+     "\x16\x01\x8fx",
+     2,
+     1,
+     15,
+     {}},
+    {"blink",
+     "\x16\x02x",
+     ExpectedScreen().row(1, "x", "87*1 07*79").picture(),
+     "\x16\x02x",
+     2,
+     1,
+     0x87,
+     {}},
     {"repeat a character", "\x19-\x05", Rows({{1, "-----"}}), "\x19-\x05", 6, 1, 7, {}},
     {"up", "\x16\x03", kFiveRows, "\x16\x03", 4, 2, 7, FiveRows},
     {"down", "\x16\x04", kFiveRows, "\x16\x04", 4, 4, 7, FiveRows},
     {"left", "\x16\x05", kFiveRows, "\x16\x05", 3, 3, 7, FiveRows},
     {"right", "\x16\x06", kFiveRows, "\x16\x06", 5, 3, 7, FiveRows},
-    {"clear to end of line", "\x16\x07", Rows({{1, "row1"}, {2, "row2"}, {3, "row"}, {4, "row4"}, {5, "row5"}}),
-     "\x16\x07", 4, 3, 7, FiveRows},
-    {"go to row and column", "\x16\x08\x07\x0bx", Rows({{7, "          x"}}), "\x16\x08\x07\x0bx", 12, 7, 7, {}},
-    {"scroll an area up", "\x16\x0a\x01\x02\x01\x04\x50",
-     Rows({{1, "row1"}, {2, "row3"}, {3, "row4"}, {5, "row5"}}), "\x16\x0a\x01\x02\x01\x04\x50", 4, 3, 7,
+    {"clear to end of line", "\x16\x07",
+     Rows({{1, "row1"}, {2, "row2"}, {3, "row"}, {4, "row4"}, {5, "row5"}}), "\x16\x07", 4, 3, 7,
      FiveRows},
-    {"scroll an area down", "\x16\x0b\x02\x02\x01\x05\x50", Rows({{1, "row1"}, {4, "row2"}, {5, "row3"}}),
-     "\x16\x0b\x02\x02\x01\x05\x50", 4, 3, 7, FiveRows},
+    {"go to row and column",
+     "\x16\x08\x07\x0bx",
+     Rows({{7, "          x"}}),
+     "\x16\x08\x07\x0bx",
+     12,
+     7,
+     7,
+     {}},
+    {"scroll an area up", "\x16\x0a\x01\x02\x01\x04\x50",
+     Rows({{1, "row1"}, {2, "row3"}, {3, "row4"}, {5, "row5"}}), "\x16\x0a\x01\x02\x01\x04\x50", 4,
+     3, 7, FiveRows},
+    {"scroll an area down", "\x16\x0b\x02\x02\x01\x05\x50",
+     Rows({{1, "row1"}, {4, "row2"}, {5, "row3"}}), "\x16\x0b\x02\x02\x01\x05\x50", 4, 3, 7,
+     FiveRows},
     {"scroll by 0 clears the area", "\x16\x0a\x00\x02\x02\x04\x03"s,
-     Rows({{1, "row1"}, {2, "r  2"}, {3, "r  3"}, {4, "r  4"}, {5, "row5"}}), "\x16\x0a\x00\x02\x02\x04\x03"s, 4, 3,
-     7, FiveRows},
+     Rows({{1, "row1"}, {2, "r  2"}, {3, "r  3"}, {4, "r  4"}, {5, "row5"}}),
+     "\x16\x0a\x00\x02\x02\x04\x03"s, 4, 3, 7, FiveRows},
     {"an area with coordinates 0 and beyond the screen", "\x16\x0a\x01\x00\x00\x03\xff"s,
-     Rows({{1, "row2"}, {2, "row3"}, {4, "row4"}, {5, "row5"}}), "\x16\x0a\x01\x00\x00\x03\xff"s, 4, 3, 7, FiveRows},
+     Rows({{1, "row2"}, {2, "row3"}, {4, "row4"}, {5, "row5"}}), "\x16\x0a\x01\x00\x00\x03\xff"s, 4,
+     3, 7, FiveRows},
     {"an area upside down scrolls nothing", "\x16\x0a\x01\x04\x01\x02\x50", kFiveRows,
      "\x16\x0a\x01\x04\x01\x02\x50", 4, 3, 7, FiveRows},
     {"clear an area from the cursor", "\x16\x0c\x9f\x02\x03",
@@ -84,30 +116,53 @@ const AvatarCase kCases[] = {
          .picture(),
      "\x16\x0d\x9e*\x01\x02", 4, 3, 0x9e, FiveRows},
     {"a fill at the right edge keeps one column less than the room", "\x16\x0d\x1e#\x01\x05",
-     ExpectedScreen().row(1, std::string(77, ' ') + "##", "07*77 1E*2 07*1").picture(), "\x16\x0d\x1e#\x01\x05", 78,
-     1, 0x1e, [](DoorFixture& fixture) { fixture.screen.moveCursor(78, 1); }},
+     ExpectedScreen().row(1, std::string(77, ' ') + "##", "07*77 1E*2 07*1").picture(),
+     "\x16\x0d\x1e#\x01\x05", 78, 1, 0x1e,
+     [](DoorFixture& fixture) { fixture.screen.moveCursor(78, 1); }},
     {"a fill at the bottom keeps one row less than the room", "\x16\x0d\x1e#\x05\x01",
      ExpectedScreen().row(24, "#", "1E*1 07*79").picture(), "\x16\x0d\x1e#\x05\x01", 1, 24, 0x1e,
      [](DoorFixture& fixture) { fixture.screen.moveCursor(1, 24); }},
-    {"delete a character", "\x16\x0e", Rows({{1, "row1"}, {2, "row2"}, {3, "ro3"}, {4, "row4"}, {5, "row5"}}),
-     "\x16\x0e", 3, 3, 7, [](DoorFixture& fixture) {
+    {"delete a character", "\x16\x0e",
+     Rows({{1, "row1"}, {2, "row2"}, {3, "ro3"}, {4, "row4"}, {5, "row5"}}), "\x16\x0e", 3, 3, 7,
+     [](DoorFixture& fixture) {
        FiveRows(fixture);
        fixture.screen.moveCursor(3, 3);
      }},
-    {"repeat a pattern through the whole pipeline", "\x16\x19\x04" "a``b\x03",
-     Rows({{1, "a`ba`ba`b"}}), "a`ba`ba`b", 10, 1, 7, {}},
-    {"a pattern with a colour code", "\x16\x19\x06`a14:x\x02",
-     ExpectedScreen().row(1, "xx", "0E*2 07*78").picture(), "\x16\x01\x0e" "xx", 3, 1,
-     14, {}},
-    {"a repeat inside a pattern is dropped", "\x16\x19\x06\x16\x19\x02" "ab\x05\x02!", Rows({{1, "!"}}), "!", 2,
-     1, 7, {}},
+    {"repeat a pattern through the whole pipeline",
+     "\x16\x19\x04"
+     "a``b\x03",
+     Rows({{1, "a`ba`ba`b"}}),
+     "a`ba`ba`b",
+     10,
+     1,
+     7,
+     {}},
+    {"a pattern with a colour code",
+     "\x16\x19\x06`a14:x\x02",
+     ExpectedScreen().row(1, "xx", "0E*2 07*78").picture(),
+     "\x16\x01\x0e"
+     "xx",
+     3,
+     1,
+     14,
+     {}},
+    {"a repeat inside a pattern is dropped",
+     "\x16\x19\x06\x16\x19\x02"
+     "ab\x05\x02!",
+     Rows({{1, "!"}}),
+     "!",
+     2,
+     1,
+     7,
+     {}},
     {"a ^V that starts no command is text", "\x16Q", Rows({{1, "▬Q"}}), "\x16Q", 3, 1, 7, {}},
 };
 
 TEST(AvatarTest, SequencesActOnTheLocalScreenAndReachTheCallerWholeOrSplit) {
   for (const AvatarCase& test : kCases) {
     SCOPED_TRACE(test.name);
-    const PipelineOutcome outcome = RunPipeline(kAvatarCaller, test.text, std::string_view::npos, test.prepare);
+    const PipelineOutcome outcome =
+        RunPipeline(kAvatarCaller, test.text, std::string_view::npos, test.prepare);
     EXPECT_EQ(outcome.picture, test.picture);
     EXPECT_EQ(outcome.received, test.received);
     EXPECT_EQ(outcome.column, test.column);
@@ -133,10 +188,14 @@ TEST(AvatarTest, AGoToSplitOverTwoWritesMovesOnceWhenComplete) {
   Write(*fixture.door, "ab\x16\x08");
   EXPECT_EQ(fixture.screen.cursorColumn(), 3);
   EXPECT_EQ(fixture.line.received(), "ab");
-  Write(*fixture.door, "\x05\x0a" "c");
+  Write(*fixture.door,
+        "\x05\x0a"
+        "c");
   EXPECT_EQ(fixture.screen.cursorColumn(), 11);
   EXPECT_EQ(fixture.screen.cursorRow(), 5);
-  EXPECT_EQ(fixture.line.received(), "ab\x16\x08\x05\x0a" "c");
+  EXPECT_EQ(fixture.line.received(),
+            "ab\x16\x08\x05\x0a"
+            "c");
 }
 
 TEST(AvatarTest, InsertModeShiftsTheRowUntilACursorMove) {
@@ -144,22 +203,36 @@ TEST(AvatarTest, InsertModeShiftsTheRowUntilACursorMove) {
     Write(*fixture.door, "1234");
     fixture.screen.moveCursor(2, 1);
   };
-  const PipelineOutcome inserted = RunPipeline(kAvatarCaller, "\x16\x09" "ab\x16\x06" "c", std::string_view::npos, text);
+  const PipelineOutcome inserted = RunPipeline(kAvatarCaller,
+                                               "\x16\x09"
+                                               "ab\x16\x06"
+                                               "c",
+                                               std::string_view::npos, text);
   EXPECT_EQ(inserted.picture, Rows({{1, "1ab2c4"}}));
   EXPECT_EQ(inserted.column, 6);
-  ExpectSameWhenSplit(kAvatarCaller, "\x16\x09" "ab\x16\x06" "c", text);
+  ExpectSameWhenSplit(kAvatarCaller,
+                      "\x16\x09"
+                      "ab\x16\x06"
+                      "c",
+                      text);
 
   const auto fullRow = [](DoorFixture& fixture) {
     Write(*fixture.door, std::string(79, '-') + "!");
     fixture.screen.moveCursor(1, 1);
   };
-  const PipelineOutcome full = RunPipeline(kAvatarCaller, "\x16\x09" "x\r", std::string_view::npos, fullRow);
-  EXPECT_EQ(full.picture, Rows({{1, "x" + std::string(79, '-')}})) << "the last cell is lost; CR is not inserted";
+  const PipelineOutcome full = RunPipeline(kAvatarCaller,
+                                           "\x16\x09"
+                                           "x\r",
+                                           std::string_view::npos, fullRow);
+  EXPECT_EQ(full.picture, Rows({{1, "x" + std::string(79, '-')}}))
+      << "the last cell is lost; CR is not inserted";
 }
 
 TEST(AvatarTest, APatternOfTheLongestLengthIsHeldWhole) {
   const std::string pattern(255, 'p');
-  const PipelineOutcome outcome = RunPipeline(kAvatarCaller, "\x16\x19\xff" + pattern + "\x01" "!");
+  const PipelineOutcome outcome = RunPipeline(kAvatarCaller, "\x16\x19\xff" + pattern +
+                                                                 "\x01"
+                                                                 "!");
   EXPECT_EQ(outcome.received, pattern + "!");
   EXPECT_EQ(outcome.row, 4);
   EXPECT_EQ(outcome.column, 17);
@@ -178,8 +251,10 @@ TEST(AvatarTest, TheStatusLineRowsAreNeverScrolledOrFilled) {
   withStatusLine(fixture);
   Write(*fixture.door, "\x16\x0d\x1e#\x05\x01\x16\x0b\x01\x17\x01\x19\x50");
   EXPECT_EQ(testing::RowText(fixture.screen, 23), "") << "scrolled down inside the one usable row";
-  EXPECT_EQ(testing::AttributeRuns(fixture.screen, 23), "1E*80") << "a blank row in the fill's attribute";
-  EXPECT_EQ(testing::RowText(fixture.screen, 24), "status") << "no fill, no scroll on the status rows";
+  EXPECT_EQ(testing::AttributeRuns(fixture.screen, 23), "1E*80")
+      << "a blank row in the fill's attribute";
+  EXPECT_EQ(testing::RowText(fixture.screen, 24), "status")
+      << "no fill, no scroll on the status rows";
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ std::string NumberedLines(int count) {
 
 int Count(const std::string& text, std::string_view piece) {
   int count = 0;
-  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
+  for (auto at = text.find(piece); at != std::string::npos;
+       at = text.find(piece, at + piece.size()))
+    ++count;
   return count;
 }
 
@@ -53,11 +55,15 @@ class DisplayFileTest : public ::testing::Test {
     std::filesystem::create_directories(fx.dir.path() + "/lang");
     std::filesystem::create_directories(fx.dir.path() + "/text");
     ByteView(std::span(door().language.LanguageRecord))
-        .setStr(language_record::kDisplayDirectory, language_record::kDisplayDirectoryCapacity, "LANG");
-    door().session.configRa().setStr(config_ra::kDisplayDirectory, config_ra::kDirectoryCapacity, " TEXT ");
+        .setStr(language_record::kDisplayDirectory, language_record::kDisplayDirectoryCapacity,
+                "LANG");
+    door().session.configRa().setStr(config_ra::kDisplayDirectory, config_ra::kDirectoryCapacity,
+                                     " TEXT ");
   }
   Door& door() { return *fx.door; }
-  void startRemote(bool ansi = true, bool avatar = false) { fx.startAs(ansi, avatar, kRemoteSpeed); }
+  void startRemote(bool ansi = true, bool avatar = false) {
+    fx.startAs(ansi, avatar, kRemoteSpeed);
+  }
   std::string sent() { return fx.line.received(); }
   void forgetSent() {
     fx.line.sent.clear();
@@ -81,13 +87,20 @@ TEST_F(DisplayFileTest, CandidateOrderFollowsTheCallersEmulation) {
       "text/menu.ans", "text/menu.asc", "menu"};
   const OrderCase cases[] = {
       {"AVATAR and ANSI", true, true, everyFile},
-      {"AVATAR alone", false, true,
-       {"lang/menu.avt", "lang/menu.ans", "lang/menu.asc", "prog/menu.avt", "prog/menu.asc", "menu.avt",
-        "menu.asc", "text/menu.avt", "text/menu.asc", "menu"}},
-      {"ANSI", true, false,
+      {"AVATAR alone",
+       false,
+       true,
+       {"lang/menu.avt", "lang/menu.ans", "lang/menu.asc", "prog/menu.avt", "prog/menu.asc",
+        "menu.avt", "menu.asc", "text/menu.avt", "text/menu.asc", "menu"}},
+      {"ANSI",
+       true,
+       false,
        {"lang/menu.ans", "lang/menu.asc", "prog/menu.ans", "prog/menu.asc", "menu.ans", "menu.asc",
         "text/menu.ans", "text/menu.asc", "menu"}},
-      {"plain", false, false, {"lang/menu.asc", "prog/menu.asc", "menu.asc", "text/menu.asc", "menu"}},
+      {"plain",
+       false,
+       false,
+       {"lang/menu.asc", "prog/menu.asc", "menu.asc", "text/menu.asc", "menu"}},
   };
   for (const OrderCase& c : cases) {
     for (const std::string& name : everyFile) fx.dir.write(name, "[" + name + "]");
@@ -214,8 +227,8 @@ TEST_F(DisplayFileTest, ShortPageTextShowsNoPromptAndRubsOutNothing) {
   std::vector<std::string> texts(68);
   texts[67] = "YN";
   fx.dir.write("TEXTS.RAL", fixtures::RalFileBytes(texts));
-  ASSERT_TRUE(fixtures::WriteLanguageRa(fx.dir.file("LANGUAGE.RA"),
-                                        {fixtures::LanguageRecordImage("Short", "TEXTS.RAL", "LANG")}));
+  ASSERT_TRUE(fixtures::WriteLanguageRa(
+      fx.dir.file("LANGUAGE.RA"), {fixtures::LanguageRecordImage("Short", "TEXTS.RAL", "LANG")}));
   door().session.caller().setU8(user_record::kLanguage, 1);
   door().session.raSystemDir = fx.dir.path() + "/";
   SelectLanguage(door());

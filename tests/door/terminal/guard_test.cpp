@@ -17,9 +17,12 @@ using testing::DoorFixture;
 constexpr std::uint16_t kRemoteSpeed = 2400;
 constexpr std::int32_t kMinute = 1092;
 constexpr std::string_view kLogName = "vorn.log";
-constexpr std::string_view kDailyLimit = "Sorry, daily time limit exceeded -- call back tomorrow.\r\n";
-constexpr std::string_view kInactivityWarning = "You are about to be disconnected for inactivity!\x07\r\n";
-constexpr std::string_view kInactivityTimeout = "* User Inactivity Timeout, Disconnecting *\x07\r\n";
+constexpr std::string_view kDailyLimit =
+    "Sorry, daily time limit exceeded -- call back tomorrow.\r\n";
+constexpr std::string_view kInactivityWarning =
+    "You are about to be disconnected for inactivity!\x07\r\n";
+constexpr std::string_view kInactivityTimeout =
+    "* User Inactivity Timeout, Disconnecting *\x07\r\n";
 
 std::string TimeWarning(int minutes) {
   return "WARNING -- Time remaining: " + std::to_string(minutes) + " minutes!\x07\r\n";
@@ -133,7 +136,8 @@ TEST_F(GuardTest, InactivityWarningAfterThreeMinutesAKeyResetsItDisconnectAfterF
   const std::int32_t idle = fx.clock.ticks() - keyTick;
   EXPECT_GE(idle, 4 * (kMinute + 1));
   EXPECT_LE(idle, 4 * (kMinute + 1) + 2);
-  EXPECT_NE(log().find("Keyboard inactivity timeout. User disconnected.\r\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("Keyboard inactivity timeout. User disconnected.\r\n"), std::string::npos)
+      << log();
   ASSERT_FALSE(fx.line.dtr.empty());
   EXPECT_FALSE(fx.line.dtr.back());
 }

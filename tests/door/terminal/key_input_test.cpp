@@ -208,7 +208,9 @@ TEST_F(KeyInputTest, EndOfTheLocalKeyboardEndsTheProgram) {
 
 TEST_F(KeyInputTest, WaitForKeyIgnoresEveryOtherKeyExtendedKeysIncluded) {
   startRemote();
-  fx.line.type("a\x1b[A\x0d" "b");
+  fx.line.type(
+      "a\x1b[A\x0d"
+      "b");
   fx.keyboard.press(scan::kF1 - 1);  // 58, no handler: queued
   EXPECT_EQ(WaitForKey(door(), "\r"), '\r');
   EXPECT_EQ(GetKey(door()), 'b');

@@ -69,15 +69,16 @@ TEST_F(LanguageTest, PicksTheCallersRecordAndFindsLanguageRaInTheSystemDirectory
   ASSERT_TRUE(fixtures::WriteRalFile(fx.dir.file("ENG.RAL"), {"one"}));
   ASSERT_TRUE(fixtures::WriteRalFile(fx.dir.file("DEU.RAL"), {"eins"}));
   ASSERT_TRUE(fixtures::WriteLanguageRa(
-      fx.dir.file("ra/LANGUAGE.RA"),
-      {LanguageRecordImage("English", "ENG.RAL"), LanguageRecordImage("Deutsch", "DEU.RAL", "C:\\RA\\TXT")}));
+      fx.dir.file("ra/LANGUAGE.RA"), {LanguageRecordImage("English", "ENG.RAL"),
+                                      LanguageRecordImage("Deutsch", "DEU.RAL", "C:\\RA\\TXT")}));
   setCallerLanguage(2);
   SelectLanguage(door());
   EXPECT_EQ(languageName(), "Deutsch");
   EXPECT_EQ(GetText(door(), 1), "eins");
-  EXPECT_EQ(ConstByteView(std::span(door().language.LanguageRecord))
-                .str(language_record::kDisplayDirectory, language_record::kDisplayDirectoryCapacity),
-            "C:\\RA\\TXT");
+  EXPECT_EQ(
+      ConstByteView(std::span(door().language.LanguageRecord))
+          .str(language_record::kDisplayDirectory, language_record::kDisplayDirectoryCapacity),
+      "C:\\RA\\TXT");
   EXPECT_EQ(RowText(fx.screen, 1), "");
 }
 
@@ -131,12 +132,12 @@ TEST_F(LanguageTest, NoTextFileAnywhereWarnsLogsAndUsesTheDefaults) {
 
 TEST_F(LanguageTest, TextsComeFromTheFileAndTheDefaultsFillTheGaps) {
   std::vector<std::string> texts(10, "");
-  texts[0] = "Oui";                      // 1: the file's text wins over "Y Yes"
+  texts[0] = "Oui";  // 1: the file's text wins over "Y Yes"
   texts[2] = std::string("Padded\0\0\0", 9);
   texts[3] = "Ends in FF\xFF\xFF";
   texts[4] = std::string("Mixed\0\xFF\0", 8);
-  texts[5] = std::string("\0\0", 2);     // 6: nothing left, and no default
-  texts[9] = "last text";               // 10: runs to the end of the file
+  texts[5] = std::string("\0\0", 2);  // 6: nothing left, and no default
+  texts[9] = "last text";             // 10: runs to the end of the file
   useTextFile(RalFileBytes(texts));
   ASSERT_EQ(door().language.textCount, 10);
 
@@ -174,7 +175,8 @@ TEST_F(LanguageTest, LongFilesUseTheSkippedStartValues) {
   // Texts beyond offset 255 and far beyond: the stored start differs from the
   // offset there, and every text must still come back whole.
   std::vector<std::string> texts;
-  for (int i = 0; i < 400; ++i) texts.push_back("Text number " + std::to_string(i + 1) + std::string(i % 200, 'x'));
+  for (int i = 0; i < 400; ++i)
+    texts.push_back("Text number " + std::to_string(i + 1) + std::string(i % 200, 'x'));
   useTextFile(RalFileBytes(texts));
   ASSERT_EQ(door().language.textCount, 400);
   for (std::uint16_t n = 1; n <= 400; ++n) {
@@ -190,7 +192,8 @@ TEST_F(LanguageTest, LengthIsOneByteAndStartsBeyondTheFileGiveDefaults) {
   bytes[4] = static_cast<char>(far & 0xFF);
   bytes[5] = static_cast<char>(far >> 8);
   useTextFile(bytes);
-  EXPECT_EQ(GetText(door(), 1), std::string("abc\x03" "def"));
+  EXPECT_EQ(GetText(door(), 1), std::string("abc\x03"
+                                            "def"));
   EXPECT_EQ(GetText(door(), 2), "N No");  // starts beyond the end
 }
 

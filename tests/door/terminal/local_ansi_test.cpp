@@ -49,7 +49,8 @@ const MoveCase kMoves[] = {
 TEST(LocalAnsiTest, CursorFinalsMoveTheLocalCursorWholeOrSplit) {
   for (const MoveCase& test : kMoves) {
     SCOPED_TRACE(test.name);
-    const PipelineOutcome outcome = RunPipeline(kAnsiCaller, test.text, std::string_view::npos, FiveRows);
+    const PipelineOutcome outcome =
+        RunPipeline(kAnsiCaller, test.text, std::string_view::npos, FiveRows);
     EXPECT_EQ(outcome.column, test.column);
     EXPECT_EQ(outcome.row, test.row);
     EXPECT_EQ(outcome.received, test.text) << "the caller's terminal gets the sequence as it is";
@@ -116,11 +117,13 @@ TEST(LocalAnsiTest, AParameterAbove255EndsTheSequenceAtItsThirdDigit) {
 }
 
 TEST(LocalAnsiTest, OnlyEraseTwoClearsTheScreen) {
-  const PipelineOutcome cleared = RunPipeline(kAnsiCaller, "\x1b[44m\x1b[2J", std::string_view::npos, FiveRows);
+  const PipelineOutcome cleared =
+      RunPipeline(kAnsiCaller, "\x1b[44m\x1b[2J", std::string_view::npos, FiveRows);
   EXPECT_EQ(cleared.picture, ExpectedScreen(0x17).picture());
   EXPECT_EQ(cleared.column, 1);
   EXPECT_EQ(cleared.row, 1);
-  const PipelineOutcome kept = RunPipeline(kAnsiCaller, "\x1b[1J\x1b[J", std::string_view::npos, FiveRows);
+  const PipelineOutcome kept =
+      RunPipeline(kAnsiCaller, "\x1b[1J\x1b[J", std::string_view::npos, FiveRows);
   EXPECT_EQ(kept.picture, RunPipeline(kAnsiCaller, "", std::string_view::npos, FiveRows).picture);
   ExpectSameWhenSplit(kAnsiCaller, "\x1b[44m\x1b[2J", FiveRows);
 }
@@ -145,7 +148,8 @@ TEST(LocalAnsiTest, LineFinalsClearInsertAndDelete) {
   };
   for (const LineCase& test : cases) {
     SCOPED_TRACE(test.name);
-    EXPECT_EQ(RunPipeline(kAnsiCaller, test.text, std::string_view::npos, FiveRows).picture, test.picture);
+    EXPECT_EQ(RunPipeline(kAnsiCaller, test.text, std::string_view::npos, FiveRows).picture,
+              test.picture);
     ExpectSameWhenSplit(kAnsiCaller, test.text, FiveRows);
   }
 }

@@ -44,12 +44,13 @@ const MarkupCase kCases[] = {
     {"a letter after the argument ends the code", kAnsiCaller, "`a1a:", "`a1a:", "`a1a:", 7},
     {"a backquote alone before a colon", kAnsiCaller, "`:x", "`:x", "`:x", 7},
     {"a plain caller's colour code changes neither screen", kPlainCaller, "`a14:x", "x", "x", 7},
-    {"a plain caller's foreground code changes the local one", kPlainCaller, "`f14:x", "x", "x", 14},
+    {"a plain caller's foreground code changes the local one", kPlainCaller, "`f14:x", "x", "x",
+     14},
     {"foreground above 15 blinks", kAnsiCaller, "`f20:x", "x", "\x1b[5;31mx", 0x84},
     {"background", kAnsiCaller, "`b1:x", "x", "\x1b[44mx", 0x17},
     {"high and low intensity", kAnsiCaller, "`h:a`l:b", "ab", "\x1b[1ma\x1b[0mb", 7},
-    {"the code past its tenth character is lost, the colon still ends it", kAnsiCaller, "`a000000015:x", "x",
-     "\x1b[34mx", 1},
+    {"the code past its tenth character is lost, the colon still ends it", kAnsiCaller,
+     "`a000000015:x", "x", "\x1b[34mx", 1},
     {"a colour taken mod 256", kAnsiCaller, "`a270:x", "x", "\x1b[1;33mx", 14},
     {"repeat a character", kAnsiCaller, "`d196,10:", "──────────", std::string(10, '\xc4'), 7},
     {"repeat without a comma does nothing", kAnsiCaller, "`d196:x", "x", "x", 7},
@@ -60,11 +61,26 @@ const MarkupCase kCases[] = {
     {"a plain caller walks to the column", kPlainCaller, "ab`x5:x", "ab  x", "ab  x", 7},
     {"system colour macro", kAnsiCaller, "\x0b[1ex", "x", "\x1b[1;33;44mx", 0x1e},
     {"system colour macro, lower case", kAnsiCaller, "\x0b[1fx", "x", "\x1b[1;44mx", 0x1f},
-    {"user macro: the caller's name", kAnsiCaller, "<\x06" "a>", "<Test Caller>", "<Test Caller>", 7},
-    {"system macro: the node", kAnsiCaller, "\x0b" "E!", "1!", "1!", 7},
+    {"user macro: the caller's name", kAnsiCaller,
+     "<\x06"
+     "a>",
+     "<Test Caller>", "<Test Caller>", 7},
+    {"system macro: the node", kAnsiCaller,
+     "\x0b"
+     "E!",
+     "1!", "1!", 7},
     {"clear to end of line", kAnsiCaller, "abc\x08\x08\x0b\\", "a", "abc\x08\x08\x1b[K", 7},
-    {"bell for the caller only", kAnsiCaller, "a\x07" "b", "ab", "a\x07" "b", 7},
-    {"end-of-file byte", kAnsiCaller, "a\x1a" "b", "ab", "ab", 7},
+    {"bell for the caller only", kAnsiCaller,
+     "a\x07"
+     "b",
+     "ab",
+     "a\x07"
+     "b",
+     7},
+    {"end-of-file byte", kAnsiCaller,
+     "a\x1a"
+     "b",
+     "ab", "ab", 7},
     {"a code open at a control byte shows both", kAnsiCaller, "`a1\x1a", "`a1\u2192", "`a1\x1a", 7},
 };
 
@@ -88,12 +104,14 @@ TEST(MarkupTest, AColourCodeSplitOverTwoWritesActsOnce) {
   EXPECT_EQ(fixture.line.received(), "ab");
   Write(*fixture.door, "5:cd");
   EXPECT_EQ(fixture.line.received(), "ab\x1b[1mcd");
-  EXPECT_EQ(ScreenPicture(fixture.screen), ExpectedScreen().row(1, "abcd", "07*2 0F*2 07*76").picture());
+  EXPECT_EQ(ScreenPicture(fixture.screen),
+            ExpectedScreen().row(1, "abcd", "07*2 0F*2 07*76").picture());
 }
 
 TEST(MarkupTest, GoToMovesRelativeToTheCursorAndNeverBelowOne) {
   const auto from = [](DoorFixture& fixture) { fixture.screen.moveCursor(10, 2); };
-  const testing::PipelineOutcome moved = RunPipeline(kAnsiCaller, "`g+5,-3:", std::string_view::npos, from);
+  const testing::PipelineOutcome moved =
+      RunPipeline(kAnsiCaller, "`g+5,-3:", std::string_view::npos, from);
   EXPECT_EQ(moved.column, 15);
   EXPECT_EQ(moved.row, 1);
   EXPECT_EQ(moved.received, "\x1b[;15H");
@@ -111,7 +129,9 @@ TEST(MarkupTest, ControlBytesWaitAndPause) {
   DoorFixture fixture;
   fixture.startAs(true, false, 38400);
   fixture.line.type("x\r");
-  Write(*fixture.door, "a\x01" "b");
+  Write(*fixture.door,
+        "a\x01"
+        "b");
   EXPECT_TRUE(fixture.line.incoming.empty()) << "output stopped until Enter";
   EXPECT_EQ(fixture.line.received(), "ab");
 
@@ -154,7 +174,10 @@ const CentringCase kCentring[] = {
     {"five characters", "`C:Hello", 39},
     {"either case, codes take no room", "`c:`a14:Hel`a15:lo", 39},
     {"the text ends at the line end", "`C:Hello\r\nmore and more and more", 39},
-    {"a macro takes the room of its text", "`C:\x06" "aX", 35},
+    {"a macro takes the room of its text",
+     "`C:\x06"
+     "aX",
+     35},
     {"a colour macro is only measured", "`C:\x0b[1Eab", 39},
     {"exactly 80 characters", "`C:" + std::string(80, '-'), 1},
     {"more than 80 characters start at column 1", "`C:" + std::string(81, '-'), 1},
@@ -177,7 +200,8 @@ TEST(MarkupTest, AChunkThatBeginsWithTheCentringCodeIsCentred) {
     EXPECT_EQ(row.find_first_not_of(' '), static_cast<std::size_t>(test.column - 1)) << row;
     if (test.column > 1) {
       const std::string move = "\x1b[" + std::to_string(test.column - 1) + "C";
-      EXPECT_EQ(fixture.line.received().substr(0, move.size()), move) << "the move comes before the text";
+      EXPECT_EQ(fixture.line.received().substr(0, move.size()), move)
+          << "the move comes before the text";
     }
   }
 }
@@ -187,7 +211,8 @@ TEST(MarkupTest, TheCentringMeasureLeavesTheCodesToTheOutput) {
   fixture.startAs(true, false, 38400);
   fixture.line.dropCarrierWithDtr = false;
   Write(*fixture.door, "`C:\x0b[1Eab\x0bXcd");
-  EXPECT_EQ(fixture.line.dtr, std::vector<bool>{false}) << "the line is dropped once, by the output";
+  EXPECT_EQ(fixture.line.dtr, std::vector<bool>{false})
+      << "the line is dropped once, by the output";
   EXPECT_EQ(fixture.screen.cell(38, 1).attribute, 0x1e);
   EXPECT_EQ(RowText(fixture.screen, 1), std::string(37, ' ') + "abcd");
 }

@@ -75,7 +75,8 @@ TEST(OutputDeviceTest, AnAbortKeyStopsTheOutputAndIsReadNext) {
   remote.fixture.line.type("xS");  // x is no abort key and is discarded
   Write(remote.door(), "abcdefgh");
   Write(remote.door(), "more");
-  EXPECT_EQ(RowText(remote.fixture.screen, 1), "ab") << "the byte at which S was seen is still shown";
+  EXPECT_EQ(RowText(remote.fixture.screen, 1), "ab")
+      << "the byte at which S was seen is still shown";
   EXPECT_EQ(remote.fixture.line.received(), "ab");
   EXPECT_EQ(remote.door().output.abortKeys, "\0Ss"s);
   remote.door().output.abortKeys.clear();
@@ -88,7 +89,7 @@ TEST(OutputDeviceTest, AHotkeyWritingWhileAChunkIsProcessedIsShownWholeBeforeThe
   constexpr std::uint8_t kScan = 120;
   remote.door().input.hotkeyTable[kScan] = [](Door& door) { Write(door, "[`a14:hot`a7:]"); };
   remote.door().output.abortKeys = "Q";  // polls at every byte
-  remote.fixture.keyboard.type("x");  // taken at the first byte; the hotkey at the poll after it
+  remote.fixture.keyboard.type("x");     // taken at the first byte; the hotkey at the poll after it
   remote.fixture.keyboard.press(kScan);
   Write(remote.door(), "ab`a15:cd");
   EXPECT_EQ(RowText(remote.fixture.screen, 1), "[hot]abcd");
@@ -119,7 +120,8 @@ TEST(OutputDeviceTest, ReadingALineEchoesItOnceOnBothScreens) {
   Remote remote;
   remote.fixture.keyboard.type("ab`\r");
   EXPECT_EQ(ReadInputLine(remote.door()), "ab`");
-  EXPECT_EQ(ScreenPicture(remote.fixture.screen), ExpectedScreen().row(1, "ab`", "07*80").picture());
+  EXPECT_EQ(ScreenPicture(remote.fixture.screen),
+            ExpectedScreen().row(1, "ab`", "07*80").picture());
   EXPECT_EQ(remote.fixture.line.received(), "ab`\r\n");
   EXPECT_EQ(remote.fixture.screen.cursorRow(), 2);
 }
@@ -138,7 +140,8 @@ TEST(OutputDeviceTest, ALineHoldsAtMost126Characters) {
   Remote remote;
   remote.fixture.keyboard.type(std::string(130, 'x') + "\r");
   EXPECT_EQ(ReadInputLine(remote.door()), std::string(126, 'x'));
-  EXPECT_EQ(remote.fixture.line.received(), std::string(126, 'x') + "\r\n") << "further keys are not echoed";
+  EXPECT_EQ(remote.fixture.line.received(), std::string(126, 'x') + "\r\n")
+      << "further keys are not echoed";
 }
 
 }  // namespace

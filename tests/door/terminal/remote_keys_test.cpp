@@ -21,7 +21,8 @@ Translated Translate(std::string_view received, std::size_t split = std::string_
   RemoteKeyTranslator translator(state, result.keys);
   // Two separate runs over the same state, as two polls would feed it.
   const std::string_view first = received.substr(0, split);
-  const std::string_view second = split < received.size() ? received.substr(split) : std::string_view();
+  const std::string_view second =
+      split < received.size() ? received.substr(split) : std::string_view();
   for (const char byte : first) translator.feed(static_cast<std::uint8_t>(byte));
   for (const char byte : second) translator.feed(static_cast<std::uint8_t>(byte));
   result.open = translator.inSequence();

@@ -40,14 +40,16 @@ struct PipelineOutcome {
 };
 
 inline PipelineOutcome Outcome(const DoorFixture& fixture) {
-  return {ScreenPicture(fixture.screen), fixture.line.received(), fixture.screen.cursorColumn(),
-          fixture.screen.cursorRow(),    fixture.screen.attribute(), fixture.door->output.remoteAttribute};
+  return {ScreenPicture(fixture.screen), fixture.line.received(),
+          fixture.screen.cursorColumn(), fixture.screen.cursorRow(),
+          fixture.screen.attribute(),    fixture.door->output.remoteAttribute};
 }
 
 using Prepare = std::function<void(DoorFixture&)>;
 
 // Writes text (whole, or as two writes at split) on a fresh started door.
-inline PipelineOutcome RunPipeline(Caller caller, std::string_view text, std::size_t split = std::string_view::npos,
+inline PipelineOutcome RunPipeline(Caller caller, std::string_view text,
+                                   std::size_t split = std::string_view::npos,
                                    const Prepare& prepare = {}) {
   DoorFixture fixture;
   fixture.startAs(caller.ansi, caller.avatar, caller.speed);
@@ -83,7 +85,8 @@ inline void ExpectSameWhenSplit(Caller caller, std::string_view text, const Prep
 inline void FiveRows(DoorFixture& fixture) {
   for (int row = 1; row <= 5; ++row) {
     fixture.screen.moveCursor(1, row);
-    for (const char ch : "row" + std::to_string(row)) fixture.screen.put(static_cast<std::uint8_t>(ch));
+    for (const char ch : "row" + std::to_string(row))
+      fixture.screen.put(static_cast<std::uint8_t>(ch));
   }
   fixture.screen.moveCursor(4, 3);
 }

@@ -19,9 +19,16 @@ TEST(StringsTest, ToIntegerReadsTrimmedSignedDecimalsAndGivesZeroOtherwise) {
     const char* text;
     std::int32_t value;
   };
-  const Case cases[] = {{" 42 ", 42}, {"-7", -7}, {"+5", 5}, {"", 0}, {"10 - 20", 0},
-                        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-                        {"2147483648", 0}, {"12a", 0}, {"-", 0}};
+  const Case cases[] = {{" 42 ", 42},
+                        {"-7", -7},
+                        {"+5", 5},
+                        {"", 0},
+                        {"10 - 20", 0},
+                        {"2147483647", 2147483647},
+                        {"-2147483648", -2147483647 - 1},
+                        {"2147483648", 0},
+                        {"12a", 0},
+                        {"-", 0}};
   for (const auto& c : cases) EXPECT_EQ(ToInteger(c.text), c.value) << c.text;
 }
 

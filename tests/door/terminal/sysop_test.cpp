@@ -171,7 +171,8 @@ TEST_F(SysopTest, ShowingTheStatusLineKeepsTheCursorAndAttributeAndScrollingStop
   EXPECT_EQ(fx.screen.absoluteRow(), 12);
   // Lines written at the bottom of the window scroll rows 1 to 23 only.
   fx.screen.moveCursor(1, 23);
-  for (const char ch : std::string_view("one\r\ntwo\r\n")) fx.screen.put(static_cast<std::uint8_t>(ch));
+  for (const char ch : std::string_view("one\r\ntwo\r\n"))
+    fx.screen.put(static_cast<std::uint8_t>(ch));
   EXPECT_EQ(RowBytes(fx.screen, 22), "two");
   EXPECT_EQ(RowBytes(fx.screen, 24), kHelpLine1);
   ShowStatusPage(door(), 10);
@@ -205,10 +206,12 @@ TEST_F(SysopTest, RefreshPaintsTheMinutesLeftAndTheClockWhenTheyChange) {
   EXPECT_EQ(fx.screen.attribute(), 0x3C);
 
   ShowStatusPage(door(), 2);  // the clock page, starting at 14:03:59
-  EXPECT_NE(RowBytes(fx.screen, 24).find("Time: 14:03"), std::string::npos) << RowBytes(fx.screen, 24);
+  EXPECT_NE(RowBytes(fx.screen, 24).find("Time: 14:03"), std::string::npos)
+      << RowBytes(fx.screen, 24);
   fx.clock.advanceMilliseconds(2000);
   RefreshStatusLine(door());
-  EXPECT_NE(RowBytes(fx.screen, 24).find("Time: 14:04"), std::string::npos) << RowBytes(fx.screen, 24);
+  EXPECT_NE(RowBytes(fx.screen, 24).find("Time: 14:04"), std::string::npos)
+      << RowBytes(fx.screen, 24);
   // Minutes left are not on the clock page: nothing there changes.
   setMinutes(41, 1);
   const std::string clockRow = RowBytes(fx.screen, 25);
@@ -236,7 +239,10 @@ TEST_F(SysopTest, SecurityPromptDigitsBackspaceEscapeAndEnter) {
       {"first digit replaces", "25\r", 25},
       {"backspace takes the last digit", "\x08\r", 10},
       {"DEL works as backspace", "\x7F\r", 10},
-      {"digits after a backspace extend", "\x08" "5\r", 105},
+      {"digits after a backspace extend",
+       "\x08"
+       "5\r",
+       105},
       {"escape cancels", "12\x1b", 100},
       {"no digit beyond 65000", "99999\r", 9999},
       {"65000 is the top", "65000\r", 65000},
@@ -372,7 +378,8 @@ TEST_F(SysopTest, CursorUpGivesAMinuteAndCursorDownTakesOneWithItsWarning) {
   EXPECT_EQ(MinutesLeft(door()), 3);
   EXPECT_EQ(minutesUsed(), 11);
   bool warned = false;
-  for (int row = 1; row <= 25; ++row) warned = warned || RowText(fx.screen, row) == "WARNING -- Time remaining: 3 minutes!";
+  for (int row = 1; row <= 25; ++row)
+    warned = warned || RowText(fx.screen, row) == "WARNING -- Time remaining: 3 minutes!";
   EXPECT_TRUE(warned);
   EXPECT_TRUE(door().input.localKeys.empty());
 }
@@ -385,7 +392,8 @@ TEST_F(SysopTest, LockOutTakesEverythingAwayAndEndsTheProgram) {
   EXPECT_EQ(fx.line.dtr, std::vector<bool>{false});
   EXPECT_NE(log().find("User disconnected after lockout message."), std::string::npos);
   // No LockOut display file: the language's text tells the caller.
-  EXPECT_NE(fx.line.received().find("Sorry, but your access to this system has been suspended by the sysop."),
+  EXPECT_NE(fx.line.received().find(
+                "Sorry, but your access to this system has been suspended by the sysop."),
             std::string::npos);
 }
 
@@ -398,7 +406,8 @@ TEST_F(SysopTest, LineNoiseSendsFiftyOneHarmlessBytes) {
   const std::string noise = fx.line.received();
   EXPECT_EQ(noise.size(), 51u);
   for (const char byte : noise) {
-    EXPECT_EQ(std::string_view("\x01\x06\x0B\x0C\x11\x13\x16\x17\x19\x1A`").find(byte), std::string_view::npos)
+    EXPECT_EQ(std::string_view("\x01\x06\x0B\x0C\x11\x13\x16\x17\x19\x1A`").find(byte),
+              std::string_view::npos)
         << static_cast<int>(static_cast<std::uint8_t>(byte));
   }
 }
@@ -470,7 +479,9 @@ TEST_F(SysopTest, ChatEchoesBothSidesUntilTheSysopPressesEscape) {
   fx.screen.clearWindow();
   door().session.chatStartText = "Sysop here:";
   door().session.chatEndText = "Bye now";
-  fx.line.type("hi`a15:\x1b\x0b" "X\r");  // the caller's ESC and codes do nothing
+  fx.line.type(
+      "hi`a15:\x1b\x0b"
+      "X\r");  // the caller's ESC and codes do nothing
   bool frozen = false;
   fx.clock.onIdle = [&] {
     frozen = door().guard.timeFrozen;
@@ -582,9 +593,17 @@ TEST_F(SysopTest, TextMacrosGiveTheCallerAndTheSystem) {
     std::uint8_t code;
     std::string expected;
   } cases[] = {
-      {true, 'A', "Test Caller"}, {true, 'b', "Springfield"}, {true, 'C', "100"}, {true, 'D', "60"},
-      {true, 'Z', ""},            {false, 'A', "22-12-26"},   {false, 'B', "14:03"}, {false, 'C', "The Board"},
-      {false, 'D', "Sam Sysop"},  {false, 'E', "3"},          {false, '?', ""},
+      {true, 'A', "Test Caller"},
+      {true, 'b', "Springfield"},
+      {true, 'C', "100"},
+      {true, 'D', "60"},
+      {true, 'Z', ""},
+      {false, 'A', "22-12-26"},
+      {false, 'B', "14:03"},
+      {false, 'C', "The Board"},
+      {false, 'D', "Sam Sysop"},
+      {false, 'E', "3"},
+      {false, '?', ""},
   };
   for (const auto& c : cases) {
     const std::string text =

@@ -69,7 +69,8 @@ TEST(TerminalTest, TheColourRulesOfTheConsole) {
   EXPECT_EQ(WithForeground(0x9F, 4), 0x14) << "a foreground up to 15 clears blink";
   EXPECT_EQ(WithForeground(0x17, 20), 0x94) << "above 15: colour mod 16 with blink";
   EXPECT_EQ(WithBackground(0x8F, 12), 0xCF) << "background mod 8, the rest stays";
-  for (std::uint8_t colour = 0; colour < 8; ++colour) EXPECT_EQ(ColourOrder(ColourOrder(colour)), colour);
+  for (std::uint8_t colour = 0; colour < 8; ++colour)
+    EXPECT_EQ(ColourOrder(ColourOrder(colour)), colour);
 }
 
 TEST(TerminalTest, SettingTheCurrentForegroundSendsNothing) {
@@ -99,7 +100,8 @@ TEST(TerminalTest, OutputForTheSysopAloneLeavesTheCallersColourKnown) {
   EXPECT_EQ(remote.door().output.remoteAttribute, 7);
   Write(remote.door(), "x");
   SetForeground(remote.door(), 14);
-  EXPECT_EQ(remote.received(), "x\x1b[1;33m") << "the caller's terminal never saw the warning's colour";
+  EXPECT_EQ(remote.received(), "x\x1b[1;33m")
+      << "the caller's terminal never saw the warning's colour";
 }
 
 struct MoveCase {
@@ -205,7 +207,8 @@ TEST(TerminalTest, ClearScreenSendsTheCallersCodesAndLeavesAttributeThree) {
     Write(remote.door(), "`a14:some text");
     remote.clearReceived();
     ClearScreen(remote.door());
-    EXPECT_EQ(remote.received(), avatar ? ":\b \b\x16\x01\x03\x0c"s : ":\b \b\x1b[0;36m\x1b[2J\x1b[H"s);
+    EXPECT_EQ(remote.received(),
+              avatar ? ":\b \b\x16\x01\x03\x0c"s : ":\b \b\x1b[0;36m\x1b[2J\x1b[H"s);
     EXPECT_EQ(ScreenPicture(remote.fixture.screen), ExpectedScreen(0x03).picture());
     EXPECT_EQ(remote.fixture.screen.attribute(), 3);
     EXPECT_EQ(remote.door().output.remoteAttribute, 3);
@@ -260,14 +263,16 @@ TEST(TerminalTest, WithoutANodeMessageFileTheScreenIsClearedOnce) {
 
 TEST(TerminalTest, ClearToEndOfLine) {
   for (const auto& [ansi, avatar, codes] :
-       {std::tuple{true, false, "\x1b[K"s}, std::tuple{true, true, "\x16\x07"s}, std::tuple{false, false, ""s}}) {
+       {std::tuple{true, false, "\x1b[K"s}, std::tuple{true, true, "\x16\x07"s},
+        std::tuple{false, false, ""s}}) {
     Remote remote(ansi, avatar);
     Write(remote.door(), "abcdef");
     remote.fixture.screen.moveCursor(3, 1);
     remote.clearReceived();
     ClearToEndOfLine(remote.door());
     EXPECT_EQ(remote.received(), codes);
-    EXPECT_EQ(RowText(remote.fixture.screen, 1), ansi ? "ab" : "abcdef") << "a plain caller's screen stays too";
+    EXPECT_EQ(RowText(remote.fixture.screen, 1), ansi ? "ab" : "abcdef")
+        << "a plain caller's screen stays too";
   }
 }
 
