@@ -15,7 +15,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/entry.h"
 #include "door/door.h"
 #include "door/session/exit_procedure.h"
 #include "door/session/program_exit.h"
@@ -30,6 +29,7 @@
 #include "platform/screen_dump.h"
 #include "platform/signals.h"
 #include "platform/text_screen.h"
+#include "program/entry.h"
 
 namespace vorn {
 namespace {

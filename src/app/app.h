@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#include "app/compiled_stats.h"
 #include "app/stats_config.h"
 #include "door/door.h"
 #include "door/session/bbs_formats.h"
-#include "stats/compiled_stats.h"
 
 namespace vorn {
 

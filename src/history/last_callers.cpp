@@ -11,7 +11,9 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/progress.h"
 #include "app/screen_frame.h"
+#include "app/wrapping.h"
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
@@ -20,9 +22,7 @@
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
-#include "door/wrapping.h"
 #include "history/call_files.h"
-#include "history/progress.h"
 #include "platform/dos_files.h"
 
 namespace vorn {

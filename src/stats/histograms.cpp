@@ -6,10 +6,10 @@
 
 #include "app/app.h"
 #include "app/screen_frame.h"
+#include "app/wrapping.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
-#include "door/wrapping.h"
 #include "stats/user_record.h"
 
 namespace vorn {

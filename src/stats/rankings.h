@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "stats/compiled_stats.h"
+#include "app/compiled_stats.h"
 #include "stats/user_record.h"
 
 namespace vorn {

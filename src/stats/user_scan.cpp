@@ -5,15 +5,15 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/progress.h"
 #include "app/screen_frame.h"
+#include "app/wrapping.h"
 #include "door/door.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/program_exit.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
-#include "door/wrapping.h"
-#include "history/progress.h"
 #include "platform/dos_files.h"
 #include "stats/rankings.h"
 

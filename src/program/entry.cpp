@@ -2,14 +2,13 @@
 // fixed order, each step relying on what the earlier ones left. Every
 // ordinary run ends in the exit banner; the exit procedure itself runs in
 // main, once, on every way out.
-#include "app/entry.h"
+#include "program/entry.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
-#include "app/main_menu.h"
 #include "app/screen_frame.h"
 #include "app/stats_config.h"
 #include "door/door.h"
@@ -20,6 +19,7 @@
 #include "door/terminal/terminal.h"
 #include "history/last_callers.h"
 #include "history/mail_history.h"
+#include "program/main_menu.h"
 #include "stats/general_stats.h"
 #include "stats/rankings.h"
 

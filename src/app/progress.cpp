@@ -1,4 +1,4 @@
-#include "history/progress.h"
+#include "app/progress.h"
 
 #include <array>
 #include <cstdint>

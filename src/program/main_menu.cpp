@@ -10,7 +10,7 @@
 // and the menu is shown again. Compared as a plain byte, its 0 would match
 // every entry left unset (an empty string over a 0 byte) and run all their
 // screens on a cursor key, then read the scan code as the next menu key.
-#include "app/main_menu.h"
+#include "program/main_menu.h"
 
 #include <array>
 #include <cstdint>
