@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/stats_config_text.h"
+#include "config_text/stats_config_text.h"
 #include "door/door.h"
 #include "door/session/bbs_formats.h"
 #include "door/terminal/output_device.h"

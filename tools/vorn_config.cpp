@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/stats_config.h"
-#include "app/stats_config_text.h"
+#include "config_text/stats_config_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/stats_config_text.h"
+#include "config_text/stats_config_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
