@@ -22,11 +22,11 @@
 #include "door/session/bbs_formats.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/terminal.h"
+#include "sample/stats_files.h"
 #include "stats/user_scan.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
-#include "support/fixtures/stats_files.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "door/terminal/display_file.h"
 #include "door/terminal/output_device.h"
 #include "platform/environment.h"
+#include "sample/record_file.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
-#include "support/fixtures/record_file.h"
 #include "support/fuzz_door.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "door/session/program_exit.h"
 #include "door/session/start_up.h"
 #include "platform/environment.h"
+#include "sample/record_file.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
-#include "support/fixtures/record_file.h"
 #include "support/fuzz_door.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include "history/last_callers.h"
 #include "history/mail_history.h"
 #include "platform/environment.h"
+#include "sample/record_file.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
-#include "support/fixtures/record_file.h"
 #include "support/fuzz_door.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // record 1 is a sound record naming the .RAL file (so the text reader is
 // reached often), the next two split the rest between the two files. Every
 // text must come back within 255 bytes, and nothing may read out of bounds.
-#include "support/fixtures/language_files.h"
+#include "sample/language_files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +15,10 @@
 #include "door/session/program_exit.h"
 #include "door/terminal/language.h"
 #include "platform/environment.h"
+#include "sample/record_file.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
-#include "support/fixtures/record_file.h"
 #include "support/fuzz_door.h"
 
 namespace {

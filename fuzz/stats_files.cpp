@@ -18,12 +18,12 @@
 #include "door/session/program_exit.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/terminal.h"
+#include "sample/record_file.h"
 #include "stats/general_stats.h"
 #include "stats/user_scan.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
-#include "support/fixtures/record_file.h"
 #include "support/fuzz_door.h"
 
 namespace {

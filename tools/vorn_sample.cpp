@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "support/fixtures/sample_bbs.h"
+#include "sample/sample_bbs.h"
 
 namespace {
 

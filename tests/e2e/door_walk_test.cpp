@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "sample/sample_bbs.h"
 #include "support/door_process.h"
-#include "support/fixtures/sample_bbs.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"

@@ -10,8 +10,8 @@
 
 #include "app/app.h"
 #include "door/session/program_exit.h"
+#include "sample/history_files.h"
 #include "support/door_fixture.h"
-#include "support/fixtures/history_files.h"
 #include "support/screen_frames.h"
 #include "support/screen_picture.h"
 

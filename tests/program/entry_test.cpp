@@ -11,12 +11,12 @@
 
 #include "app/app.h"
 #include "door/session/program_exit.h"
+#include "sample/bbs_files.h"
+#include "sample/history_files.h"
+#include "sample/sample_bbs.h"
+#include "sample/stats_files.h"
 #include "support/door_fixture.h"
 #include "support/door_process.h"
-#include "support/fixtures/bbs_files.h"
-#include "support/fixtures/history_files.h"
-#include "support/fixtures/sample_bbs.h"
-#include "support/fixtures/stats_files.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 

@@ -13,8 +13,8 @@
 #include "door/session/program_exit.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/terminal.h"
+#include "sample/stats_files.h"
 #include "support/door_fixture.h"
-#include "support/fixtures/stats_files.h"
 #include "support/screen_picture.h"
 #include "support/vterm_screen.h"
 

@@ -10,8 +10,8 @@
 #include "app/app.h"
 #include "door/session/program_exit.h"
 #include "door/terminal/terminal.h"
+#include "sample/stats_files.h"
 #include "support/door_fixture.h"
-#include "support/fixtures/stats_files.h"
 #include "support/screen_picture.h"
 
 namespace vorn::testing {

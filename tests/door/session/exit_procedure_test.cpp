@@ -12,9 +12,9 @@
 #include "door/session/start_up.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/output_device.h"
+#include "sample/bbs_files.h"
+#include "sample/language_files.h"
 #include "support/door_fixture.h"
-#include "support/fixtures/bbs_files.h"
-#include "support/fixtures/language_files.h"
 
 namespace vorn {
 namespace {

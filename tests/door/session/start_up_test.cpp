@@ -18,9 +18,9 @@
 #include "door/session/program_exit.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/language.h"
+#include "sample/bbs_files.h"
+#include "sample/language_files.h"
 #include "support/door_fixture.h"
-#include "support/fixtures/bbs_files.h"
-#include "support/fixtures/language_files.h"
 
 namespace vorn {
 namespace {

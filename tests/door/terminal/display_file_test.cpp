@@ -10,8 +10,8 @@
 #include "door/session/program_exit.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/language.h"
+#include "sample/language_files.h"
 #include "support/door_fixture.h"
-#include "support/fixtures/language_files.h"
 
 namespace vorn {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "door/door.h"
+#include "sample/language_files.h"
 #include "support/door_fixture.h"
-#include "support/fixtures/language_files.h"
 #include "support/screen_picture.h"
 
 namespace vorn {
