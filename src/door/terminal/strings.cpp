@@ -96,9 +96,16 @@ std::string ToDecimal(std::int32_t value) {
   return std::to_string(value);
 }
 
+// A directory written the Linux way ("/srv/bbs/RA") joins with a slash, so
+// the names built from it and shown in messages read as the sysop wrote them;
+// a DOS directory keeps its backslash.
 std::string AddBackslash(std::string_view text) {
   std::string result = TrimBlanks(text);
-  if (!result.empty() && result.back() != ':' && result.back() != '\\') result += '\\';
+  if (result.empty() || result.back() == ':' || result.back() == '\\' || result.back() == '/')
+    return result;
+  const bool linuxStyle =
+      result.find('/') != std::string::npos && result.find('\\') == std::string::npos;
+  result += linuxStyle ? '/' : '\\';
   return result;
 }
 

@@ -23,7 +23,9 @@ bool ParseInteger(std::string_view text, std::int32_t& value);
 std::uint8_t HexToByte(std::string_view text);
 // Decimal without leading zeros; 0 and negative values give "0".
 std::string ToDecimal(std::int32_t value);
-// Trimmed, with a backslash appended unless empty or ending in ":" or "\".
+// Trimmed, with a separator appended unless empty or ending in ":", "\" or
+// "/": a slash for a directory holding slashes and no backslash, else a
+// backslash.
 std::string AddBackslash(std::string_view text);
 // The last byte, 0 for an empty string.
 std::uint8_t LastChar(std::string_view text);

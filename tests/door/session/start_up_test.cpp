@@ -262,7 +262,7 @@ TEST(StartUpTest, RemoteAccessSessionTakesEverythingFromTheBbsFiles) {
   EXPECT_TRUE(s.raSystem);
   EXPECT_TRUE(s.configRaLoaded);
   EXPECT_TRUE(s.exitInfoLoaded);
-  EXPECT_EQ(s.raSystemDir, rig.path("ra") + "\\");
+  EXPECT_EQ(s.raSystemDir, rig.path("ra") + "/");  // joined as it is written
   EXPECT_EQ(s.bbsName, "The Board");
   EXPECT_EQ(s.sysopName, "Sue Sysop");
   EXPECT_EQ(s.logFileName, "C:\\RA\\RA.LOG");

@@ -42,6 +42,11 @@ TEST(StringsTest, AddBackslashAndTrimBlanks) {
   EXPECT_EQ(AddBackslash(" C:\\RA "), "C:\\RA\\");
   EXPECT_EQ(AddBackslash("C:"), "C:");
   EXPECT_EQ(AddBackslash(""), "");
+  // A directory keeps the separator it is written with.
+  EXPECT_EQ(AddBackslash("/srv/bbs/RA"), "/srv/bbs/RA/");
+  EXPECT_EQ(AddBackslash("/srv/bbs/RA/"), "/srv/bbs/RA/");
+  EXPECT_EQ(AddBackslash("RA"), "RA\\");
+  EXPECT_EQ(AddBackslash("C:\\RA/NODE1"), "C:\\RA/NODE1\\");
   EXPECT_EQ(TrimBlanks(std::string("\0\t x \xFF", 6)), "x");
 }
 
