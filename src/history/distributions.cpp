@@ -35,10 +35,10 @@ void ShowDistribution(App& app, const DistributionScreen& screen) {
   // Shares of every user read, so that users in no band leave the column
   // short of 100.
   for (int band = 1; band <= 11; ++band) {
-    const double share =
-        Percentage(screen.counters[static_cast<std::size_t>(band - 1)], app.stats.totalUsers);
+    const auto count = screen.counters[static_cast<std::size_t>(band - 1)];
     MoveCursor(door, screen.percentColumn, band + 7);
-    Write(door, share < 10 ? " " : "", Fixed2(share));
+    Write(door, ShareBelowTen(count, app.stats.totalUsers) ? " " : "",
+          ShareText(count, app.stats.totalUsers));
   }
   MoveCursor(door, 1, 20);
   PressEnter(app);

@@ -172,10 +172,10 @@ void ShowLastCallers(App& app) {
             ": ", RightAligned(listedCount, kCountWidth));
   for (std::size_t i = 0; i < kClasses.size(); ++i) {
     if (classCounts[i] <= 0) continue;
-    const double percent = Percentage(classCounts[i], listedCount);
     WriteLine(door, "`a", config.labelColour(), kClasses[i].label, config.valueColour(), ":",
-              RightAligned(classCounts[i], kCountWidth), percent < 10.0 ? " ( " : " (",
-              Fixed2(percent), "%)");
+              RightAligned(classCounts[i], kCountWidth),
+              ShareBelowTen(classCounts[i], listedCount) ? " ( " : " (",
+              ShareText(classCounts[i], listedCount), "%)");
   }
   PressEnter(app);
 }

@@ -52,9 +52,9 @@ void SetRowColour(App& app, const HistogramScreen& screen, int row) {
 void WritePercentColumn(App& app, const HistogramScreen& screen, int column, std::int32_t divisor) {
   for (int row = 1; row <= 11; ++row) {
     SetRowColour(app, screen, row);
-    const double share = Percentage(screen.counters[static_cast<std::size_t>(row - 1)], divisor);
+    const auto count = screen.counters[static_cast<std::size_t>(row - 1)];
     MoveCursor(app.door, column, row + 7);
-    Write(app.door, share < 10 ? " " : "", Fixed2(share));
+    Write(app.door, ShareBelowTen(count, divisor) ? " " : "", ShareText(count, divisor));
   }
 }
 

@@ -104,8 +104,9 @@ TEST(DistributionsTest, SharesOfAllUsersAndOfNone) {
   const Case cases[] = {
       {7, 7, "100.00"},  // one column wider than the others
       {0, 0, " 0.00"},   // an empty user base
-      {0, 3, " 0.00"},
-      {3, 1, "33.33"},
+      {0, 3, " 0.00"},  {3, 1, "33.33"},
+      {32, 1, " 3.13"},  // 3.125 rounds away from zero, not to the even 3.12
+      {32, 5, "15.63"},  // 15.625
   };
   for (const Case& c : cases) {
     DistributionScreens screens;

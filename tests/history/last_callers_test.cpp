@@ -254,6 +254,21 @@ TEST(LastCallersTest, SharesWideAndNarrow) {
   EXPECT_EQ(screen.row(total + 1), "Callers on  1200 bps:   1 ( 9.09%)");
 }
 
+TEST(LastCallersTest, SharesRoundHalfAwayFromZero) {
+  // 1 and 5 of 32 are 3.125 and 15.625 per cent.
+  LastCallers screen;
+  std::vector<LastCallRecord> records = Calls(26);
+  records.push_back(LastCallRecord().speed(1200));
+  for (int i = 0; i < 5; ++i) records.push_back(LastCallRecord().speed(2400));
+  screen.write(records);
+  screen.show();
+  const int total = screen.rowStarting("Total Callers today");
+  ASSERT_GT(total, 0);
+  EXPECT_EQ(screen.row(total), "Total Callers today :  32");
+  EXPECT_EQ(screen.row(total + 1), "Callers on  1200 bps:   1 ( 3.13%)");
+  EXPECT_EQ(screen.row(total + 2), "Callers on  2400 bps:   5 (15.63%)");
+}
+
 TEST(LastCallersTest, PagesOnAScreenOf24) {
   // 14 lines on the first page (rows 6 to 19), the prompt on row 20; the
   // next line is drawn on row 20, over the prompt.

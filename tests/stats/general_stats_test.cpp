@@ -157,6 +157,18 @@ TEST(GeneralStatsTest, TheMenuFormShowsTheCompiledFigures) {
   EXPECT_EQ(general.app.stats.maleUsers, 2);
 }
 
+TEST(GeneralStatsTest, TheSexSharesRoundHalfAwayFromZero) {
+  General general;
+  general.app.stats.totalUsers = 32;
+  general.app.stats.maleUsers = 1;
+  general.app.stats.femaleUsers = 5;
+  general.app.stats.unknownSexUsers = 26;
+  general.fixture.keyboard.type("\r");
+  ShowGeneralStatistics(general.app);
+  EXPECT_EQ(general.row(8),
+            "Total Users: 32 (1 Male (3.13%), 5 Female (15.63%), 26 Unknown (81.25%))");
+}
+
 TEST(GeneralStatsTest, WithoutTheSplitTheUsersRowEndsAfterTheNumber) {
   for (const char* value : {"N", "", "yes"}) {
     SCOPED_TRACE(value);

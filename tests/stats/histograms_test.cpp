@@ -353,6 +353,22 @@ TEST(HistogramsTest, PercentagesKeepTheirLastDigitInOneColumn) {
   }
 }
 
+TEST(HistogramsTest, HalfAHundredthRoundsAwayFromZeroInBothColumns) {
+  HistogramScreens screens;
+  screens.app.stats.totalUsers = 32;
+  screens.app.stats.messageWriters = 8;
+  screens.app.stats.messageBins = {1, 5, 3, 0, 0, 0, 0, 0, 0, 0, 0};
+  ShowMessageStatistics(screens.app);
+  // Of 8 writers the shares are exact; of 32 users they end in a half.
+  const char* writers[] = {"12.50", "62.50", "37.50"};
+  const char* users[] = {" 3.13", "15.63", " 9.38"};
+  for (int row = 8; row <= 10; ++row) {
+    const std::string text = RowText(screens.fixture.screen, row);
+    EXPECT_EQ(text.substr(41, 5), writers[row - 8]) << row;
+    EXPECT_EQ(text.substr(66), users[row - 8]) << row;
+  }
+}
+
 TEST(HistogramsTest, TransferFootersSumTheCountersAsShown) {
   // Overlapping rows count a user twice, and the sum goes on adding per showing
   // only what the rows show.

@@ -1,5 +1,6 @@
 #include "door/terminal/strings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -138,9 +139,64 @@ std::string Fixed2(double value) {
   return text;
 }
 
-double Percentage(double count, double divisor) {
-  if (divisor == 0.0) return 0.0;
-  return count / divisor * 100.0;
+namespace {
+
+std::uint64_t Magnitude(std::int64_t value) {
+  return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
+// One step of long division: the next decimal digit of rest / divisor, with
+// rest left as the new remainder. rest < divisor <= 2^63, so ten additions of
+// rest, each taken back below the divisor, never overflow.
+char NextDigit(std::uint64_t& rest, std::uint64_t divisor) {
+  std::uint64_t sum = 0;
+  char digit = '0';
+  for (int step = 0; step < 10; ++step) {
+    sum += rest;
+    if (sum >= divisor) {
+      sum -= divisor;
+      ++digit;
+    }
+  }
+  rest = sum;
+  return digit;
+}
+
+// Adds one to the last digit of a decimal digit string, carrying leftwards.
+void AddOneToLastDigit(std::string& digits) {
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return;
+    }
+    *it = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+}  // namespace
+
+std::string ShareText(std::int64_t count, std::int64_t divisor) {
+  if (count == 0 || divisor == 0) return "0.00";
+  const std::uint64_t magnitude = Magnitude(count);
+  const std::uint64_t base = Magnitude(divisor);
+  std::uint64_t rest = magnitude % base;
+  // The quotient's whole part, then two digits for the per cent and two
+  // decimals: the share in hundredths, cut; what rest holds decides rounding.
+  std::string digits = std::to_string(magnitude / base);
+  for (int place = 0; place < 4; ++place) digits += NextDigit(rest, base);
+  if (rest >= base - rest) AddOneToLastDigit(digits);  // half or more rounds away from zero
+  const std::size_t firstKept = std::min(digits.find_first_not_of('0'), digits.size() - 3);
+  std::string text = digits.substr(firstKept, digits.size() - 2 - firstKept) + "." +
+                     digits.substr(digits.size() - 2);
+  const bool negative = (count < 0) != (divisor < 0);
+  return negative && text != "0.00" ? "-" + text : text;
+}
+
+bool ShareBelowTen(std::int64_t count, std::int64_t divisor) {
+  if (count == 0 || divisor == 0 || (count < 0) != (divisor < 0)) return true;
+  // count / divisor x 100 < 10 exactly when count x 10 < divisor.
+  return Magnitude(count) <= (Magnitude(divisor) - 1) / 10;
 }
 
 std::string Capped(std::string_view text, std::size_t capacity) {

@@ -38,8 +38,12 @@ std::string Decimal(std::int64_t value);
 std::string RightAligned(std::int64_t value, int width);
 // Two decimals, no leading blanks (Write(r:0:2)); NaN and infinities give 0.00.
 std::string Fixed2(double value);
-// count / divisor x 100, or 0 when the divisor is 0.
-double Percentage(double count, double divisor);
+// count / divisor x 100 with two decimals, rounded half away from zero on the
+// exact quotient (1 of 32 is 3.13); 0.00 when the divisor is 0.
+std::string ShareText(std::int64_t count, std::int64_t divisor);
+// Whether that share is below 10, before rounding: such a share gets one
+// extra leading blank in the screens' columns.
+bool ShareBelowTen(std::int64_t count, std::int64_t divisor);
 // Pascal string semantics: at most capacity bytes are kept.
 std::string Capped(std::string_view text, std::size_t capacity);
 

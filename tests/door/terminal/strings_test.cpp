@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace vorn {
 namespace {
 
@@ -58,9 +61,47 @@ TEST(StringsTest, NumberFormats) {
   EXPECT_EQ(Fixed2(100.0), "100.00");
   EXPECT_EQ(Fixed2(100.0 / 3.0), "33.33");
   EXPECT_EQ(Fixed2(0.0 / 0.0), "0.00");
-  EXPECT_EQ(Percentage(3, 0), 0.0);
   EXPECT_EQ(PadLeft("ab", 4, '0'), "00ab");
   EXPECT_EQ(LastChar(""), 0);
+}
+
+TEST(StringsTest, ShareTextRoundsTheExactQuotientHalfAwayFromZero) {
+  struct Case {
+    std::int64_t count;
+    std::int64_t divisor;
+    const char* text;
+    bool belowTen;
+  };
+  const Case cases[] = {
+      {1, 32, "3.13", true},              // 3.125: printf would keep the even 3.12
+      {5, 32, "15.63", false},            // 15.625
+      {3, 32, "9.38", true},              // 9.375
+      {1, 3, "33.33", false},             // 33.333...
+      {2, 3, "66.67", false},             // 66.666...
+      {1, 8, "12.50", false},             // exact
+      {1, 1, "100.00", false},            // exact
+      {0, 7, "0.00", true},               // nothing counted
+      {3, 0, "0.00", true},               // no divisor
+      {1, 10, "10.00", false},            // exactly 10 has no extra blank
+      {9999, 100000, "10.00", true},      // 9.999 is below 10 and shows rounded
+      {1, 200000, "0.00", true},          // 0.0005 is below half a hundredth
+      {1, 20000, "0.01", true},           // 0.005 rounds away from zero
+      {3, 20000, "0.02", true},           // 0.015
+      {99999, 100000, "100.00", false},   // 99.999 carries into the hundreds
+      {250000, 1, "25000000.00", false},  // a wide column can exceed 100
+      {-1, 32, "-3.13", true},
+      {-1, 200000, "0.00", true},
+      {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(), "100.00",
+       false},
+      {std::numeric_limits<std::int64_t>::max() - 1, std::numeric_limits<std::int64_t>::max(),
+       "100.00", false},
+      {1, std::numeric_limits<std::int64_t>::max(), "0.00", true},
+      {std::numeric_limits<std::int64_t>::max(), 1, "922337203685477580700.00", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShareText(c.count, c.divisor), c.text) << c.count << " of " << c.divisor;
+    EXPECT_EQ(ShareBelowTen(c.count, c.divisor), c.belowTen) << c.count << " of " << c.divisor;
+  }
 }
 
 }  // namespace
