@@ -55,11 +55,25 @@ class RangeFileReader {
   std::optional<std::int32_t> readLine() {
     while (!atEnd() && IsSeparator(text_[position_])) ++position_;
     const std::size_t start = position_;
+    valueStart_ = start;
     while (!atEnd() && !IsSeparator(text_[position_])) ++position_;
     const std::string_view token = text_.substr(start, position_ - start);
     skipLine();
     if (token.empty()) return 0;  // the end of the file reads as 0
     return ParseToken(token);
+  }
+
+  // The line (from 1) the last value was read from, counting CR LF, LF and a
+  // lone CR as one line end each, as the reader does.
+  int valueLine() const {
+    int line = 1;
+    for (std::size_t index = 0; index < valueStart_; ++index) {
+      const char ch = text_[index];
+      if (ch == '\n' || (ch == '\r' && (index + 1 >= text_.size() || text_[index + 1] != '\n'))) {
+        ++line;
+      }
+    }
+    return line;
   }
 
  private:
@@ -101,6 +115,7 @@ class RangeFileReader {
 
   std::string_view text_;
   std::size_t position_ = 0;
+  std::size_t valueStart_ = 0;
 };
 
 struct RangeFile {
@@ -132,22 +147,26 @@ void StoreBound(StatsConfig& config, const RangeFile& file, std::size_t arrayOff
 }
 
 void ReadRangeFile(App& app, const RangeFile& file) {
-  const std::optional<std::string> text =
-      app.door.files.readAll(app.door.session.programDir + std::string(file.name));
+  const std::string fileName = app.door.session.programDir + std::string(file.name);
+  const std::optional<std::string> text = app.door.files.readAll(fileName);
   if (!text) EndOnMissingFile(app, file.message, file.logLine);
   RangeFileReader reader(*text);
   for (std::size_t row = 0; row < sc::kRangeRows && !reader.atEnd(); ++row) {
     for (const std::size_t arrayOffset : {file.lowOffset, file.highOffset}) {
       const std::optional<std::int32_t> value = reader.readLine();
-      if (!value) VORN_RUNTIME_ERROR(dos_error::kInvalidNumber);
+      if (!value) {
+        VORN_FILE_ERROR(dos_error::kInvalidNumber,
+                        (FileFault{fileName, reader.valueLine(), "not a number"}));
+      }
       StoreBound(app.config, file, arrayOffset, row, *value);
     }
   }
 }
 
+std::string ConfigFileName(const App& app) { return app.door.session.programDir + kConfigFileName; }
+
 OpenResult OpenConfigFile(const App& app) {
-  return app.door.files.open(app.door.session.programDir + kConfigFileName, Access::kReadWrite,
-                             Sharing::kCompatible);
+  return app.door.files.open(ConfigFileName(app), Access::kReadWrite, Sharing::kCompatible);
 }
 
 }  // namespace
@@ -166,20 +185,25 @@ void LoadStatsConfig(App& app) {
       app.config.image = record;
       continue;
     }
-    if (read == RecordRead::kError) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+    if (read == RecordRead::kError) {
+      VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(ConfigFileName(app), read));
+    }
     break;
   }
 }
 
 void LoadRangeFiles(App& app) {
   OpenResult opened = OpenConfigFile(app);
-  if (!opened.ok()) VORN_RUNTIME_ERROR(opened.error);
+  if (!opened.ok()) {
+    VORN_FILE_ERROR(opened.error, (FileFault{ConfigFileName(app), 0, "cannot be opened again"}));
+  }
   // All three files are read before anything is written back, so a missing
   // file or a bad number leaves vorn.cfg as it was.
   for (const RangeFile& file : kRangeFiles) ReadRangeFile(app, file);
   // Only the first record is rewritten; later records stay as they were.
   if (!opened.file.seek(0) || !opened.file.write(std::span<const std::uint8_t>(app.config.image))) {
-    VORN_RUNTIME_ERROR(dos_error::kDiskWrite);
+    VORN_FILE_ERROR(dos_error::kDiskWrite,
+                    (FileFault{ConfigFileName(app), 0, "the settings cannot be written back"}));
   }
 }
 

@@ -13,9 +13,10 @@ OpenResult OpenCallFile(Door& door, const std::string& name) {
   return opened;
 }
 
-bool AtEndOfCallFile(const DosFile& file, std::int64_t position) {
+bool AtEndOfCallFile(const DosFile& file, const std::string& name, std::int64_t position) {
   const std::int64_t size = file.size();
-  if (size < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+  if (size < 0)
+    VORN_FILE_ERROR(dos_error::kDiskRead, (FileFault{name, 0, "its size cannot be read"}));
   return position >= size;
 }
 

@@ -14,8 +14,8 @@ class Door;
 // Opens with the file layer's default mode (read and write, ordinary
 // sharing); a file the sysop made read-only is still shown.
 OpenResult OpenCallFile(Door& door, const std::string& name);
-// Whether the file ends at the position; a file whose size cannot be read
-// ends the program with a read error.
-bool AtEndOfCallFile(const DosFile& file, std::int64_t position);
+// Whether the file (named for the log) ends at the position; a file whose
+// size cannot be read ends the program with a read error.
+bool AtEndOfCallFile(const DosFile& file, const std::string& name, std::int64_t position);
 
 }  // namespace vorn

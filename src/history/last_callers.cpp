@@ -118,7 +118,8 @@ void ShowLastCallers(App& app) {
   WriteLine(door, "                                                Online Offline Called Number");
   WriteSeparator(app);
 
-  OpenResult opened = OpenCallFile(door, config.bbsSystemDir() + "lastcall.bbs");
+  const std::string fileName = config.bbsSystemDir() + "lastcall.bbs";
+  OpenResult opened = OpenCallFile(door, fileName);
   if (!opened.ok()) {
     WriteLine(door);
     WriteLine(door, "`a15:No Callers today yet!");
@@ -135,10 +136,12 @@ void ShowLastCallers(App& app) {
 
   std::array<std::uint8_t, lc::kSize> buffer{};
   std::int64_t position = 0;
-  while (!AtEndOfCallFile(file, position)) {
+  while (!AtEndOfCallFile(file, fileName, position)) {
     SetForeground(door, static_cast<std::uint8_t>(config.lineColour()));
     MoveCursor(door, 1, screenRow);
-    if (file.readRecord(buffer) != RecordRead::kRecord) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+    if (const RecordRead read = file.readRecord(buffer); read != RecordRead::kRecord) {
+      VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
+    }
     position += static_cast<std::int64_t>(lc::kSize);
     const ConstByteView record{std::span<const std::uint8_t>(buffer)};
     if (record.u8(lc::kAttribute) == 1) continue;

@@ -142,8 +142,10 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   std::array<std::uint8_t, mh::kSize> buffer{};
   std::int64_t position = 0;
   bool firstRecord = true;
-  while (!AtEndOfCallFile(file, position)) {
-    if (file.readRecord(buffer) != RecordRead::kRecord) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+  while (!AtEndOfCallFile(file, fileName, position)) {
+    if (const RecordRead read = file.readRecord(buffer); read != RecordRead::kRecord) {
+      VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
+    }
     position += static_cast<std::int64_t>(mh::kSize);
     const ConstByteView record{std::span<const std::uint8_t>(buffer)};
     if (!firstRecord) {

@@ -43,8 +43,8 @@ void ReadMessageBaseInfo(App& app) {
   Door& door = app.door;
   const std::string directory =
       door.session.configRa().str(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity);
-  OpenResult opened =
-      door.files.open(AddBackslash(directory) + "msginfo.bbs", Access::kRead, Sharing::kDenyNone);
+  const std::string fileName = AddBackslash(directory) + "msginfo.bbs";
+  OpenResult opened = door.files.open(fileName, Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {
     WriteLogLine(door, "-!- Warning 'Msginfo.bbs' could not be found!");
     WriteLine(door, "An error occured, Please inform the SysOp about this!");
@@ -56,7 +56,8 @@ void ReadMessageBaseInfo(App& app) {
   for (;;) {
     const RecordRead read = opened.file.readRecord(app.messageBaseInfo);
     if (read == RecordRead::kEndOfFile) return;
-    if (read != RecordRead::kRecord) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+    if (read != RecordRead::kRecord)
+      VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
   }
 }
 

@@ -164,8 +164,8 @@ void CompileUserBase(App& app) {
   SetForeground(door, static_cast<std::uint8_t>(app.config.labelColour()));
   const std::string directory =
       door.session.configRa().str(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity);
-  OpenResult opened =
-      door.files.open(AddBackslash(directory) + "USERS.BBS", Access::kRead, Sharing::kDenyNone);
+  const std::string fileName = AddBackslash(directory) + "USERS.BBS";
+  OpenResult opened = door.files.open(fileName, Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {
     WriteLine(door, "Aaaargh, i could not find the UsersBase!");
     WriteLine(door, "Please Inform the Sysop about this error!");
@@ -190,7 +190,8 @@ void CompileUserBase(App& app) {
     MoveCursor(door, kProgressColumn, kProgressRow);
     ShowProgress(app);
     // A record cut short by the end of the file is a read error.
-    if (read != RecordRead::kRecord) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
+    if (read != RecordRead::kRecord)
+      VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
     AddOne(app.stats.totalUsers);
     const UserRecord user = DecodeUserRecord(record);
     bool isExcluded = false;

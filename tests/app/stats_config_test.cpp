@@ -347,6 +347,43 @@ TEST(StatsConfigTest, AMalformedNumberIsARunTimeErrorAndChangesNothing) {
   }
 }
 
+// The error names the range file and the line the value stood on, counting
+// line ends as the reader does.
+TEST(StatsConfigTest, AMalformedNumberNamesItsFileAndLine) {
+  struct FaultCase {
+    const char* file;
+    std::string text;
+    int line;
+  };
+  const FaultCase cases[] = {
+      {"message.cfg",
+       "\xEF\xBB\xBF"
+       "1\r\n2\r\n",
+       1},                                                // a byte-order mark
+      {"caller.cfg", "1\r\n\r\n\r\n99999999999\r\n", 4},  // past 32 bits, after empty lines
+      {"download.cfg", "5\n6\r7\r\n  junk 8\n", 4},       // LF, a lone CR, CR LF
+      {"download.cfg", "1 - 2\r\n3\r\n5\r\n6\r\n\r\n\r\n-\r\n", 7},
+  };
+  for (const FaultCase& test : cases) {
+    SCOPED_TRACE(test.text);
+    ConfigFiles files;
+    files.writeConfig({StoredRecord().config()});
+    files.writeAllRanges(kThreePairs);
+    files.fixture.dir.write(test.file, test.text);
+    LoadStatsConfig(files.app);
+    try {
+      LoadRangeFiles(files.app);
+      FAIL() << "read as a number";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.code, 106);
+      ASSERT_TRUE(error.file);
+      EXPECT_EQ(error.file->fileName, files.fixture.door->session.programDir + test.file);
+      EXPECT_EQ(error.file->line, test.line);
+      EXPECT_EQ(error.file->fault, "not a number");
+    }
+  }
+}
+
 TEST(StatsConfigTest, AConfigurationGoneBeforeTheWriteBackIsARunTimeError) {
   ConfigFiles files;
   files.writeConfig({StoredRecord().config()});

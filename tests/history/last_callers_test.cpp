@@ -380,6 +380,11 @@ TEST(LastCallersTest, ShortLastRecordIsARunTimeError) {
     FAIL() << "no run-time error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.code, 100);
+    // The log names the file the sysop has to mend.
+    ASSERT_TRUE(error.file);
+    EXPECT_EQ(error.file->fileName, screen.fixture.dir.path() + "/lastcall.bbs");
+    EXPECT_EQ(error.file->line, 0);
+    EXPECT_EQ(error.file->fault, "a record cut short by the end of the file");
   }
 }
 

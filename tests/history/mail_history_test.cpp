@@ -327,6 +327,9 @@ TEST(MailHistoryTest, ShortLastRecordIsARunTimeError) {
     FAIL() << "no run-time error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.code, 100);
+    ASSERT_TRUE(error.file);
+    EXPECT_EQ(error.file->fileName, screens.fixture.dir.file("INBOUND.HIS"));
+    EXPECT_EQ(error.file->fault, "a record cut short by the end of the file");
   }
 }
 

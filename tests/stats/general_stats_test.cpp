@@ -244,6 +244,11 @@ TEST(GeneralStatsTest, DamagedMessageInfoEndsInAReadErrorOrATotal) {
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.code, 100);
       EXPECT_NE(bytes.size() % 406, 0u);
+      ASSERT_TRUE(error.file);
+      EXPECT_TRUE(error.file->fileName.starts_with(general.fixture.dir.path()))
+          << error.file->fileName;
+      EXPECT_TRUE(error.file->fileName.ends_with("msginfo.bbs")) << error.file->fileName;
+      EXPECT_EQ(error.file->fault, "a record cut short by the end of the file");
     }
   }
 }

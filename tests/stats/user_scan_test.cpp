@@ -262,6 +262,10 @@ TEST(UserScanTest, AShortLastRecordIsAReadError) {
     FAIL() << "the short record was accepted";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.code, 100);
+    ASSERT_TRUE(error.file);
+    EXPECT_TRUE(error.file->fileName.starts_with(scan.fixture.dir.path())) << error.file->fileName;
+    EXPECT_TRUE(error.file->fileName.ends_with("USERS.BBS")) << error.file->fileName;
+    EXPECT_EQ(error.file->fault, "a record cut short by the end of the file");
   }
   EXPECT_EQ(scan.app.stats.totalUsers, 2);
 }

@@ -81,6 +81,8 @@ int DoorExitProcedure(Door& door, int exitCode, const std::optional<RunTimeError
     session.exitInfo().setU8(exit_info::kStatusLinePage, statusLineMode);
 
     if (exitCode > 0 && error) {
+      // The file first, so the sysop reads which one to mend before the error.
+      if (error->file) WriteLogLine(door, FileFaultText(*error->file));
       WriteLogLine(door, "Runtime error " + Decimal(exitCode) + " at " + Hex4(error->segment) +
                              ":" + Hex4(error->offset) + " within door, back to the BBS.");
     }

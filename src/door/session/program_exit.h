@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "platform/dos_files.h"
 
 namespace vorn {
 
@@ -12,26 +16,38 @@ struct ProgramExit {
   int code = 0;
 };
 
+// The data file a run-time error came from, so that the sysop learns from the
+// log which file to mend: the name as the door opened it, the line of a text
+// file (0 for a record file) and what was wrong with it.
+struct FileFault {
+  std::string fileName;
+  int line = 0;
+  std::string fault;
+};
+
+// The log line that names the file: "Error in NAME, line N: FAULT".
+std::string FileFaultText(const FileFault& fault);
+// A record file whose read did not give a whole record.
+FileFault RecordFault(std::string fileName, RecordRead read);
+
 // A run-time error with the classic code; the address is a stable SSSS:OOOO
 // naming the place that raised it.
 struct RunTimeError {
   int code = 0;
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
+  std::optional<FileFault> file = std::nullopt;
 };
 
 // A stable address for a source place: the segment from the file's base name,
 // the offset its line number.
-constexpr RunTimeError RunTimeErrorAt(int code, std::string_view file, int line) {
-  const auto slash = file.find_last_of('/');
-  if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  std::uint32_t hash = 2166136261u;
-  for (const char ch : file) hash = (hash ^ static_cast<std::uint8_t>(ch)) * 16777619u;
-  return RunTimeError{code, static_cast<std::uint16_t>(hash ^ (hash >> 16)),
-                      static_cast<std::uint16_t>(line)};
-}
+RunTimeError RunTimeErrorAt(int code, std::string_view sourceFile, int sourceLine,
+                            std::optional<FileFault> file = std::nullopt);
 
 }  // namespace vorn
 
 // Throws a run-time error whose address names this place.
 #define VORN_RUNTIME_ERROR(code) throw ::vorn::RunTimeErrorAt((code), __FILE__, __LINE__)
+// The same for an error in a data file, named by a FileFault.
+#define VORN_FILE_ERROR(code, fileFault) \
+  throw ::vorn::RunTimeErrorAt((code), __FILE__, __LINE__, (fileFault))

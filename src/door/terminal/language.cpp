@@ -150,7 +150,10 @@ void OpenTextFile(Door& door) {
   const std::string name = TextFileName(door);
   if (name.empty()) return;
   OpenResult opened = door.files.open(name, Access::kRead, Sharing::kDenyNone);
-  if (!opened.ok()) VORN_RUNTIME_ERROR(opened.error != 0 ? opened.error : dos_error::kFileNotFound);
+  if (!opened.ok()) {
+    VORN_FILE_ERROR(opened.error != 0 ? opened.error : dos_error::kFileNotFound,
+                    (FileFault{name, 0, "cannot be opened"}));
+  }
   std::uint16_t count = 0;
   // A file too short to hold its count has no texts; the defaults serve.
   if (!ReadWord(opened.file, 0, count) || count == 0) return;

@@ -134,6 +134,20 @@ TEST_F(ExitProcedureTest, ARunTimeErrorIsLoggedAndKeepsItsExitCode) {
       "> 22-Dec 14:03:59 RA01 Runtime error 106 at 0A3F:00B2 within door, back to the BBS.\r\n");
 }
 
+TEST_F(ExitProcedureTest, ARunTimeErrorInADataFileLogsTheFileBeforeTheError) {
+  start(MultiNode(0));
+  const RunTimeError error{106, 0x0A3F, 0x00B2,
+                           FileFault{"C:\\VORN\\message.cfg", 3, "not a number"}};
+  EXPECT_EQ(DoorExitProcedure(door(), 106, error), 106);
+  EXPECT_EQ(
+      log(),
+      "> 22-Dec 14:03:59 RA01 Error in C:\\VORN\\message.cfg, line 3: not a number\r\n"
+      "> 22-Dec 14:03:59 RA01 Runtime error 106 at 0A3F:00B2 within door, back to the BBS.\r\n");
+  // A record file has no line to name.
+  EXPECT_EQ(FileFaultText(RecordFault("C:\\RA\\USERS.BBS", RecordRead::kShortRecord)),
+            "Error in C:\\RA\\USERS.BBS: a record cut short by the end of the file");
+}
+
 TEST_F(ExitProcedureTest, OnlyARunTimeErrorIsLogged) {
   start(MultiNode(0));
   EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), 0);
