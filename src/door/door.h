@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "door/session/door_session.h"
+#include "door/sysop/sysop_state.h"
 #include "door/terminal/guard_state.h"
 #include "door/terminal/input_state.h"
 #include "door/terminal/language_state.h"
 #include "door/terminal/output_state.h"
-#include "door/terminal/sysop_state.h"
+#include "door/terminal/status_line.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
@@ -68,6 +69,7 @@ class Door {
   InputState input;
   GuardState guard;
   LanguageState language;
+  StatusLineState statusLine;
   SysopState sysop;
 };
 

@@ -1,5 +1,6 @@
 #include "support/door_fixture.h"
 
+#include "door/sysop/sysop.h"
 #include "door/terminal/output_device.h"
 
 namespace vorn::testing {
@@ -9,6 +10,7 @@ DoorFixture::DoorFixture() {
   door = std::make_unique<Door>(PlatformParts{screen, clock, line, keyboard, files, environment});
   door->arguments = {dir.path() + "/vorn"};
   door->session.programDir = dir.path() + "/";
+  InstallStatusLine(*door);
 }
 
 void DoorFixture::startAs(bool ansi, bool avatar, std::uint16_t speed) {

@@ -17,8 +17,8 @@
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
+#include "door/terminal/status_line.h"
 #include "door/terminal/strings.h"
-#include "door/terminal/sysop.h"
 
 namespace vorn {
 
@@ -75,9 +75,9 @@ int DoorExitProcedure(Door& door, int exitCode, const std::optional<RunTimeError
     DoorSession& session = door.session;
     if (!session.doorStarted) return exitCode;
 
-    const std::uint8_t statusLineMode = door.sysop.statusLineMode;
-    Contained([&] { ShowStatusPage(door, SysopState::kNoStatusLine); });
-    door.sysop.statusLineMode = statusLineMode;
+    const std::uint8_t statusLineMode = door.statusLine.mode;
+    Contained([&] { ShowStatusPage(door, StatusLineState::kNoStatusLine); });
+    door.statusLine.mode = statusLineMode;
     session.exitInfo().setU8(exit_info::kStatusLinePage, statusLineMode);
 
     if (exitCode > 0 && error) {

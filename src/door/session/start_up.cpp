@@ -27,8 +27,8 @@
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
+#include "door/terminal/status_line.h"
 #include "door/terminal/strings.h"
-#include "door/terminal/sysop.h"
 #include "door/terminal/terminal.h"
 
 namespace vorn {
@@ -331,7 +331,7 @@ void StartDoor(Door& door) {
   session.configRaLoaded = false;
   session.exitInfoLoaded = false;
   door.output.localOnlyOutput = false;
-  door.sysop.statusLineMode = SysopState::kNoStatusLine;
+  door.statusLine.mode = StatusLineState::kNoStatusLine;
   FindProgramDir(door);
   session.ExitInfoImage.fill(0);
   session.ConfigRaImage.fill(0);
@@ -360,7 +360,7 @@ void StartDoor(Door& door) {
 
   InstallDoorDevice(door);
   RunGuard(door);
-  ShowStatusPage(door, door.sysop.statusLineMode);
+  ShowStatusPage(door, door.statusLine.mode);
   door.guard.perMinuteHook = WarnTimeLeft;
   door.guard.perIdleMinuteHook = WarnInactivity;
   WriteActivity(door, kDoorActivity);

@@ -66,7 +66,7 @@ class RepeatScope {
 }  // namespace
 
 int LastUsableRow(const Door& door) {
-  return door.sysop.statusLineMode == SysopState::kNoStatusLine ? TextScreen::kRows : 23;
+  return door.statusLine.mode == StatusLineState::kNoStatusLine ? TextScreen::kRows : 23;
 }
 
 int AvatarInterpreter::SequenceLength(std::string_view pending) {

@@ -15,7 +15,7 @@
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/sysop.h"
+#include "door/terminal/status_line.h"
 
 namespace vorn {
 

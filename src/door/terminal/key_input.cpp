@@ -16,7 +16,7 @@
 #include "door/terminal/guard.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/remote_keys.h"
-#include "door/terminal/sysop.h"
+#include "door/terminal/status_line.h"
 
 namespace vorn {
 

@@ -22,8 +22,8 @@
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/strings.h"
-#include "door/terminal/sysop.h"
 #include "door/terminal/terminal.h"
+#include "door/terminal/text_macros.h"
 
 namespace vorn {
 

@@ -211,7 +211,7 @@ void MoveCursor(Door& door, int column, int row) {
   }
   if (column > TextScreen::kColumns) column = TextScreen::kColumns;
   if (row > TextScreen::kRows) row = TextScreen::kRows;
-  if (door.sysop.statusLineMode < SysopState::kNoStatusLine && row > kLastRowWithStatusLine) {
+  if (door.statusLine.mode < StatusLineState::kNoStatusLine && row > kLastRowWithStatusLine) {
     row = kLastRowWithStatusLine;
   }
   const int fromColumn = CursorColumn(door);

@@ -74,7 +74,7 @@ TEST_F(ExitProcedureTest, ExitInfoGoesBackByteForByteButForTheFieldsTheSessionCh
   const std::string before = fx.dir.read("EXITINFO.BBS");
 
   AdjustTime(door(), -2);  // two minutes of the session
-  door().sysop.statusLineMode = 3;
+  door().statusLine.mode = 3;
   EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), 0);
 
   std::string expected = before;
@@ -84,7 +84,7 @@ TEST_F(ExitProcedureTest, ExitInfoGoesBackByteForByteButForTheFieldsTheSessionCh
   view.setStr(exit_info::kTimeOfCreation, exit_info::kTimeOfCreationCapacity, "14:03");
   view.setU8(exit_info::kStatusLinePage, 3);
   EXPECT_EQ(fx.dir.read("EXITINFO.BBS"), expected);
-  EXPECT_EQ(door().sysop.statusLineMode, 3);
+  EXPECT_EQ(door().statusLine.mode, 3);
   EXPECT_FALSE(fx.dir.exists("UserDoes.1"));
 }
 

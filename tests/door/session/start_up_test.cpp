@@ -192,7 +192,7 @@ TEST(StartUpFailureTest, EachFailureShowsItsTextLocallyEndsWithZeroAndWritesNoth
       for (std::size_t i = 0; i <= exit_info::kTimeOfCreationCapacity; ++i) {
         written[exit_info::kTimeOfCreation + i] = read[exit_info::kTimeOfCreation + i];
       }
-      EXPECT_EQ(written[exit_info::kStatusLinePage], SysopState::kNoStatusLine);
+      EXPECT_EQ(written[exit_info::kStatusLinePage], StatusLineState::kNoStatusLine);
       written[exit_info::kStatusLinePage] = read[exit_info::kStatusLinePage];
     }
     EXPECT_EQ(after, before);

@@ -240,7 +240,7 @@ TEST(AvatarTest, APatternOfTheLongestLengthIsHeldWhole) {
 
 TEST(AvatarTest, TheStatusLineRowsAreNeverScrolledOrFilled) {
   const auto withStatusLine = [](DoorFixture& fixture) {
-    fixture.door->sysop.statusLineMode = 1;
+    fixture.door->statusLine.mode = 1;
     fixture.screen.moveCursor(1, 23);
     for (const char ch : "row23\r\nstatus") fixture.screen.put(static_cast<std::uint8_t>(ch));
     fixture.screen.moveCursor(1, 23);

@@ -93,17 +93,17 @@ TEST_F(KeyInputTest, FunctionKeysShowStatusPagesAndQueueNothing) {
   fx.keyboard.press(scan::kF1 + 2);  // F3
   EXPECT_FALSE(PollInput(door()));
   EXPECT_TRUE(door().input.localKeys.empty());
-  EXPECT_EQ(door().sysop.statusLineMode, 3);
+  EXPECT_EQ(door().statusLine.mode, 3);
 }
 
 TEST_F(KeyInputTest, FunctionKeysLeaveTheStatusLineAloneWhileTheSysopIsBusy) {
   startRemote();
-  const std::uint8_t before = door().sysop.statusLineMode;
+  const std::uint8_t before = door().statusLine.mode;
   door().input.sysopBusy = true;
   fx.keyboard.press(scan::kF1 + 2);
   EXPECT_FALSE(PollInput(door()));
   EXPECT_TRUE(door().input.localKeys.empty());
-  EXPECT_EQ(door().sysop.statusLineMode, before);
+  EXPECT_EQ(door().statusLine.mode, before);
 }
 
 // What a hotkey handler saw while it ran.

@@ -164,7 +164,7 @@ TEST(TerminalTest, AvatarMovesByOneCellTakeTwoBytes) {
 
 TEST(TerminalTest, TheStatusLineKeepsTheCursorAboveRow24) {
   Remote remote(true, false);
-  remote.door().sysop.statusLineMode = 1;
+  remote.door().statusLine.mode = 1;
   MoveCursor(remote.door(), 1, 25);
   EXPECT_EQ(CursorRow(remote.door()), 23);
   EXPECT_EQ(remote.received(), "\x1b[23H");

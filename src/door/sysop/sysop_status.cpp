@@ -8,10 +8,10 @@
 #include <string>
 
 #include "door/door.h"
+#include "door/sysop/sysop.h"
+#include "door/sysop/sysop_screen.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/strings.h"
-#include "door/terminal/sysop.h"
-#include "door/terminal/sysop_screen.h"
 
 namespace vorn {
 
@@ -130,7 +130,7 @@ void PaintLinePage(Door& door) {
 
 void RemoveStatusLine(Door& door) {
   if (!StatusLineShown(door)) return;
-  door.sysop.statusLineMode = SysopState::kNoStatusLine;
+  door.statusLine.mode = StatusLineState::kNoStatusLine;
   // A prompt on the rows puts them right itself when it ends.
   if (!door.sysop.statusRowsTaken) BlankStatusRows(door);
   SetWindowKeepingCursor(door.screen, Window{1, 1, TextScreen::kColumns, TextScreen::kRows});
@@ -160,7 +160,7 @@ void BlankStatusRows(Door& door) {
 }
 
 bool StatusLineShown(const Door& door) {
-  return door.sysop.statusLineMode != SysopState::kNoStatusLine;
+  return door.statusLine.mode != StatusLineState::kNoStatusLine;
 }
 
 void PaintCells(Door& door, int column, int row, std::string_view text, std::uint8_t attribute) {
@@ -175,7 +175,7 @@ void PaintStatusRow(Door& door, int row, std::string_view text) {
 }
 
 void RepaintStatusLine(Door& door) {
-  const std::uint8_t mode = door.sysop.statusLineMode;
+  const std::uint8_t mode = door.statusLine.mode;
   if (!StatusLineShown(door) || door.sysop.statusRowsTaken) return;
   if (IsStandardPage(mode)) {
     PaintStandardPage(door);
@@ -191,7 +191,9 @@ void RepaintStatusLine(Door& door) {
   }
 }
 
-void ShowStatusPage(Door& door, std::uint8_t page) {
+namespace {
+
+void ShowPage(Door& door, std::uint8_t page) {
   if (page < kStandardPage || page > kHelpPage) {
     RemoveStatusLine(door);
     return;
@@ -199,23 +201,30 @@ void ShowStatusPage(Door& door, std::uint8_t page) {
   if (!StatusLineShown(door)) {
     SetWindowKeepingCursor(door.screen, Window{1, 1, TextScreen::kColumns, kLastUsableRow});
   }
-  door.sysop.statusLineMode = page;
+  door.statusLine.mode = page;
   RepaintStatusLine(door);
 }
 
-void RefreshStatusLine(Door& door) {
+void RefreshPage(Door& door) {
   const SysopState& sysop = door.sysop;
   // A facility that owns the screen or the rows paints them itself afterwards.
   if (!StatusLineShown(door) || sysop.statusRowsTaken || door.input.sysopBusy) return;
-  if (IsStandardPage(sysop.statusLineMode)) {
+  if (IsStandardPage(door.statusLine.mode)) {
     if (MinutesLeft(door) != sysop.paintedMinutesLeft ||
         (ChatRequested(door) ? 1 : 0) != sysop.paintedChatRequest) {
       PaintTimeField(door);
     }
-  } else if (sysop.statusLineMode == kClockPage) {
+  } else if (door.statusLine.mode == kClockPage) {
     const LocalDateTime now = door.clock.now();
     if (now.hour * 60 + now.minute != sysop.paintedClockMinute) PaintClockPage(door);
   }
+}
+
+}  // namespace
+
+void InstallStatusLine(Door& door) {
+  door.statusLine.showPage = ShowPage;
+  door.statusLine.refresh = RefreshPage;
 }
 
 }  // namespace vorn

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "door/door.h"
+#include "door/sysop/sysop_facilities.h"
+#include "door/sysop/sysop_screen.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/language.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/sysop_facilities.h"
-#include "door/terminal/sysop_screen.h"
 
 namespace vorn {
 

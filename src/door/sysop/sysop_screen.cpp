@@ -1,4 +1,4 @@
-#include "door/terminal/sysop_screen.h"
+#include "door/sysop/sysop_screen.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/program_exit.h"
+#include "door/sysop/sysop_facilities.h"
 #include "door/terminal/display_file.h"
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/sysop_facilities.h"
 
 namespace vorn {
 

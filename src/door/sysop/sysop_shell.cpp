@@ -12,11 +12,11 @@
 #include <string>
 
 #include "door/door.h"
+#include "door/sysop/sysop_facilities.h"
+#include "door/sysop/sysop_screen.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/language.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/sysop_facilities.h"
-#include "door/terminal/sysop_screen.h"
 
 namespace vorn {
 

@@ -1,5 +1,5 @@
-// The sysop's side of the session: the status line and the flags the hotkeys
-// switch.
+// The sysop's side of the session: what the status line last painted and the
+// flags the hotkeys switch.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 namespace vorn {
 
 struct SysopState {
-  static constexpr std::uint8_t kNoStatusLine = 10;
-  std::uint8_t statusLineMode = kNoStatusLine;
   bool sysopNext = false;
   // A facility prompts on the status rows: the refresh leaves them alone.
   bool statusRowsTaken = false;

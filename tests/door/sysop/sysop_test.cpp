@@ -1,4 +1,4 @@
-#include "door/terminal/sysop.h"
+#include "door/sysop/sysop.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,11 @@
 
 #include "door/door.h"
 #include "door/session/program_exit.h"
+#include "door/sysop/sysop_facilities.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"
-#include "door/terminal/sysop_facilities.h"
+#include "door/terminal/status_line.h"
+#include "door/terminal/text_macros.h"
 #include "support/door_fixture.h"
 #include "support/screen_picture.h"
 
@@ -122,7 +124,7 @@ TEST_F(SysopTest, FunctionKeysShowThePagesInTheStatusColoursOnRowsTwentyFourAndT
   fx.line.sent.clear();
   fx.line.pending.clear();
   press(scan::kF1);
-  EXPECT_EQ(door().sysop.statusLineMode, 1);
+  EXPECT_EQ(door().statusLine.mode, 1);
   const std::string row24 = RowBytes(fx.screen, 24);
   EXPECT_NE(row24.find("Test Caller"), std::string::npos) << row24;
   EXPECT_NE(row24.find("Springfield"), std::string::npos) << row24;
@@ -140,7 +142,7 @@ TEST_F(SysopTest, FunctionKeysShowThePagesInTheStatusColoursOnRowsTwentyFourAndT
 
   for (std::uint8_t page = 2; page <= 8; ++page) {
     press(static_cast<std::uint8_t>(scan::kF1 + page - 1));
-    EXPECT_EQ(door().sysop.statusLineMode, page);
+    EXPECT_EQ(door().statusLine.mode, page);
     EXPECT_TRUE(RowInAttribute(fx.screen, 24, kStatusAttribute)) << int{page};
     EXPECT_NE(RowBytes(fx.screen, 24), "") << int{page};
     EXPECT_EQ(fx.screen.window(), (Window{1, 1, 80, 23}));
@@ -150,7 +152,7 @@ TEST_F(SysopTest, FunctionKeysShowThePagesInTheStatusColoursOnRowsTwentyFourAndT
   EXPECT_EQ(fx.line.sent, "");
 
   press(scan::kF10);
-  EXPECT_EQ(door().sysop.statusLineMode, SysopState::kNoStatusLine);
+  EXPECT_EQ(door().statusLine.mode, StatusLineState::kNoStatusLine);
   EXPECT_EQ(fx.screen.window(), (Window{1, 1, 80, 25}));
   EXPECT_EQ(RowBytes(fx.screen, 24), "");
   EXPECT_EQ(RowBytes(fx.screen, 25), "");
@@ -306,7 +308,7 @@ TEST_F(SysopTest, PageKeysDuringAPromptLeaveThePromptAndTakeEffectAfterIt) {
   fx.keyboard.press(scan::kF10);  // the status line goes while the sysop types
   pollAll();
   EXPECT_EQ(prompt, "Enter new security: 100_");
-  EXPECT_EQ(door().sysop.statusLineMode, SysopState::kNoStatusLine);
+  EXPECT_EQ(door().statusLine.mode, StatusLineState::kNoStatusLine);
   EXPECT_EQ(RowBytes(fx.screen, 24), "");
   EXPECT_TRUE(RowInAttribute(fx.screen, 24, 0x07));
   EXPECT_TRUE(RowInAttribute(fx.screen, 25, 0x07));

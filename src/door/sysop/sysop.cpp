@@ -1,24 +1,17 @@
-// The sysop hotkeys and the text macros.
-//
-// ^F (user information), code letter in either case:
-//   A name  B city  C security level  D minutes left  E minutes used today
-//   F times called  G messages posted
-// ^K (system information), code letter upper-cased by the device:
-//   A date (DD-MM-YY)  B time (HH:MM)  C BBS name  D sysop name  E node number
-// Any other code gives an empty text.
-#include "door/terminal/sysop.h"
+// The sysop hotkeys.
+#include "door/sysop/sysop.h"
 
 #include <array>
 #include <string>
 
 #include "door/door.h"
 #include "door/session/program_exit.h"
+#include "door/sysop/sysop_facilities.h"
+#include "door/sysop/sysop_screen.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
-#include "door/terminal/sysop_facilities.h"
-#include "door/terminal/sysop_screen.h"
 
 namespace vorn {
 
@@ -59,8 +52,6 @@ void OneMinuteLess(Door& door) {
   RunGuard(door);
 }
 
-std::string TwoDigits(int value) { return PadLeft(Decimal(value), 2, '0'); }
-
 }  // namespace
 
 void InstallHotkeys(Door& door) {
@@ -79,53 +70,11 @@ void InstallHotkeys(Door& door) {
   table[scan::kUp] = OneMinuteMore;
   table[scan::kDown] = OneMinuteLess;
   door.input.hotkeysEnabled = true;
+  InstallStatusLine(door);
   const LocalDateTime now = door.clock.now();
   door.sysop.lineNoise.seed(
       static_cast<unsigned>(door.clock.ticks()) +
       static_cast<unsigned>(((now.day * 24 + now.hour) * 60 + now.minute) * 60 + now.second));
-}
-
-std::string UserInformationMacro(Door& door, std::uint8_t code) {
-  const ConstByteView caller = door.session.caller();
-  switch (UpCaseChar(code)) {
-    case 'A':
-      return door.session.callerName();
-    case 'B':
-      return caller.str(user_record::kCity, user_record::kCityCapacity);
-    case 'C':
-      return Decimal(caller.u16(user_record::kSecurity));
-    case 'D':
-      return Decimal(MinutesLeft(door));
-    case 'E':
-      return Decimal(caller.u16(user_record::kMinutesUsed));
-    case 'F':
-      return Decimal(caller.i32(user_record::kTimesCalled));
-    case 'G':
-      return Decimal(caller.u16(user_record::kMessagesPosted));
-    default:
-      return {};
-  }
-}
-
-std::string SystemInformationMacro(Door& door, std::uint8_t code) {
-  switch (UpCaseChar(code)) {
-    case 'A': {
-      const LocalDateTime now = door.clock.now();
-      return TwoDigits(now.day) + "-" + TwoDigits(now.month) + "-" + TwoDigits(now.year % 100);
-    }
-    case 'B': {
-      const LocalDateTime now = door.clock.now();
-      return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
-    }
-    case 'C':
-      return door.session.bbsName;
-    case 'D':
-      return door.session.sysopName;
-    case 'E':
-      return Decimal(door.session.nodeNumber);
-    default:
-      return {};
-  }
 }
 
 }  // namespace vorn

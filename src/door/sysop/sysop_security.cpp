@@ -9,9 +9,9 @@
 #include <string>
 
 #include "door/door.h"
+#include "door/sysop/sysop_facilities.h"
+#include "door/sysop/sysop_screen.h"
 #include "door/terminal/strings.h"
-#include "door/terminal/sysop_facilities.h"
-#include "door/terminal/sysop_screen.h"
 
 namespace vorn {
 
