@@ -3,7 +3,9 @@
 // the rest of a sequence runs out. Checked: nothing crashes; telnet never
 // yields more bytes than it was given and gives back exactly what a sender
 // escaped; the keyboard yields only well-formed PC keys and never stays in a
-// sequence once its wait has run out.
+// sequence once its wait has run out; the door's answers refuse every option
+// of the client, take up none but its own two, and come at most one per
+// negotiation received.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,11 +19,22 @@ namespace {
 
 void CheckTelnet(const std::uint8_t* data, std::size_t size) {
   vorn::TelnetState state;
+  vorn::TelnetOffer(state);
   std::size_t typed = 0;
+  std::size_t answers = 0;
   for (std::size_t i = 0; i < size; ++i) {
-    if (vorn::TelnetReceive(state, data[i])) ++typed;
+    const vorn::TelnetInput input = vorn::TelnetReceive(state, data[i]);
+    if (input.typed) ++typed;
+    if (!input.answer) continue;
+    ++answers;
+    const vorn::TelnetAnswer answer = *input.answer;
+    if (answer.verb == vorn::telnet::kDo) std::abort();
+    if (answer.verb == vorn::telnet::kWill && answer.option != vorn::telnet::kEcho &&
+        answer.option != vorn::telnet::kSuppressGoAhead) {
+      std::abort();
+    }
   }
-  if (typed > size) std::abort();
+  if (typed > size || 3 * answers > size) std::abort();
 
   // What a telnet sender makes of these bytes reads back as them.
   std::string escaped;
@@ -33,7 +46,7 @@ void CheckTelnet(const std::uint8_t* data, std::size_t size) {
   vorn::TelnetState fresh;
   std::string decoded;
   for (const char byte : escaped) {
-    if (const auto out = vorn::TelnetReceive(fresh, static_cast<std::uint8_t>(byte)))
+    if (const auto out = vorn::TelnetReceive(fresh, static_cast<std::uint8_t>(byte)).typed)
       decoded += static_cast<char>(*out);
   }
   if (decoded != std::string(reinterpret_cast<const char*>(data), size)) std::abort();

@@ -342,7 +342,13 @@ class TelnetLine final : public HostLine {
  public:
   explicit TelnetLine(std::unique_ptr<HostLine> inner) : inner_(std::move(inner)) {}
 
-  std::uint16_t initialise(std::uint16_t port) override { return inner_->initialise(port); }
+  // The offers go out first, ahead of any screen; they are written with the
+  // first output.
+  std::uint16_t initialise(std::uint16_t port) override {
+    const std::uint16_t signature = inner_->initialise(port);
+    if (signature == kFossilSignature) inner_->sendBytes(TelnetOffer(state_));
+    return signature;
+  }
   void deinitialise() override { inner_->deinitialise(); }
 
   std::uint16_t status() override {
@@ -386,8 +392,13 @@ class TelnetLine final : public HostLine {
          --budget) {
       const int byte = inner_->takeByte();
       if (byte < 0) return;
-      if (const auto typed = TelnetReceive(state_, static_cast<std::uint8_t>(byte)))
-        decoded_.push_back(*typed);
+      const TelnetInput input = TelnetReceive(state_, static_cast<std::uint8_t>(byte));
+      if (input.typed) decoded_.push_back(*input.typed);
+      if (input.answer) {
+        inner_->send(telnet::kIac);
+        inner_->send(input.answer->verb);
+        inner_->send(input.answer->option);
+      }
     }
   }
 

@@ -39,7 +39,9 @@ std::unique_ptr<HostLine> MakeDescriptorLine(int input, int output);
 std::unique_ptr<HostLine> MakeSerialLine(std::string devicePath);
 
 // Telnet over another line: 0xFF doubled on the way out; commands dropped,
-// IAC IAC read as 0xFF, CR NUL and CR LF read as CR on the way in.
+// IAC IAC read as 0xFF, CR NUL and CR LF read as CR on the way in. When it is
+// initialised it offers to echo and to suppress go-ahead, and it answers the
+// client's negotiation (platform/telnet.h).
 std::unique_ptr<HostLine> MakeTelnetLine(std::unique_ptr<HostLine> inner);
 
 }  // namespace vorn

@@ -423,7 +423,7 @@ TEST(LineBackendsTest, SerialDevicePathOpensRawAndClosesOnRelease) {
   EXPECT_TRUE(after.c_lflag & ICANON);
 }
 
-TEST(LineBackendsTest, TelnetLineDropsNegotiationAndDoublesIac) {
+TEST(LineBackendsTest, TelnetLineOffersAnswersAndDoublesIac) {
   Descriptors descriptors;
   SocketPair pair(descriptors);
   Environment environment;
@@ -431,9 +431,14 @@ TEST(LineBackendsTest, TelnetLineDropsNegotiationAndDoublesIac) {
   environment.set("VORN_TELNET", "1");
   auto line = MakeLine(environment);
   ASSERT_EQ(line->initialise(0), Line::kFossilSignature);
+  line->flush();
+  EXPECT_EQ(ReadNow(pair.caller), "\xff\xfb\x01\xff\xfb\x03") << "WILL ECHO, WILL SGA first";
 
+  // DO ECHO takes up the offer; WILL SGA from the client is declined.
   WriteTo(pair.caller, "\xff\xfd\x01\xff\xfb\x03");
-  EXPECT_EQ(line->status(), kCarrier | kEmpty) << "negotiation alone is no data";
+  EXPECT_EQ(line->status() & ~kEmpty, kCarrier) << "negotiation alone is no data";
+  line->flush();
+  EXPECT_EQ(ReadNow(pair.caller), "\xff\xfe\x03") << "the answer is not doubled";
   WriteTo(pair.caller, "a\r\n\xff\xff");
   EXPECT_EQ(ReceiveAll(*line), "a\r\xff");
 

@@ -61,13 +61,28 @@ const Case kCases[] = {
     {"trailing IAC waits", "a\xff", "a"},
 };
 
-std::string Feed(TelnetState& state, std::string_view bytes) {
+// What the caller typed, and what the door answered, as bytes on the line.
+struct Fed {
   std::string typed;
+  std::string answered;
+};
+
+Fed FeedBoth(TelnetState& state, std::string_view bytes) {
+  Fed fed;
   for (const char byte : bytes) {
-    if (const auto out = TelnetReceive(state, static_cast<std::uint8_t>(byte)))
-      typed += static_cast<char>(*out);
+    const TelnetInput input = TelnetReceive(state, static_cast<std::uint8_t>(byte));
+    if (input.typed) fed.typed += static_cast<char>(*input.typed);
+    if (input.answer) {
+      fed.answered += static_cast<char>(telnet::kIac);
+      fed.answered += static_cast<char>(input.answer->verb);
+      fed.answered += static_cast<char>(input.answer->option);
+    }
   }
-  return typed;
+  return fed;
+}
+
+std::string Feed(TelnetState& state, std::string_view bytes) {
+  return FeedBoth(state, bytes).typed;
 }
 
 TEST(TelnetTest, DropsCommandsAndKeepsTheCallersBytes) {
@@ -104,6 +119,112 @@ TEST(TelnetTest, EveryByteIsSafeInEveryPhase) {
       EXPECT_EQ(after.substr(after.size() - 2), "ok") << static_cast<int>(phase) << "/" << byte;
     }
   }
+}
+
+TEST(TelnetTest, OffersEchoAndSuppressGoAheadOnce) {
+  TelnetState state;
+  EXPECT_EQ(TelnetOffer(state), "\xff\xfb\x01\xff\xfb\x03");
+  EXPECT_EQ(state.echo, TelnetOption::kOffered);
+  EXPECT_EQ(state.suppressGoAhead, TelnetOption::kOffered);
+  EXPECT_EQ(TelnetOffer(state), "") << "an offer still open is not made again";
+  FeedBoth(state, "\xff\xfd\x01\xff\xfd\x03");
+  EXPECT_EQ(TelnetOffer(state), "") << "nor one the client took up";
+}
+
+// How the door's options stand before and after.
+using Option = TelnetOption;
+struct Negotiation {
+  const char* name;
+  Option echoBefore;
+  Option goAheadBefore;
+  std::string_view received;
+  std::string_view typed;
+  std::string_view answered;
+  Option echoAfter;
+  Option goAheadAfter;
+};
+
+// ECHO is \x01, SUPPRESS-GO-AHEAD \x03, TERMINAL-TYPE \x18, NAWS \x1f.
+const Negotiation kNegotiations[] = {
+    {"the client takes up both offers", Option::kOffered, Option::kOffered,
+     "\xff\xfd\x01\xff\xfd\x03", "", "", Option::kOn, Option::kOn},
+    {"a client that agreed already says so again", Option::kOffered, Option::kOffered,
+     "\xff\xfd\x01\xff\xfd\x03\xff\xfd\x01\xff\xfd\x03", "", "", Option::kOn, Option::kOn},
+    {"the client refuses the echo", Option::kOffered, Option::kOffered, "\xff\xfe\x01\xff\xfd\x03",
+     "", "", Option::kOff, Option::kOn},
+    {"the client refuses again", Option::kOffered, Option::kOffered, "\xff\xfe\x01\xff\xfe\x01", "",
+     "", Option::kOff, Option::kOffered},
+    {"the client switches the echo off later", Option::kOffered, Option::kOffered,
+     "\xff\xfd\x01\xff\xfe\x01\xff\xfe\x01", "", "\xff\xfc\x01", Option::kOff, Option::kOffered},
+    {"the client asks for the echo before any offer", Option::kOff, Option::kOff, "\xff\xfd\x01",
+     "", "\xff\xfb\x01", Option::kOn, Option::kOff},
+    {"the client asks for both again after refusing", Option::kOff, Option::kOff,
+     "\xff\xfd\x01\xff\xfd\x03\xff\xfd\x01", "", "\xff\xfb\x01\xff\xfb\x03", Option::kOn,
+     Option::kOn},
+    {"an option the door lacks is refused each time it is asked for", Option::kOn, Option::kOn,
+     "\xff\xfd\x18\xff\xfd\x18", "", "\xff\xfc\x18\xff\xfc\x18", Option::kOn, Option::kOn},
+    {"an option the door lacks needs no answer to be off", Option::kOn, Option::kOn, "\xff\xfe\x18",
+     "", "", Option::kOn, Option::kOn},
+    {"every option the client offers is declined", Option::kOn, Option::kOn,
+     "\xff\xfb\x1f\xff\xfb\x03\xff\xfb\x01", "", "\xff\xfe\x1f\xff\xfe\x03\xff\xfe\x01",
+     Option::kOn, Option::kOn},
+    {"what the client will not do is off already", Option::kOn, Option::kOn,
+     "\xff\xfc\x01\xff\xfc\x18", "", "", Option::kOn, Option::kOn},
+    {"negotiation amid typing", Option::kOffered, Option::kOffered,
+     "a\xff\xfd\x18"
+     "b\r\xff\xfd\x01\n",
+     "ab\r\n", "\xff\xfc\x18", Option::kOn, Option::kOffered},
+    {"a negotiation ends an unterminated subnegotiation", Option::kOn, Option::kOn,
+     "\xff\xfa\x18zz\xff\xfd\x18z", "z", "\xff\xfc\x18", Option::kOn, Option::kOn},
+    {"nothing inside a subnegotiation is answered", Option::kOff, Option::kOff,
+     "\xff\xfa\x18\xff\xff\xfd\x01\xff\xf0", "", "", Option::kOff, Option::kOff},
+};
+
+TEST(TelnetTest, AnswersOnlyWhatChangesAnOptionSplitAtEveryByte) {
+  for (const Negotiation& c : kNegotiations) {
+    for (std::size_t split = 0; split <= c.received.size(); ++split) {
+      TelnetState state{.echo = c.echoBefore, .suppressGoAhead = c.goAheadBefore};
+      const Fed first = FeedBoth(state, c.received.substr(0, split));
+      TelnetState resumed = state;
+      const Fed second = FeedBoth(resumed, c.received.substr(split));
+      EXPECT_EQ(first.typed + second.typed, c.typed) << c.name << " split at " << split;
+      EXPECT_EQ(first.answered + second.answered, c.answered) << c.name << " split at " << split;
+      EXPECT_EQ(resumed.echo, c.echoAfter) << c.name << " split at " << split;
+      EXPECT_EQ(resumed.suppressGoAhead, c.goAheadAfter) << c.name << " split at " << split;
+    }
+  }
+}
+
+// A naive client answers every negotiation it gets, wanted or not; the door
+// answers only what changes an option, so after the offers and the client's
+// own requests the line goes quiet.
+TEST(TelnetTest, NoNegotiationLoopWithAClientThatAnswersEverything) {
+  const auto naiveClient = [](std::string_view fromDoor) {
+    std::string answers;
+    for (std::size_t i = 0; i + 2 < fromDoor.size(); i += 3) {
+      const auto verb = static_cast<std::uint8_t>(fromDoor[i + 1]);
+      const char option = fromDoor[i + 2];
+      const std::uint8_t reply = verb == telnet::kWill   ? telnet::kDo
+                                 : verb == telnet::kWont ? telnet::kDont
+                                                         : telnet::kWont;
+      answers += static_cast<char>(telnet::kIac);
+      answers += static_cast<char>(reply);
+      answers += option;
+    }
+    return answers;
+  };
+  TelnetState door;
+  std::string toClient = TelnetOffer(door);
+  std::string toDoor = "\xff\xfd\x18\xff\xfb\x1f";  // DO TERMINAL-TYPE, WILL NAWS
+  int rounds = 0;
+  for (; rounds < 10 && !(toClient.empty() && toDoor.empty()); ++rounds) {
+    const std::string clientAnswers = naiveClient(toClient);
+    toClient = FeedBoth(door, toDoor).answered;
+    toDoor = clientAnswers;
+  }
+  EXPECT_LE(rounds, 3);
+  EXPECT_EQ(door.echo, TelnetOption::kOn);
+  EXPECT_EQ(door.suppressGoAhead, TelnetOption::kOn);
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+// The built door on a raw telnet connection (VORN_TELNET=1), as inetd or a
+// host that hands over the socket without negotiating connects it: the test
+// plays a telnet client on the other end of the socket pair.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "sample/sample_bbs.h"
+#include "support/door_process.h"
+#include "support/screen_picture.h"
+#include "support/temp_dir.h"
+#include "support/vterm_screen.h"
+
+namespace vorn {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kPrompt = "Press <\xC4\xD9 to continue";
+const std::string kOffers = "\xff\xfb\x01\xff\xfb\x03";  // WILL ECHO, WILL SUPPRESS-GO-AHEAD
+
+// What a telnet client makes of the bytes it received: the data its
+// terminal shows, and each negotiation (IAC, verb, option) apart.
+struct TelnetStream {
+  std::string data;
+  std::vector<std::string> negotiations;
+};
+
+TelnetStream Split(const std::string& received) {
+  TelnetStream stream;
+  for (std::size_t i = 0; i < received.size(); ++i) {
+    if (received[i] != '\xff' || i + 1 == received.size()) {
+      stream.data += received[i];
+    } else if (received[i + 1] == '\xff') {
+      stream.data += received[++i];
+    } else {
+      stream.negotiations.push_back(received.substr(i, 3));
+      i += 2;
+    }
+  }
+  return stream;
+}
+
+TEST(TelnetEndToEndTest, TheDoorOffersCharacterModeAndAnswersOnlyWhatChangesAnOption) {
+  testing::TempDir dir;
+  fixtures::SampleOptions options;
+  options.today = MakeSystemClock()->now();
+  options.speed = 38400;
+  ASSERT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
+  testing::DoorProcess::Options run;
+  run.directory = fixtures::SampleRunDirectory(dir.path(), options);
+  run.environment = {{"RA", dir.path() + "/RA"},
+                     {"VORN_DIR", dir.path() + "/VORN"},
+                     {"VORN_TELNET", "1"},
+                     {"VORN_SCREEN_DUMP", dir.file("screen.txt")}};
+  testing::DoorProcess door(run);
+
+  ASSERT_TRUE(door.waitFor(kOffers)) << "no offers";
+  EXPECT_EQ(door.received().substr(0, kOffers.size()), kOffers) << "the offers come first";
+  door.send("\xff\xfd\x01\xff\xfd\x03");  // DO ECHO, DO SUPPRESS-GO-AHEAD
+  ASSERT_TRUE(door.waitFor(kPrompt)) << "no opening screen";
+
+  std::size_t from = door.mark();
+  door.send("\xff\xfd\x18");  // DO TERMINAL-TYPE
+  EXPECT_TRUE(door.waitFor("\xff\xfc\x18", 5s, from)) << "no WONT TERMINAL-TYPE";
+  // Enter in character mode: CR NUL.
+  from = door.mark();
+  door.send(std::string("\r\0", 2));
+  EXPECT_TRUE(door.waitFor("Your choice: ", 5s, from)) << "Enter did not reach the door";
+  door.drain(200ms);
+  door.hangUp();
+  ASSERT_TRUE(door.wait(5s).has_value());
+
+  const TelnetStream stream = Split(door.received());
+  EXPECT_EQ(stream.negotiations,
+            (std::vector<std::string>{"\xff\xfb\x01", "\xff\xfb\x03", "\xff\xfc\x18"}))
+      << "the client's agreement is not answered again";
+  EXPECT_EQ(testing::CallerScreenPicture(stream.data),
+            testing::PictureFromScreenDump(dir.read("screen.txt")));
+}
+
+}  // namespace
+}  // namespace vorn
