@@ -13,12 +13,15 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/app.h"
 #include "door/door.h"
 #include "door/session/exit_procedure.h"
 #include "door/session/program_exit.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/host_keyboard.h"
@@ -77,13 +80,13 @@ struct HostConsole {
   }
 };
 
-// A run that ended before the door started wrote only to the local screen,
-// which nobody saw: its rows go to the error output for the sysop.
-void CopyScreenToErrorOutput(const TextScreen& screen) {
+// The messages the sysop must see, in UTF-8, after the terminals have their
+// modes back: the sysop's terminal then shows them below the door's screen.
+void WriteSysopMessages(const std::vector<std::string>& lines) {
   std::string text;
-  for (int row = 1; row <= TextScreen::kRows; ++row) {
-    const std::string line = ScreenRowText(screen, row);
-    if (!line.empty()) text += line + '\n';
+  for (const std::string& line : lines) {
+    for (const char byte : line) text += Cp437ToUtf8(static_cast<std::uint8_t>(byte));
+    text += '\n';
   }
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
@@ -105,6 +108,10 @@ int RunProcess(int argc, char** argv) {
     if (!localSession) return;
     keyboard.markLocal();
     console.switchOn(door, keyboard);
+  };
+  std::vector<std::string> sysopMessages;
+  door.onSysopMessage = [&sysopMessages](std::string_view text) {
+    sysopMessages.emplace_back(text);
   };
   App app(door);
 
@@ -134,7 +141,7 @@ int RunProcess(int argc, char** argv) {
       std::fprintf(stderr, "vorn: the screen dump %s could not be written\n", dumpPath->c_str());
     }
   }
-  if (!door.session.doorStarted) CopyScreenToErrorOutput(screen);
+  WriteSysopMessages(sysopMessages);
   return exitCode;
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "door/session/door_session.h"
@@ -62,6 +63,15 @@ class Door {
   // local session only, since in a remote one standard input and output are
   // the caller's line.
   std::function<void(bool localSession)> onSessionKnown;
+  // Gets each line of a message the sysop must see even when nobody watched
+  // the local screen (a start-up that failed, a drop file not written back,
+  // log lines lost); main writes them to standard error once the terminals
+  // have their modes back.
+  std::function<void(std::string_view text)> onSysopMessage;
+
+  void tellSysop(std::string_view text) {
+    if (onSysopMessage) onSysopMessage(text);
+  }
 
   DoorSession session;
   OutputState output;

@@ -43,6 +43,9 @@ constexpr std::size_t kTimeLimit = 1293;  // unsigned 16-bit, minutes
 constexpr std::size_t kTimeOfCreation = 1307, kTimeOfCreationCapacity = 5;  // "HH:MM"
 constexpr std::size_t kChatRequested = 1317;
 constexpr std::size_t kStatusLinePage = 2263;
+// The fields the door reads end here: a drop file cut shorter than this is
+// broken, while a shorter record of an older BBS still holds them all.
+constexpr std::size_t kFieldsRead = kChatRequested + 1;
 // A field of the caller's record, as an offset in the drop file.
 constexpr std::size_t User(std::size_t recordOffset) { return kUser + recordOffset; }
 }  // namespace exit_info

@@ -55,12 +55,19 @@ constexpr std::size_t kNodeDigitFromEnd = 5;  // the n of DORINFOn.DEF
 constexpr int kHighestDorInfoNode = 9;
 constexpr std::uint16_t kDorInfoScreenLength = 23;
 
+// A line of the start-up's failure table: on the local screen as always, and
+// to the sysop, who would otherwise never see why the door ended.
+void Report(Door& door, std::string_view line) {
+  WriteLine(door, line);
+  door.tellSysop(line);
+}
+
 bool Set(const Door& door, std::string_view name) { return !door.environment.value(name).empty(); }
 
 // Reads from the start of the file until the image is full or the file ends;
 // the rest of the image keeps its zero bytes. A read error is the run time's
-// disk read error.
-void ReadImage(DosFile& file, std::span<std::uint8_t> image) {
+// disk read error. Answers the number of bytes read.
+std::size_t ReadImage(DosFile& file, std::span<std::uint8_t> image) {
   std::size_t filled = 0;
   while (filled < image.size()) {
     const long count = file.read(image.subspan(filled));
@@ -68,6 +75,7 @@ void ReadImage(DosFile& file, std::span<std::uint8_t> image) {
     if (count == 0) break;
     filled += static_cast<std::size_t>(count);
   }
+  return filled;
 }
 
 // Opens a BBS file in the current directory, else in the RA system
@@ -211,7 +219,7 @@ void DetectBbs(Door& door) {
   }
   door.session.raSystem = false;
   if (Set(door, "DORINFO")) return;
-  WriteLine(door, kNoBbs);
+  Report(door, kNoBbs);
   Write(door, kBells);
   throw ProgramExit{0};
 }
@@ -225,7 +233,7 @@ void ReadRaConfig(Door& door) {
 
   DosFile config = OpenHereOrInSystem(door, "Config.Ra", "Config.RA");
   if (!config.isOpen()) {
-    WriteLine(door, "\xFE Error opening CONFIG.RA!");
+    Report(door, "\xFE Error opening CONFIG.RA!");
     session.logFileName = session.raSystemDir + std::string(kDefaultLog);
     SetDefaultStatusColours(door);
   } else {
@@ -238,7 +246,7 @@ void ReadRaConfig(Door& door) {
   session.raSystemDir =
       AddBackslash(image.str(config_ra::kSystemDirectory, config_ra::kDirectoryCapacity));
   if (image.u16(config_ra::kVersion) < config_ra::kLowestVersion) {
-    WriteLine(door, "\xFE Incompatible RA version, exiting!!!");
+    Report(door, "\xFE Incompatible RA version, exiting!!!");
     throw ProgramExit{0};
   }
   session.bbsName = image.str(config_ra::kBbsName, config_ra::kBbsNameCapacity);
@@ -252,7 +260,7 @@ void ReadRaConfig(Door& door) {
 
   DosFile modem = OpenHereOrInSystem(door, "Modem.Ra", "Modem.RA");
   if (!modem.isOpen()) {
-    WriteLine(door, "\xFE Error opening MODEM.RA");
+    Report(door, "\xFE Error opening MODEM.RA");
     return;
   }
   ReadImage(modem, session.ModemRaImage);
@@ -265,11 +273,18 @@ void ReadExitInfo(Door& door) {
   OpenResult opened =
       door.files.open(DropFileDirectory(door) + "ExitInfo.BBS", Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) {
-    WriteLine(door, "\xFE Error opening EXITINFO.BBS!");
+    Report(door, "\xFE Error opening EXITINFO.BBS!");
     throw ProgramExit{0};
   }
-  ReadImage(opened.file, session.ExitInfoImage);
+  const std::size_t size = ReadImage(opened.file, session.ExitInfoImage);
   opened.file.close();
+  // A file cut short (left empty by a full disk, say) would read as a local
+  // caller with no name; the session never starts on it.
+  if (size < exit_info::kFieldsRead) {
+    Report(door, "\xFE EXITINFO.BBS is too short (" + Decimal(static_cast<std::int64_t>(size)) +
+                     " bytes)!");
+    throw ProgramExit{0};
+  }
   ByteView exitInfo = session.exitInfo();
   if (exitInfo.u16(exit_info::kTimeLimit) == 0) exitInfo.setU16(exit_info::kTimeLimit, 1);
   const ConstByteView caller = std::as_const(session).caller();
@@ -296,8 +311,8 @@ void ReadDorInfo(Door& door) {
 
   OpenResult opened = door.files.open(name, Access::kRead, Sharing::kCompatible);
   if (!opened.ok() && !session.exitInfoLoaded) {
-    WriteLine(door, "\xFE Error opening DORINFO?.DEF!");
-    WriteLine(door, "\xFE VOVE requires either EXITINFO.BBS (RA) or DORINFO?.DEF!");
+    Report(door, "\xFE Error opening DORINFO?.DEF!");
+    Report(door, "\xFE VOVE requires either EXITINFO.BBS (RA) or DORINFO?.DEF!");
     Write(door, kBells);
     throw ProgramExit{0};
   }

@@ -18,7 +18,9 @@ void SetComPort(Door& door, std::uint16_t port) { door.session.fossilPort = port
 void OpenFossil(Door& door) {
   if (!HasPort(door)) return;
   if (door.line.initialise(door.session.fossilPort) != Line::kFossilSignature) {
-    WriteLine(door, "Unable to initialize fossil driver!!");
+    constexpr std::string_view kNoLine = "Unable to initialize fossil driver!!";
+    WriteLine(door, kNoLine);
+    door.tellSysop(kNoLine);
     Write(door, "\x07\x07\x07");
     throw ProgramExit{0};
   }

@@ -89,7 +89,8 @@ TEST_F(ExitProcedureTest, ExitInfoGoesBackByteForByteButForTheFieldsTheSessionCh
 }
 
 TEST_F(ExitProcedureTest, AShortExitInfoComesBackWholeAndALongOneKeepsItsTail) {
-  for (const std::size_t size : {std::size_t{300}, std::size_t{3000}}) {
+  // The shortest file accepted holds every field the door reads.
+  for (const std::size_t size : {exit_info::kFieldsRead, std::size_t{3000}}) {
     SCOPED_TRACE(size);
     DoorFixture local;
     std::string bytes = ExitInfoFile().bytes();
@@ -99,7 +100,7 @@ TEST_F(ExitProcedureTest, AShortExitInfoComesBackWholeAndALongOneKeepsItsTail) {
                     .systemDirectory(local.dir.path())
                     .write(local.dir.file("CONFIG.RA")));
     ASSERT_NO_THROW(StartDoor(*local.door));
-    // The name lives inside the first 300 bytes, so the file is written back.
+    // The caller's name is there, so the file is written back.
     EXPECT_EQ(DoorExitProcedure(*local.door, 0, std::nullopt), 0);
     const std::string written = local.dir.read("EXITINFO.BBS");
     EXPECT_EQ(written.size(), std::max<std::size_t>(size, exit_info::kSize));

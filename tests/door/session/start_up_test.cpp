@@ -68,6 +68,9 @@ struct Rig {
   Rig() {
     fx.door->mirror = &mirror;
     fx.screen.onBell = [this] { ++bells; };
+    fx.door->onSysopMessage = [this](std::string_view line) {
+      toSysop += std::string(line) + "\n";
+    };
     fixtures::WriteRalFile(fx.dir.file("ENGLISH.RAL"), {});
     fixtures::WriteLanguageRa(fx.dir.file("LANGUAGE.RA"),
                               {fixtures::LanguageRecordImage("English", "ENGLISH.RAL")});
@@ -123,12 +126,13 @@ struct Rig {
   DoorFixture fx;
   RecordingMirror mirror;
   int bells = 0;
-  OpenResult held;  // a file another process holds open
+  std::string toSysop;  // the lines main writes to standard error
+  OpenResult held;      // a file another process holds open
 };
 
 // ---- The failures of the start-up -----------------------------------------
 
-TEST(StartUpFailureTest, EachFailureShowsItsTextLocallyEndsWithZeroAndWritesNothing) {
+TEST(StartUpFailureTest, EachFailureShowsItsTextLocallyTellsTheSysopEndsWithZeroAndWritesNothing) {
   struct Case {
     const char* name;
     std::function<void(Rig&)> setUp;
@@ -159,6 +163,20 @@ TEST(StartUpFailureTest, EachFailureShowsItsTextLocallyEndsWithZeroAndWritesNoth
          rig.remoteAccess(tree);
        },
        "\xFE Error opening EXITINFO.BBS!\n", 0},
+      {"EXITINFO.BBS left empty",
+       [](Rig& rig) {
+         rig.remoteAccess();
+         rig.fx.dir.write("EXITINFO.BBS", "");
+       },
+       "\xFE EXITINFO.BBS is too short (0 bytes)!\n", 0},
+      {"EXITINFO.BBS cut before the fields the door reads",
+       [](Rig& rig) {
+         rig.remoteAccess();
+         std::string bytes = ExitInfoFile().speed(2400).bytes();
+         bytes.resize(exit_info::kFieldsRead - 1);
+         rig.fx.dir.write("EXITINFO.BBS", bytes);
+       },
+       "\xFE EXITINFO.BBS is too short (1317 bytes)!\n", 0},
       {"neither DORINFO file nor EXITINFO.BBS",
        [](Rig& rig) { rig.fx.environment.set("DORINFO", rig.path("DORINFO1.DEF")); },
        "\xFE Error opening DORINFO?.DEF!\n\xFE VOVE requires either EXITINFO.BBS (RA) or "
@@ -180,6 +198,7 @@ TEST(StartUpFailureTest, EachFailureShowsItsTextLocallyEndsWithZeroAndWritesNoth
     const auto before = rig.files();
     EXPECT_EQ(rig.run(), 0);
     EXPECT_EQ(rig.screen(), c.screen);
+    EXPECT_EQ(rig.toSysop, c.screen) << "nobody may have watched the local screen";
     EXPECT_EQ(rig.bells, c.bells);
     auto after = rig.files();
     // Only a drop file that was read goes back, and then unchanged but for
@@ -206,6 +225,7 @@ TEST(StartUpFailureTest, MissingModemRaIsReportedAndTheStartUpGoesOn) {
   rig.remoteAccess(tree);
   EXPECT_EQ(rig.start(), kStarted);
   EXPECT_NE(rig.seen().find("\xFE Error opening MODEM.RA\n"), std::string::npos) << rig.seen();
+  EXPECT_EQ(rig.toSysop, "\xFE Error opening MODEM.RA\n");
   EXPECT_EQ(rig.session().ModemRaImage, decltype(rig.session().ModemRaImage){});
   EXPECT_TRUE(rig.session().doorStarted);
 }
