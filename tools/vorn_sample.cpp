@@ -1,5 +1,6 @@
 // vorn-sample: writes a complete sample BBS for trying the door.
 //   vorn-sample DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode]
+//                [--users N]
 // Without options the drop file describes a local ANSI caller (speed 0), the
 // sysop trying the door at the keyboard; --remote makes it a caller at
 // 38400 bps (or --speed) on the door's standard input and output.
@@ -14,8 +15,8 @@
 namespace {
 
 int Usage() {
-  std::cerr
-      << "usage: vorn-sample DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode]\n";
+  std::cerr << "usage: vorn-sample DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode]"
+               " [--users N]\n";
   return 2;
 }
 
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
       const long speed = std::strtol(arguments[++index].c_str(), nullptr, 10);
       if (speed < 0 || speed > 65535) return Usage();
       options.speed = static_cast<std::uint16_t>(speed);
+    } else if (option == "--users" && index + 1 < arguments.size()) {
+      const long users = std::strtol(arguments[++index].c_str(), nullptr, 10);
+      if (users < 2 || users > 10000000) return Usage();
+      options.users = static_cast<int>(users);
     } else if (option == "--avatar") {
       options.emulation = vorn::fixtures::SampleEmulation::kAvatar;
     } else if (option == "--plain") {
