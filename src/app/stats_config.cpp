@@ -172,23 +172,37 @@ OpenResult OpenConfigFile(const App& app) {
 }  // namespace
 
 void LoadStatsConfig(App& app) {
+  constexpr std::string_view kConfigMessage = "-!- Error, Configuration File not found!";
   OpenResult opened = OpenConfigFile(app);
   if (!opened.ok()) {
-    EndOnMissingFile(app, "-!- Error, Configuration File not found!",
-                     "Error Vorn.cfg file NOT found, returning to BBS");
+    EndOnMissingFile(app, kConfigMessage, "Error Vorn.cfg file NOT found, returning to BBS");
   }
   // The last whole record is the one kept; a shorter tail holds no record.
   std::array<std::uint8_t, sc::kSize> record{};
+  bool recordRead = false;
   for (;;) {
     const RecordRead read = opened.file.readRecord(record);
     if (read == RecordRead::kRecord) {
       app.config.image = record;
+      recordRead = true;
       continue;
     }
     if (read == RecordRead::kError) {
       VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(ConfigFileName(app), read));
     }
     break;
+  }
+  if (!recordRead) {
+    // A file with no whole record gives no paths, keys or colours to run on
+    // (not even a quit key), and writing the bounds back would store a
+    // record of zeros over whatever the sysop's file held: it counts as
+    // missing, and the file stays as it is.
+    const std::int64_t size = opened.file.size();
+    opened.file.close();
+    EndOnMissingFile(app, kConfigMessage,
+                     "Error " + ConfigFileName(app) + " holds no whole record (" +
+                         std::to_string(size) + " of " + std::to_string(sc::kSize) +
+                         " bytes), returning to BBS");
   }
 }
 

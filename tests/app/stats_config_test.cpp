@@ -128,13 +128,40 @@ TEST(StatsConfigTest, TheLastRecordIsLoadedAndTheBoundsGoIntoTheFirst) {
   EXPECT_EQ(nextRun.app.config.image, second.image);
 }
 
-TEST(StatsConfigTest, AShortFileHoldsNoRecordAndATailAfterARecordIsKept) {
-  ConfigFiles shortFile;
+// A file too short for one record would leave every path, key and colour
+// zero, and the write-back would store those zeros: it is refused as a
+// missing file is, and stays as it was.
+TEST(StatsConfigTest, AFileWithoutAWholeRecordEndsThroughTheBannerAndStaysAsItWas) {
   const std::string record = StoredRecord().bytes();
-  shortFile.fixture.dir.write("vorn.cfg", record.substr(0, 100));
-  LoadStatsConfig(shortFile.app);
-  EXPECT_EQ(shortFile.app.config.image, StatsConfig{}.image);
+  for (const std::size_t size : {std::size_t{0}, std::size_t{100}, stats_config::kSize - 1}) {
+    SCOPED_TRACE(size);
+    ConfigFiles files;
+    files.fixture.dir.write("vorn.cfg", record.substr(0, size));
+    files.writeAllRanges(kThreePairs);
+    try {
+      files.load();
+      FAIL() << "the run goes on";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_NE(files.fixture.line.received().find("-!- Error, Configuration File not found!\r\n"),
+              std::string::npos);
+    const std::string log = files.log();
+    const std::size_t refused = log.find("Error " + files.fixture.door->session.programDir +
+                                         "vorn.cfg holds no whole record (" + std::to_string(size) +
+                                         " of 4330 bytes), returning to BBS");
+    ASSERT_NE(refused, std::string::npos) << log;
+    EXPECT_NE(log.find("VORN v1.09, returning to the BBS", refused), std::string::npos);
+    EXPECT_NE(files.screenText().find("Now let's return to: The Test Board"), std::string::npos);
+    // The message's 5000 ms and the banner's 1500 ms, each to the tick.
+    EXPECT_GE(files.fixture.clock.elapsedMilliseconds(), 6400u);
+    EXPECT_EQ(files.app.config.image, StatsConfig{}.image);
+    EXPECT_EQ(files.configFile(), record.substr(0, size));
+  }
+}
 
+TEST(StatsConfigTest, ATailAfterTheLastWholeRecordIsKept) {
+  const std::string record = StoredRecord().bytes();
   ConfigFiles tail;
   const std::string bytes = record + std::string(100, '\x5A');
   tail.fixture.dir.write("vorn.cfg", bytes);
