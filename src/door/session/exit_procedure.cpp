@@ -3,10 +3,18 @@
 //
 // Each step is contained on its own: the flush of step 4 polls input, and a
 // guard that ends the session in there (carrier gone, time up) must not keep
-// EXITINFO.BBS from being written back. Only the write-back's own refusal
-// ends the procedure early and turns the exit code into 0; a write error
-// while writing it back makes an otherwise clean end report the disk write
-// error, so the BBS is not told that the caller's time values arrived.
+// EXITINFO.BBS from being written back.
+//
+// Where this departs from the door as it always ran:
+// - The door's device is detached as soon as the line is released, before
+//   the write-back: its message then reaches the local screen whole, and no
+//   flush runs the guard, which would find no carrier on the released line,
+//   log a false "Carrier lost." and cut the message after its first line.
+// - A drop file that is not written back (the open refused, a write error)
+//   is logged, told to the sysop on standard error, and makes an otherwise
+//   clean end report the disk write error (101), so the BBS is never told
+//   that the caller's time values arrived. A refused open still ends the
+//   procedure there.
 #include "door/session/exit_procedure.h"
 
 #include <utility>
@@ -46,25 +54,39 @@ void Contained(Step&& step) {
   }
 }
 
+// The line in the log that tells the sysop the BBS got the drop file back
+// as it wrote it, without the session's time values.
+void LogNotWrittenBack(Door& door, std::string_view fileName) {
+  const std::string line = "-!- Error, " + std::string(fileName) + " was not written back!";
+  WriteLogLine(door, line);
+  door.tellSysop(line);
+}
+
 }  // namespace
 
 void WriteBackExitInfo(Door& door) {
   DoorSession& session = door.session;
   if (session.callerName().empty() || !session.exitInfoLoaded) return;
   const std::string directory = DropFileDirectory(door);
-  OpenResult opened =
-      door.files.open(directory + "ExitInfo.BBS", Access::kReadWrite, Sharing::kExclusive);
+  const std::string fileName = directory + "ExitInfo.BBS";
+  OpenResult opened = door.files.open(fileName, Access::kReadWrite, Sharing::kExclusive);
   if (!opened.ok()) {
-    WriteLine(door, "Error while opening: ", directory, "ExitInfo.BBS (Write)");
-    WriteLine(door, "Please check this out and run again.");
+    const std::string opening = "Error while opening: " + fileName + " (Write)";
+    constexpr std::string_view kCheck = "Please check this out and run again.";
+    WriteLine(door, opening);
+    WriteLine(door, kCheck);
     Write(door, "\x07\x07\x07");
-    throw ProgramExit{0};
+    door.tellSysop(opening);
+    door.tellSysop(kCheck);
+    LogNotWrittenBack(door, fileName);
+    throw ProgramExit{dos_error::kDiskWrite};
   }
   const LocalDateTime now = door.clock.now();
   session.exitInfo().setStr(exit_info::kTimeOfCreation, exit_info::kTimeOfCreationCapacity,
                             TwoDigits(now.hour) + ":" + TwoDigits(now.minute));
   if (!opened.file.seek(0) ||
       !opened.file.write(std::span<const std::uint8_t>(session.ExitInfoImage))) {
+    LogNotWrittenBack(door, fileName);
     VORN_RUNTIME_ERROR(dos_error::kDiskWrite);
   }
   opened.file.close();
@@ -92,11 +114,15 @@ int DoorExitProcedure(Door& door, int exitCode, const std::optional<RunTimeError
       DrainOutput(door);
     });
     if (!session.localSession) Contained([&] { CloseFossil(door); });
+    // The line is gone: what is written from here reaches the local screen
+    // only, and nothing looks for a carrier any more.
+    Contained([&] { DetachDoorDevice(door); });
 
     try {
       WriteBackExitInfo(door);
-    } catch (const ProgramExit& exit) {
-      return exit.code;
+    } catch (const ProgramExit& refused) {
+      // A run-time error keeps its own code, as it does for a write error.
+      return exitCode > 0 ? exitCode : refused.code;
     } catch (const RunTimeError& failure) {
       if (exitCode == 0) exitCode = failure.code;
     } catch (...) {
@@ -104,7 +130,6 @@ int DoorExitProcedure(Door& door, int exitCode, const std::optional<RunTimeError
     }
 
     Contained([&] { CloseLanguage(door); });
-    Contained([&] { DetachDoorDevice(door); });
     RemoveActivity(door);
     // No PC speaker to switch off here.
   } catch (...) {

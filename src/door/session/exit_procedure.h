@@ -11,11 +11,11 @@ namespace vorn {
 class Door;
 
 // Runs the procedure and answers the exit code the program ends with: the
-// given one, or 0 when EXITINFO.BBS could not be opened for the write-back,
-// or 101 when writing it back failed on an otherwise clean end. Never throws.
+// given one, or 101 when EXITINFO.BBS was not written back (refused or a
+// write error) on an otherwise clean end. Never throws.
 int DoorExitProcedure(Door& door, int exitCode, const std::optional<RunTimeError>& error);
-// Writes EXITINFO.BBS back; throws ProgramExit{0} after its message when the
-// file cannot be opened.
+// Writes EXITINFO.BBS back; throws ProgramExit{101} after its message when
+// the file cannot be opened, the disk write error when writing fails.
 void WriteBackExitInfo(Door& door);
 
 }  // namespace vorn

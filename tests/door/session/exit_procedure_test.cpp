@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "door/door.h"
 #include "door/session/program_exit.h"
@@ -111,19 +113,46 @@ TEST_F(ExitProcedureTest, AShortExitInfoComesBackWholeAndALongOneKeepsItsTail) {
   }
 }
 
-TEST_F(ExitProcedureTest, AReadOnlyExitInfoIsReportedEndsWithZeroAndLeavesTheActivityFile) {
+TEST_F(ExitProcedureTest, AReadOnlyExitInfoIsReportedKeepsTheErrorsCodeAndLeavesTheActivityFile) {
   start(MultiNode(0));
   ASSERT_TRUE(fx.dir.exists("UserDoes.1"));
   const std::string before = fx.dir.read("EXITINFO.BBS");
   ASSERT_EQ(::chmod(fx.dir.file("EXITINFO.BBS").c_str(), 0444), 0);
 
   const RunTimeError error = RunTimeErrorAt(106, "scan.cpp", 12);
-  EXPECT_EQ(DoorExitProcedure(door(), 106, error), 0);
+  EXPECT_EQ(DoorExitProcedure(door(), 106, error), 106);
   // The drop file directory of a multi-node system is the current one.
   EXPECT_EQ(row(1), "Error while opening: ExitInfo.BBS (Write)");
   EXPECT_EQ(row(2), "Please check this out and run again.");
   EXPECT_EQ(fx.dir.read("EXITINFO.BBS"), before);
   EXPECT_TRUE(fx.dir.exists("UserDoes.1"));
+}
+
+// The BBS (or another node) holds the drop file while a caller who is still
+// connected leaves: the line is released before the write-back, and nothing
+// may then take the released line for a lost carrier.
+TEST_F(ExitProcedureTest, ADropFileHeldElsewhereIsReportedWholeAndEndsWithTheWriteError) {
+  BbsTree tree;
+  tree.exitInfo->speed(19200);
+  start(tree);
+  const std::string fileName = fx.dir.file("ExitInfo.BBS");
+  const std::string before = fx.dir.read("EXITINFO.BBS");
+  OpenResult held = fx.files.open(fx.dir.file("EXITINFO.BBS"), Access::kRead, Sharing::kDenyWrite);
+  ASSERT_TRUE(held.ok());
+  std::vector<std::string> toSysop;
+  door().onSysopMessage = [&](std::string_view line) { toSysop.emplace_back(line); };
+
+  EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), dos_error::kDiskWrite);
+  // A directory written the Linux way joins the name with a slash.
+  EXPECT_EQ(row(1), "Error while opening: " + fileName + " (Write)");
+  EXPECT_EQ(row(2), "Please check this out and run again.");
+  EXPECT_EQ(fx.line.sent.find("Error while opening"), std::string::npos)
+      << "the released line gets nothing more";
+  const std::string logged = "-!- Error, " + fileName + " was not written back!";
+  EXPECT_EQ(toSysop, (std::vector<std::string>{"Error while opening: " + fileName + " (Write)",
+                                               "Please check this out and run again.", logged}));
+  EXPECT_EQ(log(), "> 22-Dec 14:03:59 RA01 " + logged + "\r\n") << "and no false Carrier lost.";
+  EXPECT_EQ(fx.dir.read("EXITINFO.BBS"), before);
 }
 
 TEST_F(ExitProcedureTest, ARunTimeErrorIsLoggedAndKeepsItsExitCode) {
@@ -212,6 +241,8 @@ TEST_F(ExitProcedureTest, AWriteErrorInTheWriteBackIsNotReportedAsACleanEnd) {
   EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), dos_error::kDiskWrite);
   EXPECT_FALSE(fx.dir.exists("UserDoes.1"));  // the remaining steps still ran
   EXPECT_FALSE(door().device.installed);
+  EXPECT_NE(log().find("-!- Error, ExitInfo.BBS was not written back!\r\n"), std::string::npos)
+      << log();
 }
 
 TEST_F(ExitProcedureTest, ADorInfoSessionWritesNothingBackButRemovesTheActivityFile) {
