@@ -75,8 +75,12 @@ struct HostConsole {
     door.mirror = terminal.get();
     door.screen.onBell = [mirror = terminal.get()] { mirror->bell(); };
   }
-  void restore() {
-    if (terminal) terminal->restore();
+  // Paints the last local screen (the exit procedure changes it without
+  // waiting, so nothing else repaints it) and gives the terminal back.
+  void restore(const TextScreen& screen) {
+    if (!terminal) return;
+    terminal->refresh(screen);
+    terminal->restore();
   }
 };
 
@@ -134,7 +138,7 @@ int RunProcess(int argc, char** argv) {
   }
 
   exitCode = DoorExitProcedure(door, exitCode, error);
-  console.restore();
+  console.restore(screen);
   line->restoreTerminal();
   if (const std::optional<std::string> dumpPath = environment.get("VORN_SCREEN_DUMP")) {
     if (!dumpPath->empty() && !WriteScreenDump(screen, *dumpPath)) {

@@ -1,0 +1,82 @@
+// The built door as a local session on the sysop's terminal: a
+// pseudo-terminal whose other end the test reads, as the sysop's terminal
+// emulator draws it, and types on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "sample/sample_bbs.h"
+#include "support/door_process.h"
+#include "support/screen_picture.h"
+#include "support/temp_dir.h"
+#include "support/vterm_screen.h"
+
+namespace vorn {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The opening screen's prompt as the mirror shows it, in UTF-8.
+const std::string kPrompt = "Press <\u2500\u2518 to continue";
+// How the host terminal hands the terminal back: plain colours, the cursor
+// on the last row, a line end.
+const std::string kGoodbye = "\x1b[0m\x1b[25;1H\r\n";
+
+// Rows first..last of a screen picture: their text lines, then their
+// attribute lines.
+std::string RowsOf(const std::string& picture, int first, int last) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = picture.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(picture.substr(start, end - start));
+  lines.push_back(picture.substr(start));
+  std::string rows;
+  for (const std::size_t offset : {std::size_t{0}, std::size_t{TextScreen::kRows + 1}}) {
+    for (int row = first; row <= last; ++row) {
+      const std::size_t index = offset + static_cast<std::size_t>(row - 1);
+      rows += (index < lines.size() ? lines[index] : "(missing)") + "\n";
+    }
+  }
+  return rows;
+}
+
+// F1 puts the sysop status line on rows 24 and 25, Alt-Q ends the session;
+// the exit procedure takes the status line away again. The last frame the
+// sysop's terminal gets, before its mode is given back, shows that.
+TEST(LocalSessionEndToEndTest, TheSysopsTerminalShowsTheLastLocalScreen) {
+  testing::TempDir dir;
+  fixtures::SampleOptions options;
+  options.today = MakeSystemClock()->now();
+  ASSERT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
+  testing::DoorProcess::Options run;
+  run.directory = fixtures::SampleRunDirectory(dir.path(), options);
+  run.environment = {{"RA", dir.path() + "/RA"},
+                     {"VORN_DIR", dir.path() + "/VORN"},
+                     {"VORN_SCREEN_DUMP", dir.file("screen.txt")}};
+  run.pseudoTerminal = true;
+  testing::DoorProcess door(run);
+
+  ASSERT_TRUE(door.waitFor(kPrompt)) << "the opening screen did not reach the terminal";
+  const std::size_t beforeStatusLine = door.mark();
+  door.send("\x1bOP");  // F1
+  ASSERT_TRUE(door.waitFor("Time left:", 5s, beforeStatusLine)) << "no status line";
+  door.send("\x1bq");  // Alt-Q
+  ASSERT_EQ(door.wait(5s), std::optional<int>(0));
+
+  const std::string& received = door.received();
+  ASSERT_TRUE(received.ends_with(kGoodbye)) << "the terminal was not handed back";
+  testing::VtermScreen terminal;
+  terminal.feedUtf8(std::string_view(received).substr(0, received.size() - kGoodbye.size()));
+  const std::string local = testing::PictureFromScreenDump(dir.read("screen.txt"));
+  ASSERT_FALSE(local.empty()) << "no screen dump";
+  EXPECT_EQ(RowsOf(terminal.picture(), 24, 25), RowsOf(local, 24, 25));
+  EXPECT_EQ(terminal.picture(), local);
+}
+
+}  // namespace
+}  // namespace vorn
