@@ -416,5 +416,19 @@ TEST(HistogramsTest, AnAnsiCallerSeesTheLocalScreen) {
   }
 }
 
+// A caller on a UTF-8 terminal gets each character as its glyph's UTF-8;
+// drawn by a terminal that reads UTF-8, the screen is the local one.
+TEST(HistogramsTest, AUtf8CallerSeesTheLocalScreen) {
+  for (void (*show)(App&) : {ShowCallerStatistics, ShowMessageStatistics, ShowDownloadStatistics,
+                             ShowUploadStatistics}) {
+    HistogramScreens screens(38400);
+    screens.fixture.door->output.utf8Caller = true;
+    show(screens.app);
+    VtermScreen terminal;
+    terminal.feedUtf8(screens.fixture.line.received());
+    EXPECT_EQ(terminal.picture(), screens.picture());
+  }
+}
+
 }  // namespace
 }  // namespace vorn::testing

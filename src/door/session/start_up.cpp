@@ -23,6 +23,7 @@
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/program_exit.h"
+#include "door/terminal/caller_charset.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"
@@ -379,6 +380,7 @@ void StartDoor(Door& door) {
   door.guard.perMinuteHook = WarnTimeLeft;
   door.guard.perIdleMinuteHook = WarnInactivity;
   WriteActivity(door, kDoorActivity);
+  ChooseCallerCharset(door);
   ClearScreen(door);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "door/terminal/charset.h"
+
 namespace vorn {
 
 class Door;
@@ -27,6 +29,8 @@ struct InputState {
   std::array<HotkeyHandler, 256> hotkeyTable{};
   bool sysopBusy = false;
   RemoteKeyState remote;
+  // A UTF-8 caller's character, read before the remote key translation.
+  Utf8KeyState utf8Keys;
   // The scan code of a local extended key read before the door started,
   // returned by the next direct read.
   std::uint8_t pendingScan = 0;

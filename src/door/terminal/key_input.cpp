@@ -92,13 +92,31 @@ bool NextByteArrives(Door& door, RemoteKeyPhase phase) {
   return CharWaiting(door);
 }
 
+// A received byte as the key translation takes it: for a UTF-8 caller a
+// whole character as its CP437 byte, nothing while one is incomplete.
+Utf8Key KeyByte(Door& door, std::uint8_t byte) {
+  if (!door.output.utf8Caller) return {Utf8KeyOutcome::kKey, byte};
+  return DecodeUtf8Key(door.input.utf8Keys, byte);
+}
+
+Utf8Key ReceiveKeyByte(Door& door) { return KeyByte(door, ReceiveChar(door)); }
+
 void TakeRemoteKey(Door& door) {
   RemoteKeyTranslator translator(door.input.remote, door.input.remoteKeys);
-  translator.feed(ReceiveChar(door));
+  const Utf8Key first = ReceiveKeyByte(door);
+  if (first.outcome != Utf8KeyOutcome::kKey) return;  // the rest comes with later polls
+  translator.feed(first.key);
   while (translator.inSequence()) {
-    if (NextByteArrives(door, translator.phase())) {
-      translator.feed(ReceiveChar(door));
-    } else {
+    if (!NextByteArrives(door, translator.phase())) {
+      translator.timeout();
+      continue;
+    }
+    const Utf8Key next = ReceiveKeyByte(door);
+    if (next.outcome == Utf8KeyOutcome::kKey) {
+      translator.feed(next.key);
+    } else if (next.outcome == Utf8KeyOutcome::kDropped) {
+      // Malformed input ends the sequence as if nothing had come, so a flood
+      // of it cannot hold the door here.
       translator.timeout();
     }
   }
@@ -188,6 +206,17 @@ std::uint8_t WaitForKey(Door& door, std::string_view keys) {
 
 void FlushInput(Door& door) {
   while (PollInput(door)) GetKey(door);
+}
+
+void QueueRemoteBytes(Door& door, std::string_view bytes) {
+  RemoteKeyTranslator translator(door.input.remote, door.input.remoteKeys);
+  for (const char byte : bytes) {
+    if (!Accepts(door.input.remoteKeys)) break;
+    const Utf8Key key = KeyByte(door, static_cast<std::uint8_t>(byte));
+    if (key.outcome == Utf8KeyOutcome::kKey) translator.feed(key.key);
+  }
+  // Nothing follows these bytes yet: an open sequence ends here.
+  if (translator.inSequence()) translator.timeout();
 }
 
 void PutBackKey(Door& door, std::uint8_t key) {

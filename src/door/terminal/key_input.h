@@ -17,6 +17,9 @@ std::uint8_t GetKey(Door& door);
 // GetKey until the key is in the set; an extended key counts as byte 0.
 std::uint8_t WaitForKey(Door& door, std::string_view keys);
 void FlushInput(Door& door);
+// Queues bytes the caller sent before they could be read as keys (while the
+// start-up probed the terminal), decoded and translated as any key is.
+void QueueRemoteBytes(Door& door, std::string_view bytes);
 // Puts a key back at the front of the queue it came from (by lastKeyLocal).
 void PutBackKey(Door& door, std::uint8_t key);
 

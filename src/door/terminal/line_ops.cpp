@@ -1,6 +1,7 @@
 #include "door/terminal/line_ops.h"
 
 #include <array>
+#include <string>
 
 #include "door/door.h"
 #include "door/session/program_exit.h"
@@ -11,6 +12,21 @@ namespace vorn {
 namespace {
 bool HasPort(const Door& door) { return door.session.fossilPort != kNoPort; }
 constexpr unsigned kBreakMilliseconds = 250;
+
+// The one place where bytes reach the line: a UTF-8 caller gets each
+// character byte as the UTF-8 of its glyph.
+void SendToCaller(Door& door, std::string_view bytes) {
+  if (!door.output.utf8Caller) {
+    door.line.sendBytes(bytes);
+    return;
+  }
+  std::string encoded;
+  encoded.reserve(bytes.size() * 3);
+  for (const char byte : bytes)
+    EncodeForUtf8Caller(door.output.utf8Output, static_cast<std::uint8_t>(byte), encoded);
+  door.line.sendBytes(encoded);
+}
+
 }  // namespace
 
 void SetComPort(Door& door, std::uint16_t port) { door.session.fossilPort = port; }
@@ -40,7 +56,8 @@ void SendChar(Door& door, std::uint8_t byte) {
   if (door.output.localOnlyOutput) return;
   if (!HasPort(door)) return;
   if ((LineStatus(door) & Line::kCarrierDetect) == 0) return;
-  door.line.send(byte);
+  const char text = static_cast<char>(byte);
+  SendToCaller(door, std::string_view(&text, 1));
 }
 
 void SendString(Door& door, std::string_view bytes) {
@@ -48,7 +65,7 @@ void SendString(Door& door, std::string_view bytes) {
   // One status call for the whole string: carrier cannot change between the
   // bytes of one string on a line that buffers them anyway.
   if ((LineStatus(door) & Line::kCarrierDetect) == 0) return;
-  door.line.sendBytes(bytes);
+  SendToCaller(door, bytes);
 }
 
 std::uint8_t ReceiveChar(Door& door) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "door/terminal/charset.h"
+
 namespace vorn {
 
 enum class MacroIntroducer : std::uint8_t {
@@ -39,6 +41,11 @@ struct OutputState {
   // An AVATAR pattern repeat is being written: a repeat inside it is dropped,
   // so a pattern cannot make the output grow without end.
   bool patternRepeating = false;
+  // The caller's terminal takes UTF-8: character bytes go out as the UTF-8 of
+  // their CP437 glyphs and typed characters are read back as CP437. Set once
+  // by the start-up, never for an AVATAR caller.
+  bool utf8Caller = false;
+  Utf8OutputState utf8Output;
 };
 
 // The door's text device on standard output and input: a 128-byte buffer

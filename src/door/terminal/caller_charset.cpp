@@ -1,0 +1,94 @@
+// The probe writes, at column 1, one character whose UTF-8 form is three
+// bytes, and asks for the cursor position: a UTF-8 terminal shows one glyph
+// and answers column 2, a CP437 terminal shows three and answers column 4.
+// The character is Thai baht, U+0E3F: narrow everywhere, and its three bytes
+// (E0 B8 BF) lie outside 0x80-0x9F, so a terminal that takes those as C1
+// controls still shows three glyphs instead of swallowing the question.
+#include "door/terminal/caller_charset.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "door/session/activity_log.h"
+#include "door/terminal/charset.h"
+#include "door/terminal/key_input.h"
+#include "door/terminal/line_ops.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::string_view kProbe = "\r\xE0\xB8\xBF\x1b[6n";
+constexpr std::string_view kEraseProbe = "\r\x1b[K";
+// The first tick count past one second (18.2 ticks a second).
+constexpr std::int32_t kProbeTicks = 19;
+constexpr int kUtf8Column = 2;
+
+bool RemoteCaller(const Door& door) {
+  return door.session.fossilPort != kNoPort && !door.session.localSession;
+}
+
+// Asks the caller's terminal; the column it answered, or nothing within a
+// second. Whatever else the caller typed meanwhile is queued as keys, in
+// order, once the charset is known; the reply never is.
+std::optional<int> ProbeCursorColumn(Door& door, std::string& typed) {
+  SendString(door, kProbe);
+  door.line.flush();
+  CursorReplyState reply;
+  const std::int32_t start = door.clock.ticks();
+  while (CarrierPresent(door) && door.clock.ticks() - start < kProbeTicks) {
+    if (!CharWaiting(door)) {
+      const std::array<int, 1> descriptors{door.line.waitDescriptor()};
+      door.clock.idle(descriptors);
+      continue;
+    }
+    std::string notReply;
+    const std::optional<int> column = FeedCursorReply(reply, ReceiveChar(door), notReply);
+    if (typed.size() < InputState::kQueueLimit) typed += notReply;
+    if (column) return column;
+  }
+  typed += reply.partial;  // the start of a reply that never ended was typed
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ChooseCallerCharset(Door& door) {
+  const std::optional<CallerCharset> chosen =
+      ParseCallerCharset(door.environment.value("VORN_CHARSET"));
+  if (!chosen) {
+    WriteLogLine(door, "VORN_CHARSET is not cp437, utf8 or auto: the caller gets CP437");
+    return;
+  }
+  if (*chosen == CallerCharset::kCp437 || !RemoteCaller(door)) return;
+  if (door.session.avatar) {
+    WriteLogLine(door, "AVATAR caller: CP437");
+    return;
+  }
+  if (*chosen == CallerCharset::kUtf8) {
+    door.output.utf8Caller = true;
+    return;
+  }
+  if (!door.session.ansi) {
+    WriteLogLine(door, "Plain caller: CP437");
+    return;
+  }
+  std::string typed;
+  const std::optional<int> column = ProbeCursorColumn(door, typed);
+  SendString(door, kEraseProbe);
+  if (!column) {
+    WriteLogLine(door, "The caller's terminal did not answer the probe: CP437");
+  } else if (*column == kUtf8Column) {
+    door.output.utf8Caller = true;
+    WriteLogLine(door, "The caller's terminal takes UTF-8");
+  } else {
+    WriteLogLine(door, "The caller's terminal takes CP437");
+  }
+  QueueRemoteBytes(door, typed);
+}
+
+}  // namespace vorn
