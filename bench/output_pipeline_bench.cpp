@@ -19,6 +19,7 @@
 #include "door/door.h"
 #include "door/terminal/output_device.h"
 #include "platform/environment.h"
+#include "support/fake_child_processes.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
@@ -51,7 +52,8 @@ void BM_OutputPipelineAnsiCaller(benchmark::State& state) {
   testing::FakeKeyboard keyboard;
   Environment environment;
   DosFiles files;
-  Door door(PlatformParts{screen, clock, line, keyboard, files, environment});
+  testing::FakeChildProcesses children;
+  Door door(PlatformParts{screen, clock, line, keyboard, files, environment, children});
   door.session.ansi = true;
   door.session.speed = 38400;
   door.session.fossilPort = 0;

@@ -24,6 +24,7 @@
 #include "door/terminal/terminal.h"
 #include "sample/stats_files.h"
 #include "stats/user_scan.h"
+#include "support/fake_child_processes.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
@@ -121,7 +122,8 @@ struct LocalDoor {
   testing::FakeKeyboard keyboard;
   Environment environment;
   DosFiles files;
-  Door door{PlatformParts{screen, clock, line, keyboard, files, environment}};
+  testing::FakeChildProcesses children;
+  Door door{PlatformParts{screen, clock, line, keyboard, files, environment, children}};
   App app{door};
 };
 

@@ -19,6 +19,7 @@
 #include "door/session/start_up.h"
 #include "platform/environment.h"
 #include "sample/record_file.h"
+#include "support/fake_child_processes.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((flags & kDorNode) != 0) environment.set("DORNODE", std::string(parts[1].substr(0, 3)));
   DosFiles files;
   files.setCurrentDirectory(WorkDirectory());
-  Door door(PlatformParts{screen, clock, line, keyboard, files, environment});
+  testing::FakeChildProcesses children;
+  Door door(PlatformParts{screen, clock, line, keyboard, files, environment, children});
   door.arguments = {WorkDirectory() + "/vorn"};
   door.session.programDir = WorkDirectory() + "/";
 

@@ -21,6 +21,7 @@
 #include "sample/record_file.h"
 #include "stats/general_stats.h"
 #include "stats/user_scan.h"
+#include "support/fake_child_processes.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
@@ -79,7 +80,8 @@ struct FuzzDoor {
   testing::FakeKeyboard keyboard;
   Environment environment;
   DosFiles files;
-  Door door{PlatformParts{screen, clock, line, keyboard, files, environment}};
+  testing::FakeChildProcesses children;
+  Door door{PlatformParts{screen, clock, line, keyboard, files, environment, children}};
   App app{door};
 };
 

@@ -20,6 +20,7 @@
 #include "door/door.h"
 #include "door/session/exit_procedure.h"
 #include "door/session/program_exit.h"
+#include "platform/child_processes.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
@@ -105,8 +106,9 @@ int RunProcess(int argc, char** argv) {
   DosFiles files(environment);
   SwitchingKeyboard keyboard;
   HostConsole console;
+  PosixChildProcesses children;
 
-  Door door(PlatformParts{screen, *clock, *line, keyboard, files, environment});
+  Door door(PlatformParts{screen, *clock, *line, keyboard, files, environment, children});
   door.arguments.assign(argv, argv + argc);
   door.onSessionKnown = [&](bool localSession) {
     if (!localSession) return;

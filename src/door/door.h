@@ -15,6 +15,7 @@
 #include "door/terminal/language_state.h"
 #include "door/terminal/output_state.h"
 #include "door/terminal/status_line.h"
+#include "platform/child_processes.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
@@ -32,6 +33,7 @@ struct PlatformParts {
   Keyboard& keyboard;
   DosFiles& files;
   const Environment& environment;
+  ChildProcesses& children;
   ScreenMirror* mirror = nullptr;  // the host terminal, when there is one
 };
 
@@ -44,6 +46,7 @@ class Door {
         keyboard(parts.keyboard),
         files(parts.files),
         environment(parts.environment),
+        children(parts.children),
         mirror(parts.mirror) {}
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
@@ -54,6 +57,7 @@ class Door {
   Keyboard& keyboard;
   DosFiles& files;
   const Environment& environment;
+  ChildProcesses& children;
   ScreenMirror* mirror;
 
   // The command line: the program's own path first, as the system reports it.

@@ -7,7 +7,8 @@ namespace vorn::testing {
 
 DoorFixture::DoorFixture() {
   files.setCurrentDirectory(dir.path());
-  door = std::make_unique<Door>(PlatformParts{screen, clock, line, keyboard, files, environment});
+  door = std::make_unique<Door>(
+      PlatformParts{screen, clock, line, keyboard, files, environment, children});
   door->arguments = {dir.path() + "/vorn"};
   door->session.programDir = dir.path() + "/";
   InstallStatusLine(*door);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "door/door.h"
+#include "support/fake_child_processes.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
@@ -28,6 +29,7 @@ struct DoorFixture {
   FakeKeyboard keyboard;
   Environment environment;
   DosFiles files;
+  FakeChildProcesses children;
   std::unique_ptr<Door> door;
 };
 

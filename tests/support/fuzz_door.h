@@ -8,6 +8,7 @@
 
 #include "door/door.h"
 #include "platform/environment.h"
+#include "support/fake_child_processes.h"
 #include "support/fake_clock.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_line.h"
@@ -41,7 +42,8 @@ struct FakeDoor {
   FakeKeyboard keyboard;
   Environment environment;
   DosFiles files;
-  Door door{PlatformParts{screen, clock, line, keyboard, files, environment}};
+  FakeChildProcesses children;
+  Door door{PlatformParts{screen, clock, line, keyboard, files, environment, children}};
 };
 
 }  // namespace vorn::testing

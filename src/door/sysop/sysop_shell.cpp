@@ -1,14 +1,9 @@
 // Alt-J: the sysop's shell. The program named by COMSPEC (or SHELL when
 // COMSPEC is not set) runs as one program, without a command line of its own,
 // with the host terminal handed back in its ordinary mode; the door waits for
-// it with session time stopped. Only a door running in a host terminal has a
-// sysop at the keyboard to use it.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
+// it with session time stopped; its exit status is of no concern to the door.
+// Only a door running in a host terminal has a sysop at the keyboard to use
+// it.
 #include <string>
 
 #include "door/door.h"
@@ -24,7 +19,6 @@ namespace {
 
 constexpr std::uint16_t kTextShellStart = 72;
 constexpr std::uint16_t kTextShellEnd = 73;
-constexpr int kCannotRun = 127;
 
 // The host terminal goes back to the child for exactly as long as it runs.
 class MirrorSuspension {
@@ -37,36 +31,6 @@ class MirrorSuspension {
  private:
   ScreenMirror& mirror_;
 };
-
-// Runs the program and waits for it. Like system(), the door itself ignores
-// the terminal's interrupt and quit keys meanwhile; the child gets them.
-void RunAndWait(const std::string& program) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction savedInterrupt {};
-  struct sigaction savedQuit {};
-  sigaction(SIGINT, &ignore, &savedInterrupt);
-  sigaction(SIGQUIT, &ignore, &savedQuit);
-  const pid_t child = fork();
-  if (child == 0) {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGQUIT, SIG_DFL);
-    std::signal(SIGPIPE, SIG_DFL);
-    std::string name = program;
-    char* const arguments[] = {name.data(), nullptr};
-    execvp(name.c_str(), arguments);
-    std::fprintf(stderr, "Unable to run %s\n", name.c_str());
-    _exit(kCannotRun);
-  }
-  if (child > 0) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  sigaction(SIGINT, &savedInterrupt, nullptr);
-  sigaction(SIGQUIT, &savedQuit, nullptr);
-}
 
 void WriteTextLine(Door& door, std::uint16_t number) {
   const std::string text = GetText(door, number);
@@ -90,7 +54,7 @@ void RunSysopShell(Door& door) {
   WriteTextLine(door, kTextShellStart);
   {
     const MirrorSuspension suspension(*door.mirror);
-    RunAndWait(ShellProgram(door.environment));
+    door.children.run(ShellProgram(door.environment), {});
   }
   // The time away counts neither as session time nor as the caller idling.
   CountTicks(door);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -541,6 +542,7 @@ TEST_F(SysopTest, ShellDoesNothingWithoutAHostTerminal) {
   EXPECT_EQ(testing::ScreenPicture(fx.screen), before);
   EXPECT_FALSE(door().guard.timeFrozen);
   EXPECT_EQ(door().input.localKeys, "");
+  EXPECT_TRUE(fx.children.runs.empty());
 }
 
 class RecordingMirror final : public ScreenMirror {
@@ -563,7 +565,8 @@ TEST(SysopShellRunTest, ShellHandsTheTerminalBackAndRestoresTheScreen) {
   DosFiles files;
   files.setCurrentDirectory(dir.path());
   RecordingMirror mirror;
-  Door door(PlatformParts{screen, clock, line, keyboard, files, environment, &mirror});
+  PosixChildProcesses children;  // a real child: the shell's whole way through the system
+  Door door(PlatformParts{screen, clock, line, keyboard, files, environment, children, &mirror});
   door.session.doorStarted = true;
   door.session.localSession = true;
   door.session.exitInfo().setU16(exit_info::kTimeLimit, 60);
@@ -583,6 +586,98 @@ TEST(SysopShellRunTest, ShellHandsTheTerminalBackAndRestoresTheScreen) {
   EXPECT_EQ(screen.absoluteRow(), 12);
   EXPECT_FALSE(door.guard.timeFrozen);
   EXPECT_EQ(MinutesLeft(door), 60);
+}
+
+// The shell in a local session at a host terminal, its program a fake that
+// notes in the mirror's events when it runs.
+class SysopShellHotkeyTest : public SysopTest {
+ protected:
+  void SetUp() override {
+    start();
+    door().mirror = &mirror;
+    fx.children.whileRunning = [this] {
+      mirror.events.push_back("run");
+      frozenWhileRunning = door().guard.timeFrozen;
+    };
+  }
+  // The mirror's events with the refreshes of ordinary output left out: only
+  // the one after the shell's end counts.
+  std::vector<std::string> order() const {
+    std::vector<std::string> kept;
+    for (const std::string& event : mirror.events) {
+      if (event != "refresh" || (!kept.empty() && kept.back() == "resume")) kept.push_back(event);
+    }
+    return kept;
+  }
+
+  RecordingMirror mirror;
+  bool frozenWhileRunning = false;
+};
+
+TEST_F(SysopShellHotkeyTest, RunsComspecElseShellWithoutArguments) {
+  const struct {
+    std::optional<std::string> comspec;
+    std::optional<std::string> shell;
+    std::string expected;
+  } cases[] = {
+      {"/usr/bin/fish", "/bin/bash", "/usr/bin/fish"},
+      {std::nullopt, "/bin/bash", "/bin/bash"},
+      {"", "/bin/zsh", "/bin/zsh"},
+      {std::nullopt, std::nullopt, "/bin/sh"},
+  };
+  for (const auto& c : cases) {
+    fx.environment.unset("COMSPEC");
+    fx.environment.unset("SHELL");
+    if (c.comspec) fx.environment.set("COMSPEC", *c.comspec);
+    if (c.shell) fx.environment.set("SHELL", *c.shell);
+    fx.children.runs.clear();
+    press(scan::kAltJ);
+    ASSERT_EQ(fx.children.runs.size(), 1u) << c.expected;
+    EXPECT_EQ(fx.children.runs[0].program, c.expected);
+    EXPECT_TRUE(fx.children.runs[0].arguments.empty());
+  }
+}
+
+TEST_F(SysopShellHotkeyTest, HandsTheHostTerminalToTheShellAndTakesItBack) {
+  fx.screen.setCell(1, 1, Cell{'A', 0x1F});
+  fx.screen.moveCursor(30, 12);
+  const std::string before = testing::ScreenPicture(fx.screen);
+  press(scan::kAltJ);
+  EXPECT_EQ(order(), (std::vector<std::string>{"suspend", "run", "resume", "refresh"}));
+  EXPECT_EQ(testing::ScreenPicture(fx.screen), before);
+  EXPECT_EQ(fx.screen.absoluteColumn(), 30);
+  EXPECT_EQ(fx.screen.absoluteRow(), 12);
+  EXPECT_EQ(door().input.localKeys, "");
+}
+
+TEST_F(SysopShellHotkeyTest, TimeInTheShellCountsNeitherAsSessionTimeNorAsIdling) {
+  const std::uint16_t usedBefore = minutesUsed();
+  fx.children.whileRunning = [this] {
+    frozenWhileRunning = door().guard.timeFrozen;
+    fx.clock.advanceMilliseconds(10 * 60 * 1000);
+  };
+  press(scan::kAltJ);
+  RunGuard(door());
+  EXPECT_TRUE(frozenWhileRunning);
+  EXPECT_FALSE(door().guard.timeFrozen);
+  EXPECT_EQ(MinutesLeft(door()), 60);
+  EXPECT_EQ(minutesUsed(), usedBefore);
+  EXPECT_LT(door().guard.idleTicks, Clock::kTicksPerMinute);
+  // Time after the shell counts again.
+  fx.clock.advanceMilliseconds(61 * 1000);
+  RunGuard(door());
+  EXPECT_EQ(MinutesLeft(door()), 59);
+}
+
+TEST_F(SysopShellHotkeyTest, AShellThatCannotStartLeavesTheSessionAsItWas) {
+  fx.children.exitStatus = ChildProcesses::kCannotRun;
+  const std::string before = testing::ScreenPicture(fx.screen);
+  press(scan::kAltJ);
+  EXPECT_EQ(fx.children.runs.size(), 1u);
+  EXPECT_EQ(order(), (std::vector<std::string>{"suspend", "run", "resume", "refresh"}));
+  EXPECT_EQ(testing::ScreenPicture(fx.screen), before);
+  EXPECT_FALSE(door().guard.timeFrozen);
+  EXPECT_TRUE(door().input.hotkeysEnabled);
 }
 
 TEST_F(SysopTest, TextMacrosGiveTheCallerAndTheSystem) {
