@@ -54,8 +54,10 @@ DoorProcess::DoorProcess(Options options) {
     }
     dup2(doorSide, 0);
     dup2(doorSide, 1);
-    const int nullDevice = open("/dev/null", O_WRONLY);
-    if (nullDevice >= 0) dup2(nullDevice, 2);
+    const int errorOutput = options.errorOutput.empty() ? open("/dev/null", O_WRONLY)
+                                                        : open(options.errorOutput.c_str(),
+                                                               O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errorOutput >= 0) dup2(errorOutput, 2);
     for (int descriptor = 3; descriptor < 1024; ++descriptor) close(descriptor);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     std::vector<char*> argv;

@@ -22,6 +22,7 @@ class DoorProcess {
     std::string directory;                           // its current directory
     std::map<std::string, std::string> environment;  // added to a minimal one
     bool pseudoTerminal = false;  // the caller on a pty in cooked mode instead of a socket
+    std::string errorOutput;      // a file that gets its standard error; discarded when empty
   };
 
   explicit DoorProcess(Options options);
