@@ -191,13 +191,18 @@ bool LoadLanguageRecord(Door& door, std::uint8_t number) {
 
 void SelectLanguage(Door& door) {
   ByteView caller = door.session.caller();
-  if (caller.u8(user_record::kLanguage) == 0) caller.setU8(user_record::kLanguage, 1);
-  if (!LoadLanguageRecord(door, caller.u8(user_record::kLanguage))) {
+  const std::uint8_t requested = caller.u8(user_record::kLanguage);
+  const std::uint8_t language = requested == 0 ? 1 : requested;
+  if (LoadLanguageRecord(door, language)) {
+    if (requested == 0) caller.setU8(user_record::kLanguage, language);
+  } else {
     WriteLine(door, "Unable to use requested .RAL file. Trying language 1.");
     door.clock.sleepMilliseconds(kMessagePause);
     if (!LoadLanguageRecord(door, 1)) {
+      // The default texts stand in for this session only: the caller's
+      // language number goes back to the BBS as it came, so a damaged or
+      // missing LANGUAGE.RA never changes what the BBS stores for the user.
       WriteLine(door, "Unable to use language 1. Trying ", kFallbackTextFile);
-      caller.setU8(user_record::kLanguage, 0);
       Record(door).setStr(language_record::kName, language_record::kNameCapacity, kFallbackName);
       Record(door).setStr(language_record::kTextFile, language_record::kTextFileCapacity,
                           kFallbackTextFile);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,47 @@ TEST_F(ExitProcedureTest, AShortExitInfoComesBackWholeAndALongOneKeepsItsTail) {
     EXPECT_EQ(written.substr(0, 200), bytes.substr(0, 200));
     if (size > exit_info::kSize) {
       EXPECT_EQ(written.substr(exit_info::kSize), bytes.substr(exit_info::kSize));
+    }
+  }
+}
+
+// Without a usable LANGUAGE.RA the default texts serve the session, and the
+// caller's language number still goes back to the BBS as the BBS wrote it.
+TEST_F(ExitProcedureTest, ADamagedLanguageFileLeavesTheCallersLanguageAsItWas) {
+  std::mt19937 random(915);
+  std::string garbled(2 * language_record::kSize, '\0');
+  for (char& byte : garbled) byte = static_cast<char>(random());
+  struct LanguageCase {
+    const char* name;
+    std::optional<std::string> languageRa;
+    bool englishRal;
+  };
+  const LanguageCase cases[] = {
+      {"missing", std::nullopt, false},
+      {"missing, ENGLISH.RAL there", std::nullopt, true},
+      {"empty", "", false},
+      {"short", std::string(100, 'x'), true},
+      {"garbled", garbled, false},
+  };
+  for (const LanguageCase& test : cases) {
+    for (const std::uint8_t language : {0, 1, 3}) {
+      SCOPED_TRACE(std::string(test.name) + ", language " + std::to_string(language));
+      DoorFixture local;
+      local.environment.set("RA", local.dir.path());
+      BbsTree tree = MultiNode(0);
+      tree.exitInfo->language(language);
+      ASSERT_TRUE(fixtures::WriteBbsTree(local.dir.path(), tree));
+      if (test.languageRa) local.dir.write("LANGUAGE.RA", *test.languageRa);
+      if (test.englishRal) {
+        ASSERT_TRUE(fixtures::WriteRalFile(local.dir.file("ENGLISH.RAL"), {}));
+      }
+      const std::string before = local.dir.read("EXITINFO.BBS");
+      ASSERT_NO_THROW(StartDoor(*local.door));
+      EXPECT_EQ(DoorExitProcedure(*local.door, 0, std::nullopt), 0);
+      const std::string after = local.dir.read("EXITINFO.BBS");
+      ASSERT_EQ(after.size(), before.size());
+      const std::size_t offset = exit_info::User(user_record::kLanguage);
+      EXPECT_EQ(static_cast<std::uint8_t>(after[offset]), language);
     }
   }
 }

@@ -110,7 +110,8 @@ TEST_F(LanguageTest, MissingLanguageRaFallsBackToEnglishRalWithTwoMessages) {
   EXPECT_EQ(RowText(fx.screen, 2), kFallbackMessage);
   EXPECT_EQ(RowText(fx.screen, 3), "");
   EXPECT_EQ(languageName(), "Default");
-  EXPECT_EQ(callerLanguage(), 0);
+  // The defaults serve this session only; the caller keeps the language.
+  EXPECT_EQ(callerLanguage(), 3);
   EXPECT_EQ(door().language.textCount, 1);
   EXPECT_EQ(GetText(door(), 1), "Ja Yes");
   EXPECT_FALSE(fx.dir.exists("VOVE.LOG"));
