@@ -1,6 +1,6 @@
 // Everything the one pass over the user base produces; zero at start and
-// read-only after the pass. Counters are 16-bit and sums 32-bit, and both
-// wrap silently, as the screens have always shown them.
+// read-only after the pass. Counters and sums are 64-bit (see wrapping.h);
+// a ranking keeps each user's values at the width they are stored in.
 #pragma once
 
 #include <array>
@@ -12,30 +12,30 @@ namespace vorn {
 struct TransferRankEntry {
   std::string name;  // capacity 255
   std::int32_t kilobytes = 0;
-  std::int16_t files = 0;
+  std::int32_t files = 0;
 };
 
 struct CountRankEntry {
   std::string name;
-  std::int16_t count = 0;
+  std::int32_t count = 0;  // an unsigned 16-bit or a signed 32-bit stored value
 };
 
-using Bins = std::array<std::int16_t, 11>;  // rows or bands 1..11 at index 0..10
+using Bins = std::array<std::int64_t, 11>;  // rows or bands 1..11 at index 0..10
 
 struct CompiledStats {
-  std::int32_t totalUsers = 0;
+  std::int64_t totalUsers = 0;
   Bins messageBins{};
   Bins callBins{};
   Bins downloadBins{};
   Bins uploadBins{};
-  std::int16_t messageWriters = 0;
-  std::int32_t totalDownloadKb = 0;
-  std::int32_t totalUploadKb = 0;
-  std::int32_t totalDownloadFiles = 0;
-  std::int32_t totalUploadFiles = 0;
-  std::int16_t maleUsers = 0;
-  std::int16_t femaleUsers = 0;
-  std::int16_t unknownSexUsers = 0;
+  std::int64_t messageWriters = 0;
+  std::int64_t totalDownloadKb = 0;
+  std::int64_t totalUploadKb = 0;
+  std::int64_t totalDownloadFiles = 0;
+  std::int64_t totalUploadFiles = 0;
+  std::int64_t maleUsers = 0;
+  std::int64_t femaleUsers = 0;
+  std::int64_t unknownSexUsers = 0;
   Bins ageBins{};
   Bins lastCallBins{};
   std::array<TransferRankEntry, 10> topDownloaders{};

@@ -128,10 +128,10 @@ void ShowLastCallers(App& app) {
   }
   DosFile& file = opened.file;
 
-  std::int16_t listedCount = 1;
-  std::int16_t screenRow = kFirstListRow;
+  std::int64_t listedCount = 1;
+  int screenRow = kFirstListRow;
   std::int16_t pageLines = kFirstListRow;
-  std::array<std::int16_t, kClasses.size()> classCounts{};
+  std::array<std::int64_t, kClasses.size()> classCounts{};
   const std::string localSpeedText = config.localSpeedText();
 
   std::array<std::uint8_t, lc::kSize> buffer{};
@@ -149,7 +149,7 @@ void ShowLastCallers(App& app) {
     ClearToEndOfLine(door);
     WriteListLine(app, record, screenRow, showHandles);
     AddOne(listedCount);
-    AddOne(screenRow);
+    NextListRow(screenRow);
     AddOne(pageLines);
 
     const std::size_t speedClass = ClassOf(record.u16(lc::kSpeed), localSpeedText);
@@ -163,7 +163,7 @@ void ShowLastCallers(App& app) {
   file.close();
   WriteLine(door);
   SetForeground(door, 11);
-  listedCount = static_cast<std::int16_t>(listedCount - 1);
+  --listedCount;
 
   // The summary takes at most seven lines: room is made for it first.
   if (pageLines >= PageMark(door, 7)) {

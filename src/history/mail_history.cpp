@@ -132,10 +132,10 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   WriteLine(door, screen.secondHeading);
   WriteSeparator(app);
 
-  std::int16_t listedCount = 0;
-  std::int16_t screenRow = kFirstListRow;
-  std::int32_t totalReceived = 0;
-  std::int32_t totalSent = 0;
+  std::int64_t listedCount = 0;
+  int screenRow = kFirstListRow;
+  std::int64_t totalReceived = 0;
+  std::int64_t totalSent = 0;
   // A short screen wraps this 16-bit mark out of the page counter's reach.
   const auto pageMark = static_cast<std::uint16_t>(door.session.screenLength() - 4);
 
@@ -154,7 +154,7 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
         AddTo(totalReceived, record.i32(mh::kBytesReceived));
         AddTo(totalSent, record.i32(mh::kBytesSent));
         AddOne(listedCount);
-        AddOne(screenRow);
+        NextListRow(screenRow);
         AddOne(pageLines);
       } else {
         MoveCursor(door, 70, 1);

@@ -19,7 +19,7 @@ namespace {
 struct Place {
   std::string_view name;
   std::int32_t figure = 0;
-  std::int16_t files = 0;
+  std::int32_t files = 0;
 };
 
 struct TopTenScreen {

@@ -49,7 +49,7 @@ void SetRowColour(App& app, const HistogramScreen& screen, int row) {
   SetForeground(app.door, static_cast<std::uint8_t>(colour));
 }
 
-void WritePercentColumn(App& app, const HistogramScreen& screen, int column, std::int32_t divisor) {
+void WritePercentColumn(App& app, const HistogramScreen& screen, int column, std::int64_t divisor) {
   for (int row = 1; row <= 11; ++row) {
     SetRowColour(app, screen, row);
     const auto count = screen.counters[static_cast<std::size_t>(row - 1)];
@@ -59,7 +59,7 @@ void WritePercentColumn(App& app, const HistogramScreen& screen, int column, std
 }
 
 void WriteTransferFooter(App& app, std::string_view users, std::string_view kilobytes,
-                         std::int32_t sum, std::int32_t totalKb, std::int32_t totalFiles) {
+                         std::int64_t sum, std::int64_t totalKb, std::int64_t totalFiles) {
   Door& door = app.door;
   const std::int16_t label = app.config.labelColour();
   const std::int16_t value = app.config.valueColour();
@@ -89,10 +89,10 @@ void ShowHistogram(App& app, const HistogramScreen& screen) {
   }
 
   // The users shown in the rows, counted as often as they are shown.
-  std::int32_t shownUsers = 0;
+  std::int64_t shownUsers = 0;
   for (int row = 1; row <= 11; ++row) {
     SetRowColour(app, screen, row);
-    const std::int16_t counter = screen.counters[static_cast<std::size_t>(row - 1)];
+    const std::int64_t counter = screen.counters[static_cast<std::size_t>(row - 1)];
     MoveCursor(door, screen.countColumn, row + 7);
     Write(door, RightAligned(counter, 4));
     if (screen.advancesProgress) ++app.progressPhase;

@@ -12,16 +12,18 @@ namespace {
 std::int32_t ValueOf(const TransferRankEntry& entry) { return entry.kilobytes; }
 std::int32_t ValueOf(const CountRankEntry& entry) { return entry.count; }
 
+// Every value is kept whole: a 16-bit message count above 32767 and a
+// 32-bit call or file count above 65535 rank and show as they are stored.
 void Fill(TransferRankEntry& entry, const std::string& name, std::int32_t value,
           std::int32_t files) {
   entry.name = name;
   entry.kilobytes = value;
-  entry.files = static_cast<std::int16_t>(static_cast<std::uint32_t>(files));
+  entry.files = files;
 }
 
 void Fill(CountRankEntry& entry, const std::string& name, std::int32_t value, std::int32_t) {
   entry.name = name;
-  entry.count = static_cast<std::int16_t>(static_cast<std::uint32_t>(value));
+  entry.count = value;
 }
 
 // The user goes in front of the first entry that is strictly smaller, so an

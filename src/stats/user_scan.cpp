@@ -139,7 +139,7 @@ void WriteSexSplit(App& app) {
   const CompiledStats& stats = app.stats;
   const std::int16_t label = app.config.labelColour();
   const std::int16_t value = app.config.valueColour();
-  const auto share = [&](std::int16_t count) { return ShareText(count, stats.totalUsers); };
+  const auto share = [&](std::int64_t count) { return ShareText(count, stats.totalUsers); };
   Write(door, "`a", label, ": (`a", value, ":", stats.maleUsers);
   Write(door, "`a", label, ": Male");
   Write(door, "`a", value, ": (`a", value, ":", share(stats.maleUsers));

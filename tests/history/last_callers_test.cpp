@@ -269,6 +269,21 @@ TEST(LastCallersTest, SharesRoundHalfAwayFromZero) {
   EXPECT_EQ(screen.row(total + 2), "Callers on  2400 bps:   5 (15.63%)");
 }
 
+// The counts used to be 16-bit: 40000 calls showed as -25536, and the shares
+// of that negative total went negative too.
+TEST(LastCallersTest, MoreThan32767CallsAreCountedInFull) {
+  LastCallers screen;
+  screen.screenLength(0);  // no pauses in the long list
+  std::vector<LastCallRecord> records = Calls(5000);
+  for (int i = 0; i < 35000; ++i) records.push_back(LastCallRecord().speed(1200));
+  screen.write(records);
+  screen.show();
+  const int total = screen.rowStarting("Total Callers today");
+  ASSERT_GT(total, 0);
+  EXPECT_EQ(screen.row(total), "Total Callers today : 40000");
+  EXPECT_EQ(screen.row(total + 1), "Callers on  1200 bps: 35000 (87.50%)");
+}
+
 TEST(LastCallersTest, PagesOnAScreenOf24) {
   // 14 lines on the first page (rows 6 to 19), the prompt on row 20; the
   // next line is drawn on row 20, over the prompt.

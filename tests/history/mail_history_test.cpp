@@ -184,6 +184,28 @@ TEST(MailHistoryTest, OnlyTodaysMonthAndDayListedAndSummed) {
             PlacedRow({{1, "Total bytes reveived/sent today:"}, {45, "10"}, {55, "20"}}));
 }
 
+// The count used to be 16-bit and the byte sums 32-bit: 40000 mail calls of
+// 100000 bytes each showed -25536 calls and -294967296 bytes.
+TEST(MailHistoryTest, ManyMailCallsAreCountedAndSummedInFull) {
+  MailScreens screens;
+  screens.screenLength(0);  // no pauses in the long list
+  std::vector<MailHistoryRecord> records;
+  for (int i = 0; i < 40000; ++i) {
+    records.push_back(MailHistoryRecord().bytesReceived(100000).bytesSent(2147483647));
+  }
+  screens.inbound(std::move(records));
+  ShowInboundHistory(screens.app);
+  int count = 0;
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    if (screens.row(row).rfind("Total InBound", 0) == 0) count = row;
+  }
+  ASSERT_GT(count, 0);
+  EXPECT_EQ(screens.row(count), "Total InBound Mail Calls today : 40000");
+  EXPECT_EQ(screens.row(count + 1), PlacedRow({{1, "Total bytes reveived/sent today:"},
+                                               {45, "4000000000"},
+                                               {55, "85899345880000"}}));
+}
+
 TEST(MailHistoryTest, FileOfOneRecordListsNothing) {
   MailScreens screens;
   screens.inbound({});

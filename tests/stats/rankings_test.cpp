@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -87,30 +88,45 @@ TEST(RankingsTest, ZeroAndNegativeValuesNeverEnterAndEmptyEntriesStay) {
   EXPECT_EQ(rankings.downloadValues()[1], 0);
 }
 
-TEST(RankingsTest, CountsAndFileNumbersKeepTheirLow16Bits) {
+// The ranked values and file counts are kept as stored: a 16-bit message
+// count above 32767 and 32-bit counts above 65535 used to keep their low 16
+// bits, so 40000 messages ranked behind 1 message and 70000 calls showed 4464.
+TEST(RankingsTest, CountsAndFileNumbersKeepTheirFullValue) {
+  struct Case {
+    const char* what;
+    Ranking ranking;
+    std::int64_t big;    // offered first
+    std::int64_t small;  // offered second, placed behind it
+  };
+  const Case cases[] = {
+      {"messages 40000", Ranking::kTopWriters, 40000, 1},
+      {"messages 65535", Ranking::kTopWriters, 65535, 32767},
+      {"calls 70000", Ranking::kTopCallers, 70000, 4464},
+      {"calls 65537", Ranking::kTopCallers, 65537, 1},
+      {"calls 2147483647", Ranking::kTopCallers, 2147483647, 65536},
+  };
+  for (const Case& c : cases) {
+    Rankings rankings;
+    for (const std::int64_t value : {c.big, c.small}) {
+      UserRecord user;
+      user.name = std::to_string(value);
+      if (c.ranking == Ranking::kTopWriters) {
+        user.messagesPosted = static_cast<std::uint16_t>(value);
+      } else {
+        user.timesCalled = static_cast<std::int32_t>(value);
+      }
+      InsertRankEntry(rankings.app, c.ranking, user);
+    }
+    const auto& ranking = c.ranking == Ranking::kTopWriters ? rankings.app.stats.topWriters
+                                                            : rankings.app.stats.topCallers;
+    EXPECT_EQ(ranking[0].name, std::to_string(c.big)) << c.what;
+    EXPECT_EQ(ranking[0].count, c.big) << c.what;
+    EXPECT_EQ(ranking[1].count, c.small) << c.what;
+  }
+
   Rankings rankings;
   rankings.offerDownloader("many files", 10, 70000);
-  EXPECT_EQ(rankings.app.stats.topDownloaders[0].files, 4464);
-
-  UserRecord writer;
-  writer.name = "writer";
-  writer.messagesPosted = 40000;
-  InsertRankEntry(rankings.app, Ranking::kTopWriters, writer);
-  EXPECT_EQ(rankings.app.stats.topWriters[0].count, -25536);
-  // The stored count widens with its sign, so a later user with one message
-  // is placed in front of it.
-  UserRecord one;
-  one.name = "one";
-  one.messagesPosted = 1;
-  InsertRankEntry(rankings.app, Ranking::kTopWriters, one);
-  EXPECT_EQ(rankings.app.stats.topWriters[0].name, "one");
-  EXPECT_EQ(rankings.app.stats.topWriters[1].name, "writer");
-
-  UserRecord caller;
-  caller.name = "caller";
-  caller.timesCalled = 65537;
-  InsertRankEntry(rankings.app, Ranking::kTopCallers, caller);
-  EXPECT_EQ(rankings.app.stats.topCallers[0].count, 1);
+  EXPECT_EQ(rankings.app.stats.topDownloaders[0].files, 70000);
 }
 
 TEST(RankingsTest, EachRankingTakesItsOwnValue) {

@@ -209,15 +209,22 @@ TEST(UserScanTest, AnEmptyUserBaseShowsZeroShares) {
   EXPECT_EQ(scan.row(10), "Average Calls per user: 0.00");
 }
 
-TEST(UserScanTest, TheSumsWrapSilently) {
+// The sums used to wrap at 32 bits: two users with the largest 32-bit
+// kilobytes summed to -2.
+TEST(UserScanTest, TheSumsHoldEveryStoredValueInFull) {
   Scan scan;
   scan.writeUsers(
-      {User("a").downloadKb(2147483647).uploadKb(-2147483647 - 1).downloadFiles(2147483647),
-       User("b").downloadKb(2).uploadKb(-1).downloadFiles(1)});
+      {User("a")
+           .downloadKb(2147483647)
+           .uploadKb(-2147483647 - 1)
+           .downloadFiles(2147483647)
+           .uploadFiles(2147483647),
+       User("b").downloadKb(2147483647).uploadKb(-1).downloadFiles(1).uploadFiles(2147483647)});
   scan.run();
-  EXPECT_EQ(scan.app.stats.totalDownloadKb, -2147483647);
-  EXPECT_EQ(scan.app.stats.totalUploadKb, 2147483647);
-  EXPECT_EQ(scan.app.stats.totalDownloadFiles, -2147483647 - 1);
+  EXPECT_EQ(scan.app.stats.totalDownloadKb, 4294967294);
+  EXPECT_EQ(scan.app.stats.totalUploadKb, -2147483649);
+  EXPECT_EQ(scan.app.stats.totalDownloadFiles, 2147483648);
+  EXPECT_EQ(scan.app.stats.totalUploadFiles, 4294967294);
 }
 
 TEST(UserScanTest, TheRunningCountIsWrittenOnceOnSlowLines) {

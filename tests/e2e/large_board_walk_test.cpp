@@ -1,0 +1,133 @@
+// The built door on a sample BBS whose user base is a quarter of a million
+// users, written during the test: a caller walks every screen, and no screen
+// shows a negative figure. Counters used to wrap at 16 bits, so such a board
+// opened with a negative number of male users.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <regex>
+#include <string>
+
+#include "platform/clock.h"
+#include "sample/sample_bbs.h"
+#include "sample/stats_files.h"
+#include "support/door_process.h"
+#include "support/temp_dir.h"
+#include "support/vterm_screen.h"
+
+namespace vorn {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kUsers = 250000;
+constexpr std::size_t kWriter = 1234;  // the one user with 40000 messages
+constexpr std::size_t kCaller = 4321;  // the one user with 70000 calls
+
+const std::string kPrompt = "Press <\xC4\xD9 to continue";
+const std::string kMenuEnd = "Your choice: ";
+const std::string kClear = "\x1b[2J";
+constexpr std::size_t kPiece = 4096;
+
+// Mixed sexes (0, 1 and 2 in turn), a few calls, messages and kilobytes each.
+fixtures::UserBuilder BoardUser(std::size_t index) {
+  fixtures::UserBuilder user;
+  user.name("Member " + std::to_string(index))
+      .sex(static_cast<std::uint8_t>(index % 3))
+      .lastCallDate("01-15-26")
+      .birthDate("06-01-70")
+      .timesCalled(index == kCaller ? 70000 : static_cast<std::int32_t>(index % 50))
+      .messagesPosted(static_cast<std::uint16_t>(index == kWriter ? 40000 : index % 20))
+      .downloadKb(static_cast<std::int32_t>(index % 900))
+      .downloadFiles(static_cast<std::int32_t>(index % 9))
+      .uploadKb(static_cast<std::int32_t>(index % 300))
+      .uploadFiles(static_cast<std::int32_t>(index % 3));
+  return user;
+}
+
+// The 25 text rows of what the caller's terminal shows.
+std::string TextRows(const testing::VtermScreen& terminal) {
+  const std::string picture = terminal.picture();
+  return picture.substr(0, picture.find("\n--\n"));
+}
+
+TEST(LargeBoardEndToEndTest, EveryScreenOfAQuarterMillionUsersShowsNoNegativeFigure) {
+  testing::TempDir dir;
+  fixtures::SampleOptions options;
+  options.speed = 2400;  // the count is written once, after the pass
+  options.today = MakeSystemClock()->now();
+  ASSERT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
+  ASSERT_TRUE(fixtures::WriteUsersFile(dir.file("RA/MSGBASE/USERS.BBS"), kUsers, BoardUser));
+
+  testing::DoorProcess::Options run;
+  run.directory = fixtures::SampleRunDirectory(dir.path(), options);
+  run.environment = {{"RA", dir.path() + "/RA"}, {"VORN_DIR", dir.path() + "/VORN"}};
+  testing::DoorProcess door(run);
+
+  testing::VtermScreen terminal;
+  std::size_t shown = 0;  // what the terminal has been fed
+  std::size_t from = 0;   // where the next wait begins
+  // The caller's screen once the next prompt has arrived.
+  const auto screenAtPrompt = [&] {
+    if (!door.waitFor(kPrompt, 30s, from)) return std::string();
+    door.drain(50ms);
+    from = door.received().find(kPrompt, from) + kPrompt.size();
+    // In pieces: libvterm fails on one write of megabytes.
+    for (; shown < door.received().size();
+         shown += std::min<std::size_t>(kPiece, door.received().size() - shown)) {
+      terminal.feed(std::string_view(door.received()).substr(shown, kPiece));
+    }
+    return TextRows(terminal);
+  };
+  const std::regex negative("-[0-9]");
+
+  const std::string opening = screenAtPrompt();
+  ASSERT_FALSE(opening.empty()) << "no opening screen";
+  EXPECT_FALSE(std::regex_search(opening, negative)) << opening;
+  // The split adds up to the total.
+  std::smatch split;
+  ASSERT_TRUE(std::regex_search(opening, split,
+                                std::regex("Total Users: ([0-9]+) \\(([0-9]+) Male \\([0-9.]+%\\), "
+                                           "([0-9]+) Female \\([0-9.]+%\\),\\s*([0-9]+)")))
+      << opening;
+  EXPECT_EQ(split[1], std::to_string(kUsers));
+  EXPECT_EQ(std::stol(split[2]) + std::stol(split[3]) + std::stol(split[4]),
+            static_cast<long>(kUsers))
+      << opening;
+
+  door.send("\r");
+  for (const char key : std::string("123456789abcd")) {
+    ASSERT_TRUE(door.waitFor(kMenuEnd, 5s, from)) << "no menu before key " << key;
+    from = door.received().find(kMenuEnd, from) + kMenuEnd.size();
+    // The menu drops keys typed while its file is still being shown.
+    door.drain(100ms);
+    bool cleared = false;
+    for (int attempt = 0; attempt < 5 && !cleared; ++attempt) {
+      door.send(std::string(1, key));
+      cleared = door.waitFor(kClear, 1s, from);
+    }
+    ASSERT_TRUE(cleared) << "key " << key;
+    for (int prompt = 0; prompt < (key == '2' ? 2 : 1); ++prompt) {
+      const std::string screen = screenAtPrompt();
+      ASSERT_FALSE(screen.empty()) << "screen of key " << key;
+      EXPECT_FALSE(std::regex_search(screen, negative)) << "key " << key << "\n" << screen;
+      // The one writer and the one caller rank first, in full.
+      if (key == 'b') {
+        EXPECT_NE(screen.find(" 1  Member 1234                  40000"), std::string::npos)
+            << screen;
+      }
+      if (key == 'c') {
+        EXPECT_NE(screen.find(" 1  Member 4321                  70000"), std::string::npos)
+            << screen;
+      }
+      door.send("\r");
+    }
+  }
+  door.hangUp();
+  EXPECT_TRUE(door.wait(5s).has_value());
+}
+
+}  // namespace
+}  // namespace vorn
