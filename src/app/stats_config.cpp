@@ -5,7 +5,10 @@
 // blank or line end, and the rest of its line is skipped. A value asked for at
 // the end of the file reads as 0, so an empty last line adds a row of 0 and 0.
 // A Ctrl-Z ends a text file, as it always did under DOS. Pairs beyond the
-// eleventh have no row in the record and are not read.
+// eleventh have no row in the record and are not read. A value that does not
+// fit its field in vorn.cfg (16 bits for messages and calls) is refused like
+// a malformed one: kept to its low bits it would show and count as another
+// number (40000 as -25536).
 #include "app/stats_config.h"
 
 #include <array>
@@ -124,7 +127,7 @@ struct RangeFile {
   std::string_view logLine;
   std::size_t lowOffset;
   std::size_t highOffset;
-  std::size_t valueSize;  // 2: the low 16 bits are kept; 4: all 32 bits
+  std::size_t valueSize;  // bytes of each bound in vorn.cfg: 2 or 4, signed
 };
 
 constexpr RangeFile kRangeFiles[] = {
@@ -140,7 +143,7 @@ void StoreBound(StatsConfig& config, const RangeFile& file, std::size_t arrayOff
                 std::size_t row, std::int32_t value) {
   const std::size_t offset = arrayOffset + file.valueSize * row;
   if (file.valueSize == 2) {
-    config.view().setU16(offset, static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
+    config.view().setI16(offset, static_cast<std::int16_t>(value));
   } else {
     config.view().setI32(offset, value);
   }
@@ -157,6 +160,11 @@ void ReadRangeFile(App& app, const RangeFile& file) {
       if (!value) {
         VORN_FILE_ERROR(dos_error::kInvalidNumber,
                         (FileFault{fileName, reader.valueLine(), "not a number"}));
+      }
+      if (file.valueSize == 2 && (*value < std::numeric_limits<std::int16_t>::min() ||
+                                  *value > std::numeric_limits<std::int16_t>::max())) {
+        VORN_FILE_ERROR(dos_error::kInvalidNumber,
+                        (FileFault{fileName, reader.valueLine(), "a number past 16 bits"}));
       }
       StoreBound(app.config, file, arrayOffset, row, *value);
     }

@@ -217,9 +217,7 @@ TEST(StatsConfigTest, RangeFileValuesAreReadAsATextFileGivesThem) {
        "1\r\n2\r\n\x1A"
        "abc\r\n",
        {{1, {1, 2}}, {2, {200, 250}}}},
-      {"a value outside 16 bits keeps its low 16 bits",
-       "70000\r\n-32769\r\n",
-       {{1, {4464, 32767}}}},
+      {"the 16-bit bounds reach both ends", "-32768\r\n32767\r\n", {{1, {-32768, 32767}}}},
       {"pairs beyond the eleventh are not read",
        RangeFileText({{1, 1},
                       {2, 2},
@@ -252,10 +250,10 @@ TEST(StatsConfigTest, RangeFileValuesAreReadAsATextFileGivesThem) {
 TEST(StatsConfigTest, DownloadValuesKeepAll32Bits) {
   ConfigFiles files;
   files.writeConfig({StoredRecord().config()});
-  files.writeRanges("70000\r\n70000\r\n", "70000\r\n1\r\n", "70000\r\n-2147483648\r\n");
+  files.writeRanges("32767\r\n32767\r\n", "-32768\r\n1\r\n", "70000\r\n-2147483648\r\n");
   files.load();
-  EXPECT_EQ(MessageLow(files.app.config, 1), 4464);
-  EXPECT_EQ(files.app.callRanges.row(1).lower, 4464);
+  EXPECT_EQ(MessageLow(files.app.config, 1), 32767);
+  EXPECT_EQ(files.app.callRanges.row(1).lower, -32768);
   EXPECT_EQ(files.app.kilobyteRanges.row(1).lower, 70000);
   EXPECT_EQ(files.app.kilobyteRanges.row(1).upper, -2147483648);
 }
@@ -408,6 +406,41 @@ TEST(StatsConfigTest, AMalformedNumberNamesItsFileAndLine) {
       EXPECT_EQ(error.file->line, test.line);
       EXPECT_EQ(error.file->fault, "not a number");
     }
+  }
+}
+
+// A message or call bound past 16 bits used to keep its low 16 bits: 40000
+// in message.cfg showed as "1 - -25536" and counted as -25536. It is refused
+// as a malformed number is, naming its file and line, and vorn.cfg stays.
+TEST(StatsConfigTest, ABoundPastItsFieldIsRefusedWithItsFileAndLine) {
+  struct BoundCase {
+    const char* file;
+    std::string text;
+    int line;
+  };
+  const BoundCase cases[] = {
+      {"message.cfg", "1\r\n40000\r\n", 2},           {"message.cfg", "32768\r\n40000\r\n", 1},
+      {"caller.cfg", "1\r\n2\r\n-32769\r\n4\r\n", 3}, {"caller.cfg", "\r\n70000\r\n5\r\n", 2},
+      {"message.cfg", "-2147483648\r\n0\r\n", 1},
+  };
+  for (const BoundCase& test : cases) {
+    SCOPED_TRACE(std::string(test.file) + ": " + test.text);
+    ConfigFiles files;
+    files.writeConfig({StoredRecord().config()});
+    files.writeAllRanges(kThreePairs);
+    files.fixture.dir.write(test.file, test.text);
+    LoadStatsConfig(files.app);
+    try {
+      LoadRangeFiles(files.app);
+      FAIL() << "the bound was taken";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.code, 106);
+      ASSERT_TRUE(error.file);
+      EXPECT_EQ(error.file->fileName, files.fixture.door->session.programDir + test.file);
+      EXPECT_EQ(error.file->line, test.line);
+      EXPECT_EQ(error.file->fault, "a number past 16 bits");
+    }
+    EXPECT_EQ(files.configFile(), StoredRecord().bytes());
   }
 }
 
