@@ -4,13 +4,17 @@
 // ends), the fake clock moves on at every wait (so a ^W pause ends), and the
 // caller has plenty of time. A ^K X hangs up; the guard then ends the
 // session, which ends that caller's run. After every write the cursor is on
-// the screen and every pending code within its bounds.
+// the screen and every pending code within its bounds. An ANSI caller on a
+// UTF-8 terminal receives exactly what a CP437 one does, each byte passed
+// through the UTF-8 encoder: nothing reaches the line around it.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "door/door.h"
 #include "door/session/program_exit.h"
+#include "door/terminal/charset.h"
 #include "door/terminal/output_device.h"
 #include "platform/environment.h"
 #include "support/fake_clock.h"
@@ -39,7 +43,9 @@ void CheckState(const vorn::Door& door) {
   Check(door.device.position == 0);
 }
 
-void RunCaller(bool ansi, bool avatar, std::string_view bytes, std::size_t piece) {
+// What the caller received.
+std::string RunCaller(bool ansi, bool avatar, std::string_view bytes, std::size_t piece,
+                      bool utf8Caller = false) {
   using namespace vorn;
   testing::FakeDoor fake;
   testing::FakeClock& clock = fake.clock;
@@ -56,6 +62,7 @@ void RunCaller(bool ansi, bool avatar, std::string_view bytes, std::size_t piece
   door.session.doorStarted = true;
   door.session.exitInfo().setU16(exit_info::kTimeLimit, 60000);
   door.output.remoteAttribute = 7;
+  door.output.utf8Caller = utf8Caller;
   InstallDoorDevice(door);
   try {
     while (!bytes.empty()) {
@@ -66,6 +73,7 @@ void RunCaller(bool ansi, bool avatar, std::string_view bytes, std::size_t piece
   } catch (const ProgramExit&) {
     Check(!line.carrier);  // only the hang-up macro ends a run
   }
+  return line.received();
 }
 
 }  // namespace
@@ -76,7 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // writes and across the 128-byte buffer at every place.
   const std::size_t piece = 1 + data[0] % 200;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  RunCaller(true, false, bytes, piece);
+  const std::string cp437 = RunCaller(true, false, bytes, piece);
+  std::string encoded;
+  vorn::Utf8OutputState encoder;
+  for (const char byte : cp437)
+    vorn::EncodeForUtf8Caller(encoder, static_cast<std::uint8_t>(byte), encoded);
+  Check(RunCaller(true, false, bytes, piece, /*utf8Caller=*/true) == encoded);
   RunCaller(true, true, bytes, piece);
   RunCaller(false, false, bytes, piece);
   return 0;

@@ -1,12 +1,15 @@
 // Arbitrary bytes from the caller through PollInput and GetKey on a door
-// built on the test fakes. The first byte picks the caller's emulation and
-// whether some bytes come from the local keyboard instead. Every loop is
+// built on the test fakes. The first byte picks the caller's emulation,
+// whether the caller types UTF-8, whether the start-up probes the caller's
+// terminal first (reading its reply out of the same bytes), and whether some
+// bytes come from the local keyboard instead. Every loop is
 // bounded by the input's length, so a run that hangs is a fault.
 #include <cstddef>
 #include <cstdint>
 
 #include "door/door.h"
 #include "door/session/program_exit.h"
+#include "door/terminal/caller_charset.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/line_ops.h"
 #include "platform/environment.h"
@@ -41,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Plenty of time: the guard must not end the run, and no hooks write.
   door.session.exitInfo().setU16(exit_info::kTimeLimit, 60000);
   const bool someLocal = (flags & 4) != 0;
+  door.output.utf8Caller = (flags & 8) != 0;
 
   for (std::size_t i = 1; i < size; ++i) {
     // With the local flag, bytes after a 0xFE go to the keyboard as extended
@@ -51,6 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     line.type(std::string_view(reinterpret_cast<const char*>(data + i), 1));
+  }
+
+  if ((flags & 16) != 0) {
+    fake.environment.set("VORN_CHARSET", "auto");
+    ChooseCallerCharset(door);
   }
 
   const std::size_t budget = 4 * size + 16;
