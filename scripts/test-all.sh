@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a Release build, the same tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
-# short while. Installs what the tests need from the Debian archive first.
+# Builds and runs every test, warnings as errors: a Release build, the same
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then each
+# fuzz target for a short while. Installs what the tests need from the Debian archive first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,19 +11,20 @@ jobs=$(nproc)
 fuzz_seconds=${VORN_FUZZ_SECONDS:-30}
 
 echo "== Release build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
 echo "== The same tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \
+  -DVORN_WERROR=ON
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize -j "$jobs" --output-on-failure
 
 echo "== Fuzz targets, ${fuzz_seconds} s each"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF
+  -DVORN_FUZZ=ON -DVORN_WERROR=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF
 cmake --build build-fuzz -j "$jobs"
 fuzz_passed=0
 fuzz_failed=0
