@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test, warnings as errors: a Release build, the same
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then each
-# fuzz target for a short while. Installs what the tests need from the Debian archive first.
+# Checks that every source is formatted with the project's clang-format
+# settings, then builds and runs every test with warnings as errors: a Release
+# build, the same tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a short while.
+# Installs what the tests need from the Debian archive first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,17 +12,24 @@ scripts/install-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${VORN_FUZZ_SECONDS:-30}
 
+echo "== Formatting ($(clang-format --version))"
+if ! git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror; then
+  echo "Format the files named above with clang-format -i." >&2
+  exit 1
+fi
+
 echo "== Release build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR=ON -DVORN_TESTS=ON \
+  -DVORN_BENCH=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --output-on-failure
+ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error
 
 echo "== The same tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \
-  -DVORN_WERROR=ON
+  -DVORN_WERROR=ON -DVORN_TESTS=ON
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize -j "$jobs" --output-on-failure
+  ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --no-tests=error
 
 echo "== Fuzz targets, ${fuzz_seconds} s each"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -48,9 +48,11 @@ inline std::string_view PieceText(std::string_view text) { return text; }
 inline std::string_view PieceText(const char* text) { return text; }
 inline std::string_view PieceText(const std::string& text) { return text; }
 inline std::string PieceText(char ch) { return std::string(1, ch); }
-template <std::integral Number>
-requires(!std::same_as<Number, char> && !std::same_as<Number, bool>) std::string
-    PieceText(Number number) {
+template <typename Number>
+concept DecimalPiece =
+    std::integral<Number> && !std::same_as<Number, char> && !std::same_as<Number, bool>;
+template <DecimalPiece Number>
+std::string PieceText(Number number) {
   return Decimal(static_cast<std::int64_t>(number));
 }
 
