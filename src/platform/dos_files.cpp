@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/environment.h"
@@ -179,6 +180,42 @@ bool DosFile::write(std::span<const std::uint8_t> bytes) {
 bool DosFile::write(std::string_view text) {
   return write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
                                              text.size()));
+}
+
+Appended DosFile::appendWhole(std::span<const std::uint8_t> bytes) {
+  if (descriptor_ < 0) return Appended::kNothing;
+  // Another appender holds the lock only for one write; a lock held for
+  // longer (a program that keeps it) is not waited for.
+  constexpr int kLockAttempts = 50;
+  constexpr timespec kLockPause{0, 2'000'000};
+  bool locked = false;
+  for (int attempt = 0; attempt < kLockAttempts && !locked; ++attempt) {
+    locked = ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && errno != EWOULDBLOCK && errno != EINTR) break;
+    if (!locked) ::nanosleep(&kLockPause, nullptr);
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = ::write(descriptor_, bytes.data() + written, bytes.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  Appended outcome = Appended::kWhole;
+  if (written == 0 && !bytes.empty()) {
+    outcome = Appended::kNothing;
+  } else if (written < bytes.size()) {
+    // The file's offset is the end of what this write added.
+    const off_t end = ::lseek(descriptor_, 0, SEEK_CUR);
+    struct stat info {};
+    const bool stillTheEnd =
+        locked && end >= 0 && ::fstat(descriptor_, &info) == 0 && info.st_size == end;
+    outcome = stillTheEnd && ::ftruncate(descriptor_, end - static_cast<off_t>(written)) == 0
+                  ? Appended::kTakenOff
+                  : Appended::kPartLeft;
+  }
+  if (locked) ::flock(descriptor_, LOCK_UN);
+  return outcome;
 }
 
 bool DosFile::seek(std::int64_t position) {

@@ -36,6 +36,14 @@ enum class Sharing { kCompatible, kDenyNone, kDenyWrite, kExclusive };
 
 enum class RecordRead { kRecord, kEndOfFile, kShortRecord, kError };
 
+// What became of bytes appended as one piece.
+enum class Appended {
+  kWhole,
+  kNothing,   // the write failed before a byte went out
+  kTakenOff,  // it stopped short, and the part that went out was cut off again
+  kPartLeft,  // it stopped short, and the part could not be cut off safely
+};
+
 // An open file. Moves, closes on destruction.
 class DosFile {
  public:
@@ -57,6 +65,12 @@ class DosFile {
   // Writes all bytes; false on error.
   bool write(std::span<const std::uint8_t> bytes);
   bool write(std::string_view text);
+  // For a file opened for appending, which other processes append to as well:
+  // writes the bytes at its end in one piece, holding an exclusive lock
+  // meanwhile when one can be had at once. A write cut short (a full disk)
+  // is taken off again while the lock is held and the part is still the end
+  // of the file, so no reader finds a piece of it glued to the next line.
+  Appended appendWhole(std::span<const std::uint8_t> bytes);
   bool seek(std::int64_t position);
   std::int64_t size() const;  // -1 on error
   bool truncate(std::int64_t length);

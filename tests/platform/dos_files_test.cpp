@@ -1,14 +1,17 @@
 #include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/environment.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
@@ -168,6 +171,48 @@ TEST_F(DosFilesTest, AppendAddsToTheEndAndCreates) {
     EXPECT_TRUE(log.file.write("line\r\n"));
   }
   EXPECT_EQ(dir.read("ra/VORN.LOG"), "line\r\nline\r\n");
+}
+
+// A full disk lets a write out part-way. The part is taken off again, so a
+// reader never finds it glued to the next line of any node; it is left only
+// where cutting could take another appender's bytes with it.
+TEST_F(DosFilesTest, AnAppendCutShortIsTakenOffAgainWhileTheLockIsHeld) {
+  const std::string before = "first\r\n";
+  const std::string line = "second line\r\n";
+  auto bytes = [](const std::string& text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  struct Case {
+    const char* name;
+    std::size_t room;    // bytes the disk still takes
+    bool heldElsewhere;  // another appender keeps the lock meanwhile
+    Appended outcome;
+    std::string after;
+  };
+  const std::vector<Case> cases{
+      {"room for all", 100, false, Appended::kWhole, before + line},
+      {"room for a part", 4, false, Appended::kTakenOff, before},
+      {"no room at all", 0, false, Appended::kNothing, before},
+      {"a part while another holds the lock", 4, true, Appended::kPartLeft, before + "seco"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("ra/VORN.LOG", before);
+    OpenResult other = files.open("RA\\VORN.LOG", Access::kRead, Sharing::kCompatible);
+    ASSERT_TRUE(other.ok());
+    if (c.heldElsewhere) {
+      ASSERT_EQ(::flock(other.file.descriptor(), LOCK_EX | LOCK_NB), 0);
+    }
+    OpenResult log = files.append("RA\\VORN.LOG");
+    ASSERT_TRUE(log.ok());
+    Appended outcome = Appended::kWhole;
+    {
+      const testing::FileSizeLimit disk(before.size() + c.room);
+      outcome = log.file.appendWhole(bytes(line));
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(dir.read("ra/VORN.LOG"), c.after);
+  }
 }
 
 TEST_F(DosFilesTest, ReadAllExistsAndRemove) {

@@ -5,8 +5,14 @@
 // nodes never interleave. A log that exists but cannot be opened for
 // appending is left alone rather than replaced by an empty one, so the BBS's
 // own log is never lost to a refused open.
+//
+// A write cut short (a full disk) is taken off again, so the log never keeps
+// a line without its end for the next line of any node to be glued onto;
+// the first line lost in a run is told to the sysop on standard error, since
+// nobody reads a log for the lines it is missing.
 #include "door/session/activity_log.h"
 
+#include <span>
 #include <string>
 
 #include "door/door.h"
@@ -68,10 +74,16 @@ void WriteLogLine(Door& door, std::string_view text) {
   std::string line = FormatLogLine(door, text);
   line += kLineEnd;
   try {
-    OpenResult opened = door.files.append(LogFileName(door));
-    if (!opened.ok()) return;
-    opened.file.write(line);
-    opened.file.close();
+    const std::string name = LogFileName(door);
+    OpenResult opened = door.files.append(name);
+    const bool whole = opened.ok() && opened.file.appendWhole(std::span(
+                                          reinterpret_cast<const std::uint8_t*>(line.data()),
+                                          line.size())) == Appended::kWhole;
+    if (!whole && !door.session.logLinesLost) {
+      door.session.logLinesLost = true;
+      door.tellSysop("vorn: lines of the log " + door.files.resolve(name) +
+                     " were lost: it could not be written");
+    }
   } catch (...) {
     // The log is never a reason to end the program.
   }

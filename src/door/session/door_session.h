@@ -35,6 +35,8 @@ struct DoorSession {
   std::string nodeFileDir;
   bool shortLogLines = false;
   bool doorStarted = false;
+  // A log line was lost this run, and the sysop has been told so.
+  bool logLinesLost = false;
   // Language texts 69 and 71, kept for the sysop chat.
   std::string chatStartText;
   std::string chatEndText;

@@ -6,12 +6,14 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "door/door.h"
 #include "door/terminal/language.h"
 #include "sample/language_files.h"
 #include "support/door_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace vorn {
 namespace {
@@ -111,6 +113,26 @@ TEST_F(ActivityLogTest, LogErrorsAreSwallowedAndAnExistingLogIsNeverEmptied) {
   EXPECT_NO_THROW(WriteLogLine(door(), "lost"));
   session().logFileName = fx.dir.path();  // a directory
   EXPECT_NO_THROW(WriteLogLine(door(), "lost"));
+}
+
+// A disk that fills up while the door writes a line: the log keeps no line
+// without its end, the next line once there is room again stands on its own,
+// and the sysop hears once that lines were lost.
+TEST_F(ActivityLogTest, ALineCutShortByAFullDiskIsTakenOffAndTheSysopIsToldOnce) {
+  std::vector<std::string> toSysop;
+  door().onSysopMessage = [&](std::string_view text) { toSysop.emplace_back(text); };
+  WriteLogLine(door(), "first");
+  const std::string before = fx.dir.read("VOVE.LOG");
+  {
+    const testing::FileSizeLimit disk(before.size() + 10);
+    WriteLogLine(door(), "lost to the full disk");
+    WriteLogLine(door(), "lost as well");
+  }
+  EXPECT_EQ(fx.dir.read("VOVE.LOG"), before);
+  WriteLogLine(door(), "after");
+  EXPECT_EQ(fx.dir.read("VOVE.LOG"), before + "> 07-Dec 14:03:59 RA01 after\r\n");
+  EXPECT_EQ(toSysop, std::vector<std::string>{"vorn: lines of the log " + fx.dir.file("VOVE.LOG") +
+                                              " were lost: it could not be written"});
 }
 
 TEST_F(ActivityLogTest, ActivityIsWrittenOnlyOnMultiNodeSystemsCutTo70Characters) {
