@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <regex>
 #include <string>
 
 #include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "sample/stats_files.h"
 #include "support/door_process.h"
+#include "support/screen_picture.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
@@ -45,6 +45,16 @@ fixtures::UserBuilder BoardUser(std::size_t index) {
       .uploadKb(static_cast<std::int32_t>(index % 300))
       .uploadFiles(static_cast<std::int32_t>(index % 3));
   return user;
+}
+
+// The number written straight before the label, as in "62500 Female"; -1
+// when there is none.
+long NumberBefore(const std::string& text, const std::string& label) {
+  std::size_t end = text.find(label);
+  if (end == std::string::npos) return -1;
+  std::size_t start = end;
+  while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+  return start == end ? -1 : std::stol(text.substr(start, end - start));
 }
 
 // The 25 text rows of what the caller's terminal shows.
@@ -81,21 +91,17 @@ TEST(LargeBoardEndToEndTest, EveryScreenOfAQuarterMillionUsersShowsNoNegativeFig
     }
     return TextRows(terminal);
   };
-  const std::regex negative("-[0-9]");
 
   const std::string opening = screenAtPrompt();
   ASSERT_FALSE(opening.empty()) << "no opening screen";
-  EXPECT_FALSE(std::regex_search(opening, negative)) << opening;
+  EXPECT_FALSE(testing::HasNegativeFigure(opening)) << opening;
   // The split adds up to the total.
-  std::smatch split;
-  ASSERT_TRUE(std::regex_search(opening, split,
-                                std::regex("Total Users: ([0-9]+) \\(([0-9]+) Male \\([0-9.]+%\\), "
-                                           "([0-9]+) Female \\([0-9.]+%\\),\\s*([0-9]+)")))
+  const long male = NumberBefore(opening, " Male (");
+  const long female = NumberBefore(opening, " Female (");
+  const long unknown = NumberBefore(opening, " Unknown (");
+  EXPECT_NE(opening.find("Total Users: " + std::to_string(kUsers) + " ("), std::string::npos)
       << opening;
-  EXPECT_EQ(split[1], std::to_string(kUsers));
-  EXPECT_EQ(std::stol(split[2]) + std::stol(split[3]) + std::stol(split[4]),
-            static_cast<long>(kUsers))
-      << opening;
+  EXPECT_EQ(male + female + unknown, static_cast<long>(kUsers)) << opening;
 
   door.send("\r");
   for (const char key : std::string("123456789abcd")) {
@@ -112,7 +118,7 @@ TEST(LargeBoardEndToEndTest, EveryScreenOfAQuarterMillionUsersShowsNoNegativeFig
     for (int prompt = 0; prompt < (key == '2' ? 2 : 1); ++prompt) {
       const std::string screen = screenAtPrompt();
       ASSERT_FALSE(screen.empty()) << "screen of key " << key;
-      EXPECT_FALSE(std::regex_search(screen, negative)) << "key " << key << "\n" << screen;
+      EXPECT_FALSE(testing::HasNegativeFigure(screen)) << "key " << key << "\n" << screen;
       // The one writer and the one caller rank first, in full.
       if (key == 'b') {
         EXPECT_NE(screen.find(" 1  Member 1234                  40000"), std::string::npos)

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "app/app.h"
@@ -150,13 +149,12 @@ TEST(LargeBoardTest, EveryScreenShowsEveryFigureInFullAndNoneNegative) {
       {"uploaders", ShowTopUploaders, 8,
        "  1  User 0                         1000                  2"},
   };
-  const std::regex negative("-[0-9]");
   for (const ScreenCase& screen : screens) {
     board.fixture.keyboard.type("\r");
     screen.show(board.app);
     EXPECT_EQ(board.row(screen.row), screen.text) << screen.name;
     for (int row = 1; row <= 25; ++row) {
-      EXPECT_FALSE(std::regex_search(board.row(row), negative))
+      EXPECT_FALSE(HasNegativeFigure(board.row(row)))
           << screen.name << " row " << row << ": " << board.row(row);
     }
   }

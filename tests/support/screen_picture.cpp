@@ -107,4 +107,11 @@ std::string ExpectedScreen::picture() const {
   return picture;
 }
 
+bool HasNegativeFigure(std::string_view text) {
+  for (std::size_t at = text.find('-'); at != std::string_view::npos; at = text.find('-', at + 1)) {
+    if (at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9') return true;
+  }
+  return false;
+}
+
 }  // namespace vorn::testing

@@ -41,4 +41,8 @@ std::string RowText(const TextScreen& screen, int row);
 // lines, a blank line, 25 lines of 80 hex attributes); "" when malformed.
 std::string PictureFromScreenDump(const std::string& dump);
 
+// Whether the text shows a negative figure: a minus sign straight before a
+// digit (a range label's " - " has blanks round its dash).
+bool HasNegativeFigure(std::string_view text);
+
 }  // namespace vorn::testing
