@@ -7,7 +7,8 @@
 // bps: markup expander, AVATAR interpreter, local ANSI interpreter, the local
 // TextScreen and the caller's bytes into a fake line. libvterm parses the
 // same bytes into its own screen. The libvterm run reports the ratio of our
-// rate to its rate as the counter "ours_per_vterm".
+// rate to its rate as the counter "ours_per_vterm". The same path for a
+// caller on a UTF-8 terminal adds the encoder in front of the line.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -43,7 +44,8 @@ double& OursBytesPerSecond() {
   return rate;
 }
 
-void BM_OutputPipelineAnsiCaller(benchmark::State& state) {
+// The bytes per second the pipeline took the stream at.
+double RunPipeline(benchmark::State& state, bool utf8Caller) {
   using namespace vorn;
   const std::string& stream = DisplayFileStream();
   TextScreen screen;
@@ -60,7 +62,8 @@ void BM_OutputPipelineAnsiCaller(benchmark::State& state) {
   door.session.doorStarted = true;
   door.session.exitInfo().setU16(exit_info::kTimeLimit, 60000);
   door.output.remoteAttribute = 7;
-  line.sent.reserve(stream.size() + stream.size() / 4);
+  door.output.utf8Caller = utf8Caller;
+  line.sent.reserve(stream.size() * (utf8Caller ? 2 : 1) + stream.size() / 4);
   InstallDoorDevice(door);
 
   double seconds = 0;
@@ -79,9 +82,18 @@ void BM_OutputPipelineAnsiCaller(benchmark::State& state) {
   if (line.sent.size() < stream.size())
     state.SkipWithError("the caller did not get the whole stream");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
-  OursBytesPerSecond() = seconds > 0 ? static_cast<double>(written) / seconds : 0;
+  return seconds > 0 ? static_cast<double>(written) / seconds : 0;
+}
+
+void BM_OutputPipelineAnsiCaller(benchmark::State& state) {
+  OursBytesPerSecond() = RunPipeline(state, /*utf8Caller=*/false);
 }
 BENCHMARK(BM_OutputPipelineAnsiCaller)->Unit(benchmark::kMillisecond);
+
+void BM_OutputPipelineUtf8Caller(benchmark::State& state) {
+  RunPipeline(state, /*utf8Caller=*/true);
+}
+BENCHMARK(BM_OutputPipelineUtf8Caller)->Unit(benchmark::kMillisecond);
 
 #ifdef VORN_HAVE_VTERM
 void BM_LibvtermScreen(benchmark::State& state) {

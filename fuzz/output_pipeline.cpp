@@ -7,6 +7,7 @@
 // the screen and every pending code within its bounds. An ANSI caller on a
 // UTF-8 terminal receives exactly what a CP437 one does, each byte passed
 // through the UTF-8 encoder: nothing reaches the line around it.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,12 @@ namespace {
 using vorn::testing::Check;
 
 constexpr std::size_t kMaxInput = 4096;
+
+void AppendEncoded(vorn::Utf8OutputState& state, char byte, std::string& out) {
+  std::array<char, vorn::kLongestUtf8Glyph> glyph{};
+  out.append(glyph.data(),
+             vorn::EncodeForUtf8Caller(state, static_cast<std::uint8_t>(byte), glyph.data()));
+}
 
 void CheckState(const vorn::Door& door) {
   const vorn::TextScreen& screen = door.screen;
@@ -87,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string cp437 = RunCaller(true, false, bytes, piece);
   std::string encoded;
   vorn::Utf8OutputState encoder;
-  for (const char byte : cp437)
-    vorn::EncodeForUtf8Caller(encoder, static_cast<std::uint8_t>(byte), encoded);
+  for (const char byte : cp437) AppendEncoded(encoder, byte, encoded);
   Check(RunCaller(true, false, bytes, piece, /*utf8Caller=*/true) == encoded);
   RunCaller(true, true, bytes, piece);
   RunCaller(false, false, bytes, piece);

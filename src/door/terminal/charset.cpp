@@ -1,6 +1,7 @@
 #include "door/terminal/charset.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/cp437.h"
 
@@ -11,6 +12,39 @@ namespace {
 constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint16_t kHighestColumn = 999;
+
+// Each byte as text for a UTF-8 caller: control codes and ASCII as they are,
+// the rest as the UTF-8 of its CP437 glyph. Worked out once, at compile time.
+struct Utf8Glyph {
+  std::uint8_t length = 0;
+  std::array<char, kLongestUtf8Glyph> bytes{};
+};
+
+constexpr Utf8Glyph GlyphOf(int byte) {
+  Utf8Glyph glyph;
+  const char32_t code = byte < kDelete ? static_cast<char32_t>(byte)
+                                       : kCp437ToUnicode[static_cast<std::size_t>(byte)];
+  if (code < 0x80) {
+    glyph.length = 1;
+    glyph.bytes[0] = static_cast<char>(code);
+  } else if (code < 0x800) {
+    glyph.length = 2;
+    glyph.bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+    glyph.bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    glyph.length = 3;
+    glyph.bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+    glyph.bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    glyph.bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return glyph;
+}
+
+constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = [] {
+  std::array<Utf8Glyph, 256> glyphs{};
+  for (int byte = 0; byte < 256; ++byte) glyphs[static_cast<std::size_t>(byte)] = GlyphOf(byte);
+  return glyphs;
+}();
 
 bool OpensSequenceFurther(std::uint8_t byte) {
   return (byte >= '0' && byte <= '9') || byte == ';' || byte == '[' || byte == kEscape;
@@ -57,21 +91,20 @@ std::optional<CallerCharset> ParseCallerCharset(std::string_view value) {
   return std::nullopt;
 }
 
-void EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, std::string& out) {
+std::size_t EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, char* out) {
   switch (state.phase) {
-    case Utf8OutputPhase::kText:
+    case Utf8OutputPhase::kText: {
       if (byte == kEscape) state.phase = Utf8OutputPhase::kSequence;
-      if (byte < kDelete) {  // control codes and ASCII, the same in both
-        out.push_back(static_cast<char>(byte));
-      } else {
-        out += Cp437ToUtf8(byte);
-      }
-      return;
+      const Utf8Glyph& glyph = kUtf8Glyphs[byte];
+      for (std::size_t index = 0; index < glyph.length; ++index) out[index] = glyph.bytes[index];
+      return glyph.length;
+    }
     case Utf8OutputPhase::kSequence:
       if (!OpensSequenceFurther(byte)) state.phase = Utf8OutputPhase::kText;
-      out.push_back(static_cast<char>(byte));
-      return;
+      break;
   }
+  out[0] = static_cast<char>(byte);
+  return 1;
 }
 
 std::optional<std::uint8_t> Cp437KeyOf(std::uint32_t codePoint) {

@@ -32,10 +32,14 @@ struct Utf8OutputState {
   Utf8OutputPhase phase = Utf8OutputPhase::kText;
 };
 
-// Appends what the byte becomes for a UTF-8 caller. Bytes below 0x20 are
+// The most bytes one byte becomes.
+constexpr std::size_t kLongestUtf8Glyph = 3;
+
+// Writes what the byte becomes for a UTF-8 caller to `out`, which has room
+// for kLongestUtf8Glyph bytes; the number written. Bytes below 0x20 are
 // control codes and pass as they are; DEL (0x7F) is the house glyph on the
 // local screen and goes out as that glyph, so the columns stay in step.
-void EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, std::string& out);
+std::size_t EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, char* out);
 
 // The key decoder. A sequence is at most four bytes; one that breaks off,
 // is overlong, names a surrogate or lies beyond U+10FFFF is dropped whole.

@@ -1,7 +1,7 @@
 #include "door/terminal/line_ops.h"
 
+#include <algorithm>
 #include <array>
-#include <string>
 
 #include "door/door.h"
 #include "door/session/program_exit.h"
@@ -14,17 +14,24 @@ bool HasPort(const Door& door) { return door.session.fossilPort != kNoPort; }
 constexpr unsigned kBreakMilliseconds = 250;
 
 // The one place where bytes reach the line: a UTF-8 caller gets each
-// character byte as the UTF-8 of its glyph.
+// character byte as the UTF-8 of its glyph, encoded in pieces on the stack.
 void SendToCaller(Door& door, std::string_view bytes) {
   if (!door.output.utf8Caller) {
     door.line.sendBytes(bytes);
     return;
   }
-  std::string encoded;
-  encoded.reserve(bytes.size() * 3);
-  for (const char byte : bytes)
-    EncodeForUtf8Caller(door.output.utf8Output, static_cast<std::uint8_t>(byte), encoded);
-  door.line.sendBytes(encoded);
+  constexpr std::size_t kPieceBytes = 128;
+  std::array<char, kPieceBytes * kLongestUtf8Glyph> encoded;
+  while (!bytes.empty()) {
+    const std::size_t taken = std::min(bytes.size(), kPieceBytes);
+    std::size_t length = 0;
+    for (const char byte : bytes.substr(0, taken)) {
+      length += EncodeForUtf8Caller(door.output.utf8Output, static_cast<std::uint8_t>(byte),
+                                    encoded.data() + length);
+    }
+    door.line.sendBytes(std::string_view(encoded.data(), length));
+    bytes.remove_prefix(taken);
+  }
 }
 
 }  // namespace

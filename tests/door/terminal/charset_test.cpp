@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,15 +23,19 @@ TEST(CharsetSettingTest, NamesOneOfThreeCharsets) {
     EXPECT_EQ(ParseCallerCharset(unknown), std::nullopt) << unknown;
 }
 
+void AppendEncoded(vorn::Utf8OutputState& state, char byte, std::string& out) {
+  std::array<char, vorn::kLongestUtf8Glyph> glyph{};
+  out.append(glyph.data(),
+             vorn::EncodeForUtf8Caller(state, static_cast<std::uint8_t>(byte), glyph.data()));
+}
+
 // Fed in two writes, split at `split`, over one state, as two sends are.
 std::string Encoded(std::string_view sent, std::size_t split) {
   Utf8OutputState state;
   std::string out;
-  for (const char byte : sent.substr(0, split))
-    EncodeForUtf8Caller(state, static_cast<std::uint8_t>(byte), out);
+  for (const char byte : sent.substr(0, split)) AppendEncoded(state, byte, out);
   if (split < sent.size()) {
-    for (const char byte : sent.substr(split))
-      EncodeForUtf8Caller(state, static_cast<std::uint8_t>(byte), out);
+    for (const char byte : sent.substr(split)) AppendEncoded(state, byte, out);
   }
   return out;
 }
