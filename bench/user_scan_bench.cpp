@@ -112,7 +112,7 @@ struct LocalDoor {
                                    userBase);
     InstallDoorDevice(door);
     app.config = DefaultStatsConfig();
-    BuildRangeTables(app);
+    app.ranges = BuildRangeTables(app.config);
     app.today = {1995, 2, 10};
   }
 

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run([&] { LoadStatsConfig(app); });
   Run([&] {
     LoadRangeFiles(app);
-    BuildRangeTables(app);
+    app.ranges = BuildRangeTables(app.config);
   });
   MoveCursor(fuzz.door, 1, 8);
   Run([&] { CompileUserBase(app); });

@@ -7,17 +7,12 @@
 #include <cstdint>
 
 #include "app/compiled_stats.h"
+#include "app/date.h"
 #include "app/stats_config.h"
 #include "door/door.h"
 #include "door/session/bbs_formats.h"
 
 namespace vorn {
-
-struct Date {
-  std::uint16_t year = 0;   // four digits
-  std::uint16_t month = 0;  // 1..12
-  std::uint16_t day = 0;    // 1..31
-};
 
 class App {
  public:
@@ -27,9 +22,7 @@ class App {
 
   Door& door;
   StatsConfig config;
-  RangeTable messageRanges;
-  RangeTable callRanges;
-  RangeTable kilobyteRanges;
+  RangeTables ranges;
   CompiledStats stats;
   std::int16_t progressPhase = 0;
   Date today;  // read once at start-up

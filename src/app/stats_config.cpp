@@ -18,7 +18,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "app/app.h"
 #include "app/screen_frame.h"
@@ -229,21 +228,23 @@ void LoadRangeFiles(App& app) {
   }
 }
 
-void BuildRangeTables(App& app) {
-  const ConstByteView view = std::as_const(app.config).view();
+RangeTables BuildRangeTables(const StatsConfig& config) {
+  const ConstByteView view = config.view();
   constexpr std::int32_t kOpenRowUpper = 32767;
+  RangeTables tables;
   for (std::size_t index = 0; index < sc::kRangeRows; ++index) {
     const bool openRow = index + 1 == sc::kRangeRows;
-    RangeRow& message = app.messageRanges.rows[index];
+    RangeRow& message = tables.messages.rows[index];
     message.lower = view.i16(sc::kMessageLow + 2 * index);
     message.upper = openRow ? kOpenRowUpper : view.i16(sc::kMessageHigh + 2 * index);
-    RangeRow& call = app.callRanges.rows[index];
+    RangeRow& call = tables.calls.rows[index];
     call.lower = view.i16(sc::kCallLow + 2 * index);
     call.upper = openRow ? kOpenRowUpper : view.i16(sc::kCallHigh + 2 * index);
-    RangeRow& kilobyte = app.kilobyteRanges.rows[index];
+    RangeRow& kilobyte = tables.kilobytes.rows[index];
     kilobyte.lower = view.i32(sc::kKilobyteLow + 4 * index);
     kilobyte.upper = openRow ? kOpenRowUpper : view.i32(sc::kKilobyteHigh + 4 * index);
   }
+  return tables;
 }
 
 }  // namespace vorn

@@ -97,8 +97,17 @@ struct RangeTable {
   bool contains(int number, std::int64_t value) const;
 };
 
+// The bounds of the message, call and kilobyte statistics.
+struct RangeTables {
+  RangeTable messages;
+  RangeTable calls;
+  RangeTable kilobytes;
+};
+
 void LoadStatsConfig(App& app);
 void LoadRangeFiles(App& app);
-void BuildRangeTables(App& app);
+// The tables from the bounds stored in the settings; the open last row's
+// upper bound is 32767 in each.
+RangeTables BuildRangeTables(const StatsConfig& config);
 
 }  // namespace vorn

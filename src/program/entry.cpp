@@ -89,7 +89,7 @@ void RunVorn(App& app) {
   LoadStatsConfig(app);
   if (!door.session.ansi) RefuseWithoutAnsi(app);
   LoadRangeFiles(app);
-  BuildRangeTables(app);
+  app.ranges = BuildRangeTables(app.config);
 
   switch (KindOf(door)) {
     case RunKind::kLastCallers:

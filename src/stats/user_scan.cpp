@@ -64,11 +64,11 @@ int TwoDigits(const std::uint8_t (&digits)[2]) {
 
 void CountUser(App& app, const UserRecord& user) {
   CompiledStats& stats = app.stats;
-  CountInRanges(stats.messageBins, app.messageRanges, user.messagesPosted);
+  CountInRanges(stats.messageBins, app.ranges.messages, user.messagesPosted);
   if (user.messagesPosted > 0) AddOne(stats.messageWriters);
-  CountInRanges(stats.callBins, app.callRanges, user.timesCalled);
-  CountInRanges(stats.downloadBins, app.kilobyteRanges, user.downloadKb);
-  CountInRanges(stats.uploadBins, app.kilobyteRanges, user.uploadKb);
+  CountInRanges(stats.callBins, app.ranges.calls, user.timesCalled);
+  CountInRanges(stats.downloadBins, app.ranges.kilobytes, user.downloadKb);
+  CountInRanges(stats.uploadBins, app.ranges.kilobytes, user.uploadKb);
   CountAgeBand(app, user);
   AddTo(stats.totalDownloadKb, user.downloadKb);
   AddTo(stats.totalDownloadFiles, user.downloadFiles);

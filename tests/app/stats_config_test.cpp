@@ -67,7 +67,7 @@ struct ConfigFiles {
   void load() {
     LoadStatsConfig(app);
     LoadRangeFiles(app);
-    BuildRangeTables(app);
+    app.ranges = BuildRangeTables(app.config);
   }
 
   DoorFixture fixture;
@@ -184,11 +184,11 @@ TEST(StatsConfigTest, RowsTheRangeFileDoesNotReachKeepTheStoredBounds) {
     EXPECT_EQ(MessageLow(*config, 6), 600);
     EXPECT_EQ(MessageHigh(*config, 11), 1150);
   }
-  EXPECT_EQ(files.app.messageRanges.row(5).upper, 50);
-  EXPECT_EQ(files.app.messageRanges.row(6).lower, 600);
+  EXPECT_EQ(files.app.ranges.messages.row(5).upper, 50);
+  EXPECT_EQ(files.app.ranges.messages.row(6).lower, 600);
   // An empty range file reads no pair.
-  EXPECT_EQ(files.app.callRanges.row(1).lower, 101);
-  EXPECT_EQ(files.app.kilobyteRanges.row(10).upper, 1000050);
+  EXPECT_EQ(files.app.ranges.calls.row(1).lower, 101);
+  EXPECT_EQ(files.app.ranges.kilobytes.row(10).upper, 1000050);
 }
 
 struct ValueCase {
@@ -253,9 +253,9 @@ TEST(StatsConfigTest, DownloadValuesKeepAll32Bits) {
   files.writeRanges("32767\r\n32767\r\n", "-32768\r\n1\r\n", "70000\r\n-2147483648\r\n");
   files.load();
   EXPECT_EQ(MessageLow(files.app.config, 1), 32767);
-  EXPECT_EQ(files.app.callRanges.row(1).lower, -32768);
-  EXPECT_EQ(files.app.kilobyteRanges.row(1).lower, 70000);
-  EXPECT_EQ(files.app.kilobyteRanges.row(1).upper, -2147483648);
+  EXPECT_EQ(files.app.ranges.calls.row(1).lower, -32768);
+  EXPECT_EQ(files.app.ranges.kilobytes.row(1).lower, 70000);
+  EXPECT_EQ(files.app.ranges.kilobytes.row(1).upper, -2147483648);
 }
 
 TEST(StatsConfigTest, TheTablesWidenTheBoundsAndOpenTheLastRow) {
@@ -263,15 +263,15 @@ TEST(StatsConfigTest, TheTablesWidenTheBoundsAndOpenTheLastRow) {
   files.writeConfig({StoredRecord().messageRange(2, -5, -1).messageRange(11, 20000, -7).config()});
   files.writeAllRanges({});
   files.load();
-  EXPECT_EQ(files.app.messageRanges.row(2).lower, -5);
-  EXPECT_EQ(files.app.messageRanges.row(2).upper, -1);
+  EXPECT_EQ(files.app.ranges.messages.row(2).lower, -5);
+  EXPECT_EQ(files.app.ranges.messages.row(2).upper, -1);
   for (const RangeTable* table :
-       {&files.app.messageRanges, &files.app.callRanges, &files.app.kilobyteRanges}) {
+       {&files.app.ranges.messages, &files.app.ranges.calls, &files.app.ranges.kilobytes}) {
     EXPECT_EQ(table->row(11).upper, 32767);
   }
-  EXPECT_EQ(files.app.messageRanges.row(11).lower, 20000);
-  EXPECT_EQ(files.app.kilobyteRanges.row(11).lower, 1100000);
-  EXPECT_TRUE(files.app.messageRanges.contains(11, 40000));
+  EXPECT_EQ(files.app.ranges.messages.row(11).lower, 20000);
+  EXPECT_EQ(files.app.ranges.kilobytes.row(11).lower, 1100000);
+  EXPECT_TRUE(files.app.ranges.messages.contains(11, 40000));
 }
 
 TEST(StatsConfigTest, AMissingConfigurationEndsThroughTheBannerInZeroColours) {

@@ -69,9 +69,9 @@ struct HistogramScreens {
     config.setI16(stats_config::kHighlightColour, 14);
     config.setI16(stats_config::kLabelColour, 2);
     config.setI16(stats_config::kValueColour, 15);
-    Fill(app.callRanges, kCallRanges);
-    Fill(app.messageRanges, kMessageRanges);
-    Fill(app.kilobyteRanges, kKilobyteRanges);
+    Fill(app.ranges.calls, kCallRanges);
+    Fill(app.ranges.messages, kMessageRanges);
+    Fill(app.ranges.kilobytes, kKilobyteRanges);
     CompiledStats& stats = app.stats;
     stats.totalUsers = 25;
     stats.callBins = {5, 12, 3, 0, 1, 0, 0, 0, 0, 0, 2};
@@ -293,7 +293,7 @@ TEST(HistogramsTest, CallerRowsFollowTheRangeRuleWithTheDropFileValues) {
   };
   for (const Case& c : cases) {
     HistogramScreens screens;
-    Fill(screens.app.callRanges, c.ranges);
+    Fill(screens.app.ranges.calls, c.ranges);
     screens.fixture.door->session.caller().setI32(user_record::kTimesCalled, c.timesCalled);
     ShowCallerStatistics(screens.app);
     EXPECT_EQ(HighlightedRows(screens), c.rows) << c.what;
@@ -320,7 +320,7 @@ TEST(HistogramsTest, AnExcludedCallerSeesNoHighlightedRowOnAnyScreen) {
 
 TEST(HistogramsTest, MessageValueWidensWithoutSign) {
   HistogramScreens screens;
-  screens.app.messageRanges.row(11) = {40000, 0};
+  screens.app.ranges.messages.row(11) = {40000, 0};
   screens.fixture.door->session.caller().setU16(user_record::kMessagesPosted, 50000);
   ShowMessageStatistics(screens.app);
   EXPECT_EQ(HighlightedRows(screens), "..........H");

@@ -56,15 +56,15 @@ struct LargeBoard {
     session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
                               fixture.dir.path());
     app.config = StatsConfigBuilder().sexSplit("Y").labelColour(2).valueColour(15).config();
-    for (RangeTable* table : {&app.messageRanges, &app.callRanges, &app.kilobyteRanges}) {
+    for (RangeTable* table : {&app.ranges.messages, &app.ranges.calls, &app.ranges.kilobytes}) {
       for (RangeRow& row : table->rows) row = {1, 0};
     }
-    app.messageRanges.row(1) = {0, 0};
-    app.messageRanges.row(11).lower = 30000;
-    app.callRanges.row(1) = {0, 100};
-    app.callRanges.row(11).lower = 1000;
-    app.kilobyteRanges.row(1) = {0, 50000};
-    app.kilobyteRanges.row(11).lower = 1000000;
+    app.ranges.messages.row(1) = {0, 0};
+    app.ranges.messages.row(11).lower = 30000;
+    app.ranges.calls.row(1) = {0, 100};
+    app.ranges.calls.row(11).lower = 1000;
+    app.ranges.kilobytes.row(1) = {0, 50000};
+    app.ranges.kilobytes.row(11).lower = 1000000;
     app.today = {1995, 2, 10};
     fixture.dir.write("MSGINFO.BBS", fixtures::MessageInfoRecord(40000).bytes());
     EXPECT_TRUE(fixtures::WriteUsersFile(fixture.dir.file("USERS.BBS"), kUsers, BoardUser));

@@ -48,7 +48,7 @@ struct Scan {
                      .excludedName(9, "Sysop")
                      .excludedName(10, "Sysop")
                      .config();
-    for (RangeTable* table : {&app.messageRanges, &app.callRanges, &app.kilobyteRanges}) {
+    for (RangeTable* table : {&app.ranges.messages, &app.ranges.calls, &app.ranges.kilobytes}) {
       for (RangeRow& row : table->rows) row = {1, 0};
       table->row(11).lower = 2147483647;
     }
@@ -73,17 +73,17 @@ UserBuilder User(const std::string& name) { return UserBuilder().name(name); }
 
 TEST(UserScanTest, EachRangeRowIsTestedOnItsOwn) {
   Scan scan;
-  RangeTable& messages = scan.app.messageRanges;
+  RangeTable& messages = scan.app.ranges.messages;
   messages.row(1) = {0, 5};
   messages.row(2) = {3, 10};   // overlaps row 1 at 3..5
   messages.row(3) = {20, 30};  // 11..19 fall into no row
   messages.row(4) = {100, 32767};
   messages.row(11).lower = 50;  // its upper bound is never looked at
   messages.row(11).upper = 0;
-  scan.app.callRanges.row(1) = {-10, -10};
-  scan.app.callRanges.row(10) = {32767, 32767};
-  scan.app.kilobyteRanges.row(1) = {0, 0};
-  scan.app.kilobyteRanges.row(2) = {1, 1000};
+  scan.app.ranges.calls.row(1) = {-10, -10};
+  scan.app.ranges.calls.row(10) = {32767, 32767};
+  scan.app.ranges.kilobytes.row(1) = {0, 0};
+  scan.app.ranges.kilobytes.row(2) = {1, 1000};
   scan.writeUsers({User("a").messagesPosted(4).timesCalled(32767).downloadKb(5),
                    User("b").messagesPosted(15).timesCalled(-10).uploadKb(5),
                    User("c").messagesPosted(25).timesCalled(32768),
@@ -102,7 +102,7 @@ TEST(UserScanTest, EachRangeRowIsTestedOnItsOwn) {
 TEST(UserScanTest, ExcludedUsersCountOnlyInTheTotal) {
   Scan scan;
   scan.app.config = StatsConfigBuilder(scan.app.config).excludedName(5, "").config();
-  scan.app.kilobyteRanges.row(1) = {0, 100000};
+  scan.app.ranges.kilobytes.row(1) = {0, 100000};
   scan.writeUsers({User("Sysop").downloadKb(900).messagesPosted(9).timesCalled(9).sex(1),
                    User("SYSOP").downloadKb(10).sex(1), User("").downloadKb(800).sex(2),
                    User("Odd").downloadKb(20).sex(3)});
@@ -305,7 +305,7 @@ TEST(UserScanTest, DamagedUserBasesEndInAReadErrorOrFigures) {
   for (const std::string& bytes : files) {
     App app(*scan.fixture.door);
     app.config = scan.app.config;
-    app.messageRanges = scan.app.messageRanges;
+    app.ranges.messages = scan.app.ranges.messages;
     app.today = scan.app.today;
     scan.fixture.dir.write("USERS.BBS", bytes);
     MoveCursor(*scan.fixture.door, 1, 8);
