@@ -80,7 +80,7 @@ void ReadToday(App& app) {
 void RunVorn(App& app) {
   Door& door = app.door;
   InstallHotkeys(door);
-  ClearRankings(app);
+  ClearRankings(app.stats);
   ReadToday(app);
   StartDoor(door);
   WriteActivity(door, "User is Using Brimlow Statistics generator v1.09");

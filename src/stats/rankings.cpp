@@ -2,8 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "app/app.h"
+#include <string>
 
 namespace vorn {
 
@@ -42,8 +41,7 @@ void Insert(std::array<Entry, kCount>& ranking, const std::string& name, std::in
 
 }  // namespace
 
-void ClearRankings(App& app) {
-  CompiledStats& stats = app.stats;
+void ClearRankings(CompiledStats& stats) {
   for (auto* ranking : {&stats.topUploaders, &stats.topDownloaders}) {
     for (TransferRankEntry& entry : *ranking) entry = TransferRankEntry{};
   }
@@ -51,8 +49,7 @@ void ClearRankings(App& app) {
   stats.lastCallBins.fill(0);
 }
 
-void InsertRankEntry(App& app, Ranking ranking, const UserRecord& user) {
-  CompiledStats& stats = app.stats;
+void InsertRankEntry(CompiledStats& stats, Ranking ranking, const UserRecord& user) {
   switch (ranking) {
     case Ranking::kTopDownloaders:
       Insert(stats.topDownloaders, user.name, user.downloadKb, user.downloadFiles);

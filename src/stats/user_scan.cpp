@@ -88,10 +88,10 @@ void CountUser(App& app, const UserRecord& user) {
       break;  // any other value counts in none of them
   }
   CountLastCallBand(app, user);
-  InsertRankEntry(app, Ranking::kTopDownloaders, user);
-  InsertRankEntry(app, Ranking::kTopWriters, user);
-  InsertRankEntry(app, Ranking::kTopUploaders, user);
-  InsertRankEntry(app, Ranking::kTopCallers, user);
+  InsertRankEntry(stats, Ranking::kTopDownloaders, user);
+  InsertRankEntry(stats, Ranking::kTopWriters, user);
+  InsertRankEntry(stats, Ranking::kTopUploaders, user);
+  InsertRankEntry(stats, Ranking::kTopCallers, user);
 }
 
 bool SlowLine(const Door& door) {

@@ -6,32 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "support/door_fixture.h"
-
 namespace vorn::testing {
 namespace {
 
 struct Rankings {
-  DoorFixture fixture;
-  App app{*fixture.door};
+  CompiledStats stats;
 
   void offerDownloader(const std::string& name, std::int32_t kilobytes, std::int32_t files = 1) {
     UserRecord user;
     user.name = name;
     user.downloadKb = kilobytes;
     user.downloadFiles = files;
-    InsertRankEntry(app, Ranking::kTopDownloaders, user);
+    InsertRankEntry(stats, Ranking::kTopDownloaders, user);
   }
   std::vector<std::string> downloaders() const {
     std::vector<std::string> names;
-    for (const TransferRankEntry& entry : app.stats.topDownloaders) names.push_back(entry.name);
+    for (const TransferRankEntry& entry : stats.topDownloaders) names.push_back(entry.name);
     return names;
   }
   std::vector<std::int32_t> downloadValues() const {
     std::vector<std::int32_t> values;
-    for (const TransferRankEntry& entry : app.stats.topDownloaders)
-      values.push_back(entry.kilobytes);
+    for (const TransferRankEntry& entry : stats.topDownloaders) values.push_back(entry.kilobytes);
     return values;
   }
   // Ten entries holding 100, 90, ..., 10 for u100 .. u10.
@@ -115,10 +110,10 @@ TEST(RankingsTest, CountsAndFileNumbersKeepTheirFullValue) {
       } else {
         user.timesCalled = static_cast<std::int32_t>(value);
       }
-      InsertRankEntry(rankings.app, c.ranking, user);
+      InsertRankEntry(rankings.stats, c.ranking, user);
     }
-    const auto& ranking = c.ranking == Ranking::kTopWriters ? rankings.app.stats.topWriters
-                                                            : rankings.app.stats.topCallers;
+    const auto& ranking =
+        c.ranking == Ranking::kTopWriters ? rankings.stats.topWriters : rankings.stats.topCallers;
     EXPECT_EQ(ranking[0].name, std::to_string(c.big)) << c.what;
     EXPECT_EQ(ranking[0].count, c.big) << c.what;
     EXPECT_EQ(ranking[1].count, c.small) << c.what;
@@ -126,7 +121,7 @@ TEST(RankingsTest, CountsAndFileNumbersKeepTheirFullValue) {
 
   Rankings rankings;
   rankings.offerDownloader("many files", 10, 70000);
-  EXPECT_EQ(rankings.app.stats.topDownloaders[0].files, 70000);
+  EXPECT_EQ(rankings.stats.topDownloaders[0].files, 70000);
 }
 
 TEST(RankingsTest, EachRankingTakesItsOwnValue) {
@@ -140,9 +135,9 @@ TEST(RankingsTest, EachRankingTakesItsOwnValue) {
   user.timesCalled = 5;
   for (const Ranking ranking : {Ranking::kTopDownloaders, Ranking::kTopUploaders,
                                 Ranking::kTopWriters, Ranking::kTopCallers}) {
-    InsertRankEntry(rankings.app, ranking, user);
+    InsertRankEntry(rankings.stats, ranking, user);
   }
-  const CompiledStats& stats = rankings.app.stats;
+  const CompiledStats& stats = rankings.stats;
   EXPECT_EQ(stats.topDownloaders[0].kilobytes, 1);
   EXPECT_EQ(stats.topUploaders[0].kilobytes, 2);
   EXPECT_EQ(stats.topUploaders[0].files, 3);
@@ -153,11 +148,11 @@ TEST(RankingsTest, EachRankingTakesItsOwnValue) {
 TEST(RankingsTest, ClearRankingsEmptiesTheTransferRankingsAndTheBands) {
   Rankings rankings;
   rankings.fillTens();
-  rankings.app.stats.topUploaders[3] = {"up", 7, 2};
-  rankings.app.stats.ageBins[4] = 9;
-  rankings.app.stats.lastCallBins[10] = 3;
-  ClearRankings(rankings.app);
-  const CompiledStats& stats = rankings.app.stats;
+  rankings.stats.topUploaders[3] = {"up", 7, 2};
+  rankings.stats.ageBins[4] = 9;
+  rankings.stats.lastCallBins[10] = 3;
+  ClearRankings(rankings.stats);
+  const CompiledStats& stats = rankings.stats;
   for (std::size_t index = 0; index < 10; ++index) {
     EXPECT_EQ(stats.topDownloaders[index].name, "");
     EXPECT_EQ(stats.topDownloaders[index].kilobytes, 0);
