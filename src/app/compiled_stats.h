@@ -13,11 +13,15 @@ struct TransferRankEntry {
   std::string name;  // capacity 255
   std::int32_t kilobytes = 0;
   std::int32_t files = 0;
+
+  bool operator==(const TransferRankEntry&) const = default;
 };
 
 struct CountRankEntry {
   std::string name;
   std::int32_t count = 0;  // an unsigned 16-bit or a signed 32-bit stored value
+
+  bool operator==(const CountRankEntry&) const = default;
 };
 
 using Bins = std::array<std::int64_t, 11>;  // rows or bands 1..11 at index 0..10
@@ -42,6 +46,8 @@ struct CompiledStats {
   std::array<TransferRankEntry, 10> topUploaders{};
   std::array<CountRankEntry, 10> topWriters{};
   std::array<CountRankEntry, 10> topCallers{};
+
+  bool operator==(const CompiledStats&) const = default;
 };
 
 }  // namespace vorn

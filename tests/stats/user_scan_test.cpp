@@ -11,6 +11,7 @@
 #include "door/session/program_exit.h"
 #include "door/terminal/terminal.h"
 #include "sample/stats_files.h"
+#include "stats/tally.h"
 #include "support/door_fixture.h"
 #include "support/screen_picture.h"
 
@@ -71,110 +72,28 @@ struct Scan {
 
 UserBuilder User(const std::string& name) { return UserBuilder().name(name); }
 
-TEST(UserScanTest, EachRangeRowIsTestedOnItsOwn) {
+// The pass counts every record of the file as the counting does, by the
+// door's excluded names, ranges and date.
+TEST(UserScanTest, ThePassCountsEveryRecordByTheDoorsRules) {
   Scan scan;
-  RangeTable& messages = scan.app.ranges.messages;
-  messages.row(1) = {0, 5};
-  messages.row(2) = {3, 10};   // overlaps row 1 at 3..5
-  messages.row(3) = {20, 30};  // 11..19 fall into no row
-  messages.row(4) = {100, 32767};
-  messages.row(11).lower = 50;  // its upper bound is never looked at
-  messages.row(11).upper = 0;
-  scan.app.ranges.calls.row(1) = {-10, -10};
-  scan.app.ranges.calls.row(10) = {32767, 32767};
-  scan.app.ranges.kilobytes.row(1) = {0, 0};
-  scan.app.ranges.kilobytes.row(2) = {1, 1000};
-  scan.writeUsers({User("a").messagesPosted(4).timesCalled(32767).downloadKb(5),
-                   User("b").messagesPosted(15).timesCalled(-10).uploadKb(5),
-                   User("c").messagesPosted(25).timesCalled(32768),
-                   User("d").messagesPosted(40000),  // widens without sign
-                   User("e").messagesPosted(0), User("f").messagesPosted(32767)});
+  scan.app.ranges.kilobytes.row(1) = {0, 100};
+  scan.app.ranges.messages.row(2) = {1, 5};
+  const std::vector<UserBuilder> users{
+      User("Sysop").downloadKb(50).messagesPosted(2).sex(1),
+      User("a").downloadKb(20).uploadKb(7).birthDate("01-01-70").lastCallDate("12-01-94").sex(2),
+      User("b").messagesPosted(3).timesCalled(7).downloadFiles(4)};
+  scan.writeUsers(users);
   scan.run();
-  const CompiledStats& stats = scan.app.stats;
-  EXPECT_EQ(stats.messageBins, (Bins{2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 2}));
-  EXPECT_EQ(stats.messageWriters, 5);
-  EXPECT_EQ(stats.callBins, (Bins{1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
-  EXPECT_EQ(stats.downloadBins, (Bins{5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(stats.uploadBins, (Bins{5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(stats.totalUsers, 6);
-}
-
-TEST(UserScanTest, ExcludedUsersCountOnlyInTheTotal) {
-  Scan scan;
-  scan.app.config = StatsConfigBuilder(scan.app.config).excludedName(5, "").config();
-  scan.app.ranges.kilobytes.row(1) = {0, 100000};
-  scan.writeUsers({User("Sysop").downloadKb(900).messagesPosted(9).timesCalled(9).sex(1),
-                   User("SYSOP").downloadKb(10).sex(1), User("").downloadKb(800).sex(2),
-                   User("Odd").downloadKb(20).sex(3)});
-  scan.run();
-  const CompiledStats& stats = scan.app.stats;
-  EXPECT_EQ(stats.totalUsers, 4);
-  EXPECT_EQ(stats.downloadBins[0], 2);
-  EXPECT_EQ(stats.totalDownloadKb, 30);
-  EXPECT_EQ(stats.maleUsers, 1);
-  EXPECT_EQ(stats.femaleUsers, 0);
-  EXPECT_EQ(stats.unknownSexUsers, 0);  // sex 3 counts in none
-  EXPECT_EQ(stats.messageWriters, 0);
-  EXPECT_EQ(stats.topDownloaders[0].name, "Odd");
-  EXPECT_EQ(stats.topDownloaders[1].name, "SYSOP");
-  EXPECT_EQ(stats.topDownloaders[2].name, "");
-  EXPECT_EQ(stats.topWriters[0].name, "");
-}
-
-TEST(UserScanTest, AnEmptyExcludedNameExcludesOnlyEmptyNames) {
-  Scan scan;
-  scan.app.config = StatsConfig{};  // ten empty names
-  scan.writeUsers({User("").sex(1), User(" ").sex(1), User("x").sex(1)});
-  scan.run();
+  CompiledStats expected;
+  const TallyRules rules = TallyRulesFor(scan.app.config, scan.app.ranges, scan.app.today);
+  for (const UserBuilder& user : users) {
+    Tally(expected, rules, DecodeUserRecord(user.record().bytes()));
+  }
+  EXPECT_EQ(scan.app.stats, expected);
   EXPECT_EQ(scan.app.stats.totalUsers, 3);
-  EXPECT_EQ(scan.app.stats.maleUsers, 2);
-}
-
-TEST(UserScanTest, AgesCountFromTheTwoDigitBirthYear) {
-  struct AgeCase {
-    std::uint16_t year;
-    const char* birthDate;
-    int band;  // 1..11, 0 for none
-  };
-  const AgeCase cases[] = {
-      {1995, "01-01-95", 1},  {1995, "01-01-85", 1},  {1995, "01-01-84", 2}, {1995, "01-01-35", 10},
-      {1995, "01-01-34", 11}, {1995, "01-01-00", 11}, {1995, "", 11},        {1995, "01-01-xy", 11},
-      {1995, "01-01-99", 0},  {2026, "01-01-26", 11}, {2026, "01-01-25", 0}, {2026, "01-01-65", 11},
-      {2026, "01-01-66", 10}, {1995, "01-01-9", 1},
-  };
-  for (const AgeCase& test : cases) {
-    SCOPED_TRACE(std::to_string(test.year) + " " + test.birthDate);
-    Scan scan;
-    scan.app.today.year = test.year;
-    CountAgeBand(scan.app,
-                 DecodeUserRecord(UserBuilder().birthDate(test.birthDate).record().bytes()));
-    Bins expected{};
-    if (test.band > 0) expected[static_cast<std::size_t>(test.band - 1)] = 1;
-    EXPECT_EQ(scan.app.stats.ageBins, expected);
-  }
-}
-
-TEST(UserScanTest, MonthsSinceTheLastCallIgnoreTheYear) {
-  struct MonthCase {
-    std::uint16_t month;
-    const char* lastCall;
-    int band;
-  };
-  const MonthCase cases[] = {
-      {2, "11-30-94", 4},   {2, "02-01-90", 1},   {2, "01-15-95", 2},   {1, "12-31-94", 2},
-      {12, "01-01-95", 11}, {12, "xx-01-95", 11}, {5, "", 6},           {2, "03-01-94", 11},
-      {1, "13-01-95", 1},   {5, "99-01-95", 0},   {10, "01-01-95", 10},
-  };
-  for (const MonthCase& test : cases) {
-    SCOPED_TRACE(std::to_string(test.month) + " " + test.lastCall);
-    Scan scan;
-    scan.app.today.month = test.month;
-    CountLastCallBand(scan.app,
-                      DecodeUserRecord(UserBuilder().lastCallDate(test.lastCall).record().bytes()));
-    Bins expected{};
-    if (test.band > 0) expected[static_cast<std::size_t>(test.band - 1)] = 1;
-    EXPECT_EQ(scan.app.stats.lastCallBins, expected);
-  }
+  EXPECT_EQ(scan.app.stats.downloadBins[0], 2);
+  EXPECT_EQ(scan.app.stats.messageBins[1], 1);
+  EXPECT_EQ(scan.app.stats.topDownloaders[0].name, "a");
 }
 
 TEST(UserScanTest, TheSexSplitFollowsTheCountOnRowNine) {
@@ -207,24 +126,6 @@ TEST(UserScanTest, AnEmptyUserBaseShowsZeroShares) {
   EXPECT_EQ(scan.row(8), "Please wait!, I am compiling some data");
   EXPECT_EQ(scan.row(9), "Total Users: 0 (0 Male (0.00%), 0 Female (0.00%), 0 Unknown (0.00%))");
   EXPECT_EQ(scan.row(10), "Average Calls per user: 0.00");
-}
-
-// The sums used to wrap at 32 bits: two users with the largest 32-bit
-// kilobytes summed to -2.
-TEST(UserScanTest, TheSumsHoldEveryStoredValueInFull) {
-  Scan scan;
-  scan.writeUsers(
-      {User("a")
-           .downloadKb(2147483647)
-           .uploadKb(-2147483647 - 1)
-           .downloadFiles(2147483647)
-           .uploadFiles(2147483647),
-       User("b").downloadKb(2147483647).uploadKb(-1).downloadFiles(1).uploadFiles(2147483647)});
-  scan.run();
-  EXPECT_EQ(scan.app.stats.totalDownloadKb, 4294967294);
-  EXPECT_EQ(scan.app.stats.totalUploadKb, -2147483649);
-  EXPECT_EQ(scan.app.stats.totalDownloadFiles, 2147483648);
-  EXPECT_EQ(scan.app.stats.totalUploadFiles, 4294967294);
 }
 
 TEST(UserScanTest, TheRunningCountIsWrittenOnceOnSlowLines) {
