@@ -123,6 +123,41 @@ bool ReadOnlyAttribute(const struct stat& info) { return (info.st_mode & 0222) =
 
 }  // namespace
 
+// ---- Opening ---------------------------------------------------------------
+
+int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+  // What is in the file's place is looked at before it is opened, so a
+  // device is never opened at all; the open does not wait for a FIFO's other
+  // end, and the check after it catches a file swapped in between.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+    return -1;
+  }
+  int descriptor = -1;
+  do {
+    descriptor = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return -1;
+
+  int error = 0;
+  if (::fstat(descriptor, &info) != 0) {
+    error = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+  } else {
+    // Reads of a regular file never wait anyway; the flag only served the open.
+    const int status = ::fcntl(descriptor, F_GETFL);
+    if (status < 0 || ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) != 0) error = errno;
+  }
+  if (error != 0) {
+    ::close(descriptor);
+    errno = error;
+    return -1;
+  }
+  return descriptor;
+}
+
 // ---- DosFile ---------------------------------------------------------------
 
 DosFile::DosFile(DosFile&& other) noexcept : descriptor_(other.descriptor_) {
@@ -313,28 +348,24 @@ std::string DosFiles::resolve(std::string_view dosName) const {
 
 OpenResult DosFiles::open(std::string_view dosName, Access access, Sharing sharing) const {
   const std::string path = resolve(dosName);
-  int flags = O_CLOEXEC;
+  int flags = 0;
   switch (access) {
     case Access::kRead:
-      flags |= O_RDONLY;
+      flags = O_RDONLY;
       break;
     case Access::kWrite:
-      flags |= O_WRONLY;
+      flags = O_WRONLY;
       break;
     case Access::kReadWrite:
-      flags |= O_RDWR;
+      flags = O_RDWR;
       break;
   }
-  int descriptor = -1;
-  do {
-    descriptor = ::open(path.c_str(), flags);
-  } while (descriptor < 0 && errno == EINTR);
+  const int descriptor = OpenRegularFile(path, flags);
   if (descriptor < 0) return Refused(ErrorFor(errno, path));
   DosFile file(descriptor);
 
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode))
-    return Refused(dos_error::kAccessDenied);
+  if (::fstat(descriptor, &info) != 0) return Refused(dos_error::kAccessDenied);
   if (access != Access::kRead && ReadOnlyAttribute(info)) return Refused(dos_error::kAccessDenied);
   if (!Lock(descriptor, sharing)) return Refused(dos_error::kAccessDenied);
 
@@ -347,10 +378,7 @@ OpenResult DosFiles::create(std::string_view dosName, Sharing sharing) const {
   // resolve() already matched an existing file of any case; a new file keeps
   // its last component exactly as written.
   const std::string path = resolve(dosName);
-  int descriptor = -1;
-  do {
-    descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  } while (descriptor < 0 && errno == EINTR);
+  const int descriptor = OpenRegularFile(path, O_WRONLY | O_CREAT, 0644);
   if (descriptor < 0) return Refused(ErrorFor(errno, path));
   DosFile file(descriptor);
 
@@ -367,17 +395,13 @@ OpenResult DosFiles::create(std::string_view dosName, Sharing sharing) const {
 
 OpenResult DosFiles::append(std::string_view dosName) const {
   const std::string path = resolve(dosName);
-  int descriptor = -1;
-  do {
-    descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  } while (descriptor < 0 && errno == EINTR);
+  const int descriptor = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
   if (descriptor < 0) return Refused(ErrorFor(errno, path));
   DosFile file(descriptor);
 
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) || ReadOnlyAttribute(info)) {
+  if (::fstat(descriptor, &info) != 0 || ReadOnlyAttribute(info))
     return Refused(dos_error::kAccessDenied);
-  }
   OpenResult result;
   result.file = std::move(file);
   return result;
@@ -385,7 +409,7 @@ OpenResult DosFiles::append(std::string_view dosName) const {
 
 bool DosFiles::exists(std::string_view dosName) const {
   struct stat info {};
-  return ::stat(resolve(dosName).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  return ::stat(resolve(dosName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool DosFiles::remove(std::string_view dosName) const {

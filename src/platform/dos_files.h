@@ -3,8 +3,12 @@
 // backslashes become slashes, a drive letter becomes the directory that
 // VORN_DRIVES gives it (or is dropped), and every path component that does
 // not exist as written is matched case-insensitively in its directory.
-// Sharing modes become advisory locks taken without waiting.
+// Sharing modes become advisory locks taken without waiting. Only regular
+// files are opened: nothing the door opens or reads can wait on another
+// process.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +84,14 @@ class DosFile {
   int descriptor_ = -1;
 };
 
+// Opens a host path as a regular file, the one way the door opens files. A
+// FIFO, a device, a socket or a directory in a file's place is refused
+// before it is opened, and the open itself cannot block, so no open and no
+// read can wait on another process. The descriptor (close-on-exec, blocking
+// reads), or -1 with errno set: EISDIR for a directory, ENXIO for any other
+// file that is not a regular one.
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0);
+
 // The outcome of an open: the file, or the DOS error number.
 struct OpenResult {
   DosFile file;
@@ -110,6 +122,8 @@ class DosFiles {
   OpenResult create(std::string_view dosName, Sharing sharing = Sharing::kCompatible) const;
   // Opens for appending, creating the file when it does not exist.
   OpenResult append(std::string_view dosName) const;
+  // A regular file of that name is there; anything else in its place does
+  // not count.
   bool exists(std::string_view dosName) const;
   bool remove(std::string_view dosName) const;
   // The whole contents, or nothing when the file cannot be opened or read.

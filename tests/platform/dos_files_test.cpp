@@ -1,10 +1,16 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -252,6 +258,85 @@ TEST_F(DosFilesTest, FileMovesAndTruncates) {
   EXPECT_TRUE(moved.truncate(6));
   moved.close();
   EXPECT_EQ(dir.read("ra/config.ra"), "config");
+}
+
+// Files that are no regular file, each where the door expects one: a FIFO
+// nobody writes to or reads from (an open of it waits for ever), a device
+// reached through a link, a socket and a directory.
+class NotARegularFileTest : public DosFilesTest {
+ protected:
+  NotARegularFileTest() {
+    EXPECT_EQ(::mkfifo(dir.file("fifo.bbs").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", dir.file("device.bbs"));
+    std::filesystem::create_directory(dir.file("folder.bbs"));
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir.file("socket.bbs");
+    if (socketPath.size() < sizeof address.sun_path) {
+      std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+      EXPECT_EQ(::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+  }
+  ~NotARegularFileTest() override { ::close(socket_); }
+
+  static constexpr std::array<const char*, 4> kNames{"FIFO.BBS", "DEVICE.BBS", "SOCKET.BBS",
+                                                     "FOLDER.BBS"};
+  int socket_ = -1;
+};
+
+// Every way of opening refuses them at once as access denied, reads nothing
+// and writes nothing. The opens run in a child that an alarm ends, so an
+// open that waits fails the test within seconds instead of holding it.
+TEST_F(NotARegularFileTest, EveryOpenRefusesThemWithoutWaiting) {
+  const auto child = [this] {
+    ::alarm(5);
+    std::string faults;
+    const auto expectRefused = [&faults](const OpenResult& result, const std::string& what) {
+      if (result.ok() || result.error != dos_error::kAccessDenied)
+        faults += what + " was not refused as access denied\n";
+    };
+    for (const std::string name : kNames) {
+      for (const Access access : {Access::kRead, Access::kWrite, Access::kReadWrite}) {
+        expectRefused(files.open(name, access, Sharing::kDenyNone),
+                      "open " + name + " access " + std::to_string(static_cast<int>(access)));
+      }
+      expectRefused(files.create(name), "create " + name);
+      expectRefused(files.create(name, Sharing::kExclusive), "exclusive create " + name);
+      expectRefused(files.append(name), "append " + name);
+      if (files.readAll(name)) faults += "readAll " + name + " read something\n";
+      if (files.exists(name)) faults += name + " counts as an existing file\n";
+      if (OpenRegularFile(dir.file(name), O_RDONLY) >= 0) faults += "raw open " + name + "\n";
+    }
+    std::fputs(faults.c_str(), stderr);
+    ::_exit(faults.empty() ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "^$");
+  for (const char* name : {"fifo.bbs", "folder.bbs"}) EXPECT_TRUE(dir.exists(name)) << name;
+}
+
+// A FIFO whose other end is open (a reader waiting for the log, say) is
+// refused too: writing to it could block, and its bytes are no file.
+TEST_F(NotARegularFileTest, AFifoWithAProcessAtTheOtherEndIsRefused) {
+  const int reader = ::open(dir.file("fifo.bbs").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(files.append("FIFO.BBS").error, dos_error::kAccessDenied);
+  EXPECT_EQ(files.create("FIFO.BBS").error, dos_error::kAccessDenied);
+  std::array<char, 8> buffer{};
+  EXPECT_EQ(::read(reader, buffer.data(), buffer.size()), 0) << "nothing was written";
+  ::close(reader);
+}
+
+TEST_F(DosFilesTest, ARegularFileOpensForBlockingReads) {
+  const int descriptor = OpenRegularFile(dir.file("ra/config.ra"), O_RDONLY);
+  ASSERT_GE(descriptor, 0);
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  EXPECT_EQ(flags & O_NONBLOCK, 0);
+  EXPECT_NE(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);
+  ::close(descriptor);
+  errno = 0;
+  EXPECT_EQ(OpenRegularFile(dir.file("ra/none.ra"), O_RDONLY), -1);
+  EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(TextLinesTest, SplitsOnCrLfAndLf) {

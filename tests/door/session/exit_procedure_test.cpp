@@ -18,6 +18,7 @@
 #include "sample/bbs_files.h"
 #include "sample/language_files.h"
 #include "support/door_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace vorn {
 namespace {
@@ -276,11 +277,13 @@ TEST_F(ExitProcedureTest, TheGuardEndingTheSessionDuringTheFlushDoesNotStopTheWr
 
 TEST_F(ExitProcedureTest, AWriteErrorInTheWriteBackIsNotReportedAsACleanEnd) {
   start(MultiNode(0));
-  // A disk that is full: the open works, the write fails.
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  std::filesystem::remove(fx.dir.file("EXITINFO.BBS"));
-  std::filesystem::create_symlink("/dev/full", fx.dir.file("EXITINFO.BBS"));
-  EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), dos_error::kDiskWrite);
+  // A disk that is full: the open works, the write fails. The limit leaves
+  // room for the log's few lines, not for the drop file's whole record.
+  ASSERT_GT(fx.dir.read("EXITINFO.BBS").size(), 1024u);
+  {
+    const testing::FileSizeLimit full(1024);
+    EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), dos_error::kDiskWrite);
+  }
   EXPECT_FALSE(fx.dir.exists("UserDoes.1"));  // the remaining steps still ran
   EXPECT_FALSE(door().device.installed);
   EXPECT_NE(log().find("-!- Error, ExitInfo.BBS was not written back!\r\n"), std::string::npos)
