@@ -1,9 +1,11 @@
 #include "platform/screen_dump.h"
 
+#include <fcntl.h>
+
 #include <array>
-#include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/dos_files.h"
 #include "platform/text_screen.h"
 
 namespace vorn {
@@ -116,12 +118,14 @@ std::string ScreenDumpHtml(const TextScreen& screen) {
   return out;
 }
 
+// Written last of all, after the line went back to the BBS: a FIFO or a
+// device in the dump's place is refused like any open, so the door cannot
+// hang at its very end.
 bool WriteScreenDump(const TextScreen& screen, const std::string& path) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file << (EndsWithHtml(path) ? ScreenDumpHtml(screen) : ScreenDumpText(screen));
-  file.close();
-  return !file.fail();
+  const int descriptor = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (descriptor < 0) return false;
+  DosFile file(descriptor);
+  return file.write(EndsWithHtml(path) ? ScreenDumpHtml(screen) : ScreenDumpText(screen));
 }
 
 }  // namespace vorn

@@ -11,7 +11,7 @@ class TextScreen;
 // Writes the screen to `path`: 25 lines of text in UTF-8, a blank line and 25
 // lines of 80 two-digit upper-case hex attributes; or, when the path ends in
 // ".html" (any case), a self-contained web page showing it in colour.
-// False when the file cannot be written.
+// False when the file cannot be written, or is no regular file.
 bool WriteScreenDump(const TextScreen& screen, const std::string& path);
 
 // One row's characters in UTF-8, trailing blanks left out.

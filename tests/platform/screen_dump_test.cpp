@@ -1,6 +1,8 @@
 #include "platform/screen_dump.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -92,6 +94,23 @@ TEST(ScreenDumpTest, WritesTheFormTheNameAsksFor) {
     EXPECT_EQ(dir.read(c.name), c.html ? ScreenDumpHtml(screen) : ScreenDumpText(screen)) << c.name;
   }
   EXPECT_FALSE(WriteScreenDump(screen, dir.file("no/such/dir/screen.txt")));
+  // Rewriting a longer dump leaves nothing of it behind.
+  dir.write("long.txt", std::string(10000, 'x'));
+  ASSERT_TRUE(WriteScreenDump(screen, dir.file("long.txt")));
+  EXPECT_EQ(dir.read("long.txt"), ScreenDumpText(screen));
+}
+
+// The dump is written after everything else: a FIFO nobody reads in its place
+// is refused at once instead of holding the door at its end (the child's alarm
+// fails a dump that waits).
+TEST(ScreenDumpDeathTest, AFifoInTheDumpsPlaceIsRefusedWithoutWaiting) {
+  const TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("screen.txt").c_str(), 0644), 0);
+  const auto child = [&dir] {
+    ::alarm(5);
+    ::_exit(WriteScreenDump(SampleScreen(), dir.file("screen.txt")) ? 1 : 0);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
