@@ -27,6 +27,14 @@ void InstallSignalHandlers() {
   hangup.sa_flags = SA_RESTART;
   ::sigaction(SIGHUP, &hangup, nullptr);
   ::sigaction(SIGTERM, &hangup, nullptr);
+
+  // A BBS that starts the door with these signals blocked must still be able
+  // to end it.
+  sigset_t hangups;
+  sigemptyset(&hangups);
+  sigaddset(&hangups, SIGHUP);
+  sigaddset(&hangups, SIGTERM);
+  ::sigprocmask(SIG_UNBLOCK, &hangups, nullptr);
 }
 
 bool HangupRequested() { return hangupFlag != 0; }

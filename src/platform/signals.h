@@ -5,8 +5,9 @@
 
 namespace vorn {
 
-// Ignores SIGPIPE; SIGHUP and SIGTERM set the hang-up flag. Call once, first
-// thing in main.
+// Ignores SIGPIPE; SIGHUP and SIGTERM set the hang-up flag, and are let
+// through even when the BBS started the door with them blocked. Call once,
+// first thing in main.
 void InstallSignalHandlers();
 
 // SIGHUP or SIGTERM has arrived. Lines then report carrier lost, and the

@@ -1,10 +1,12 @@
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
 
-#include <cerrno>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/signals.h"
 
 namespace vorn {
 
@@ -20,12 +22,26 @@ class SystemClock final : public Clock {
  public:
   std::int32_t ticks() override { return TicksAfterMilliseconds(MonotonicMilliseconds() - start_); }
 
-  // A plain wait: a signal does not cut it short.
+  // A plain wait: other signals do not cut it short, but a hang-up ends it,
+  // so the door leaves at once even from a pause in its start-up. SIGHUP and
+  // SIGTERM are held back between the look at the flag and the wait and let
+  // in only inside it, so one arriving in between still ends the wait.
   void sleepMilliseconds(unsigned milliseconds) override {
-    timespec remaining{static_cast<time_t>(milliseconds / 1000),
-                       static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    sigset_t hangups;
+    sigset_t previous;
+    sigemptyset(&hangups);
+    sigaddset(&hangups, SIGHUP);
+    sigaddset(&hangups, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &hangups, &previous);
+    const std::int64_t end = MonotonicMilliseconds() + milliseconds;
+    while (!HangupRequested()) {
+      const std::int64_t left = end - MonotonicMilliseconds();
+      if (left <= 0) break;
+      const timespec wait{static_cast<time_t>(left / 1000),
+                          static_cast<long>(left % 1000) * 1000000L};
+      ::ppoll(nullptr, 0, &wait, &previous);
     }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
 
   LocalDateTime now() override {

@@ -1,11 +1,15 @@
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/environment.h"
 #include "platform/program_dir.h"
+#include "platform/signals.h"
 
 namespace vorn {
 namespace {
@@ -47,6 +51,50 @@ TEST(ClockTest, SystemClockStartsAboveZeroAndNeverGoesBack) {
   EXPECT_GE(now.year, 2020);
   EXPECT_TRUE(now.month >= 1 && now.month <= 12);
   EXPECT_TRUE(now.day >= 1 && now.day <= 31);
+}
+
+// A hang-up ends the system clock's plain wait whether it came before the
+// wait or arrives during it, even when the BBS started the door with the
+// signal blocked. Each case runs in a child that an alarm ends, so a wait that
+// is not cut short fails within seconds.
+TEST(ClockDeathTest, AHangupEndsASleepAtOnce) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool during;  // sent by a timer while the clock sleeps, else before
+  };
+  const Case cases[] = {
+      {"SIGTERM before", SIGTERM, false},
+      {"SIGHUP before", SIGHUP, false},
+      {"SIGTERM during", SIGTERM, true},
+      {"SIGHUP during", SIGHUP, true},
+  };
+  for (const Case& c : cases) {
+    const auto child = [&c] {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, c.signal);
+      ::sigprocmask(SIG_BLOCK, &blocked, nullptr);  // as a careless parent left it
+      InstallSignalHandlers();
+      ::alarm(5);
+      const auto clock = MakeSystemClock();
+      if (c.during) {
+        sigevent event{};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = c.signal;
+        timer_t timer{};
+        if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) ::_exit(2);
+        itimerspec after{};
+        after.it_value.tv_nsec = 20'000'000;
+        if (::timer_settime(timer, 0, &after, nullptr) != 0) ::_exit(3);
+      } else {
+        ::raise(c.signal);
+      }
+      clock->sleepMilliseconds(60'000);
+      ::_exit(HangupRequested() ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "") << c.name;
+  }
 }
 
 TEST(ProgramDirectoryTest, VornDirOrTheExecutablesDirectory) {
