@@ -20,7 +20,8 @@ class ChildProcesses {
 };
 
 // fork, exec and wait. Like system(), the door ignores the terminal's
-// interrupt and quit keys while the child runs; the child gets them.
+// interrupt and quit keys while the child runs; the child gets them. A
+// hang-up of the door while the child runs is passed on to it as SIGHUP.
 class PosixChildProcesses final : public ChildProcesses {
  public:
   int run(const std::string& program, const std::vector<std::string>& arguments) override;

@@ -1,10 +1,13 @@
 #include "platform/child_processes.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
 #include <vector>
+
+#include "platform/signals.h"
 
 namespace vorn {
 namespace {
@@ -37,6 +40,23 @@ TEST(PosixChildProcessesTest, TheDoorIgnoresInterruptAndQuitOnlyWhileTheChildRun
   struct sigaction after {};
   sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// The BBS hangs up while the sysop is in the shell: the shell gets SIGHUP, as
+// from a closing terminal, and the door goes on to its end. The child here
+// sends the door its SIGTERM itself and would then wait a minute; the run is
+// in a process of its own that an alarm ends, so a door that keeps waiting
+// fails quickly.
+TEST(PosixChildProcessesDeathTest, AHangupOfTheDoorEndsTheChildWithSighup) {
+  const auto door = [] {
+    InstallSignalHandlers();
+    ::alarm(10);
+    PosixChildProcesses children;
+    const int status =
+        children.run("sh", {"-c", "kill -TERM $PPID; exec sleep 60 >/dev/null 2>&1"});
+    ::_exit(HangupRequested() && status == 128 + SIGHUP ? 0 : 1);
+  };
+  EXPECT_EXIT(door(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
