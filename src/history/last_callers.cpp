@@ -40,66 +40,65 @@ constexpr int kCountWidth = 3;
 constexpr int kCityColumn = 23, kSpeedColumn = 43, kLogOnColumn = 50, kLogOffColumn = 57,
               kTimesCalledColumn = 66, kLineColumn = 73;
 
-// The speed classes of the summary, in the order they are listed.
-struct SpeedClass {
-  std::uint16_t bps;           // 0: local log-ons
-  std::string_view speedText;  // the local speed text that counts a local call here
-  std::string_view label;      // after the colour code; 22 visible characters
-};
-
-constexpr std::array<SpeedClass, 5> kClasses{{
-    {0, "0", ":Total Local Callers : `a"},
-    {1200, "1200", ":Callers on  1200 bps: `a"},
-    {2400, "2400", ":Callers on  2400 bps: `a"},
-    {9600, "9600", ":Callers on  9600 bps: `a"},
-    {14400, "14400", ":Callers on 14400 bps: `a"},
-}};
-
-// The class a call counts in, or kClasses.size() for none. A local call is
-// classed by the sysop's local speed text, any other by its speed exactly.
-std::size_t ClassOf(std::uint16_t speed, const std::string& localSpeedText) {
-  for (std::size_t i = 0; i < kClasses.size(); ++i) {
-    if (speed == 0 ? localSpeedText == kClasses[i].speedText : speed == kClasses[i].bps) return i;
-  }
-  return kClasses.size();
-}
-
 // The lines the caller's screen holds less some, as a 16-bit word: a short
 // screen wraps to a mark the page counter never reaches.
 std::uint16_t PageMark(const Door& door, std::uint16_t less) {
   return static_cast<std::uint16_t>(door.session.screenLength() - less);
 }
 
-void WriteListLine(App& app, ConstByteView record, int row, bool showHandles) {
+void WriteListLine(App& app, const LastCall& call, int row, bool showHandles) {
   Door& door = app.door;
-  const std::string shownName = showHandles ? record.str(lc::kHandle, lc::kHandleCapacity)
-                                            : record.str(lc::kName, lc::kNameCapacity);
+  const std::string& shownName = showHandles ? call.handle : call.name;
   Write(door, LiteralText(shownName.substr(0, kNameWidth)));
   MoveCursor(door, kCityColumn, row);
-  Write(door, LiteralText(record.str(lc::kCity, lc::kCityCapacity).substr(0, kCityWidth)));
+  Write(door, LiteralText(call.city.substr(0, kCityWidth)));
   MoveCursor(door, kSpeedColumn, row);
-  const std::uint16_t speed = record.u16(lc::kSpeed);
-  if (speed == 0) {
-    Write(door, app.config.localSpeedText());
-  } else {
-    Write(door, speed);
-  }
+  Write(door, SpeedText(call, app.config.localSpeedText()));
   MoveCursor(door, kLogOnColumn, row);
-  Write(door, LiteralText(record.str(lc::kLogOnTime, lc::kTimeCapacity)));
+  Write(door, LiteralText(call.logOnTime));
   MoveCursor(door, kLogOffColumn, row);
-  Write(door, LiteralText(record.str(lc::kLogOffTime, lc::kTimeCapacity)));
+  Write(door, LiteralText(call.logOffTime));
   MoveCursor(door, kTimesCalledColumn, row);
-  const std::int32_t timesCalled = record.i32(lc::kTimesCalled);
-  if (timesCalled == 1) {
+  if (IsNewCaller(call)) {
     Write(door, "`a", app.config.newCallerColour(), ":New`a", app.config.lineColour(), ":");
   } else {
-    Write(door, timesCalled);
+    Write(door, call.timesCalled);
   }
   MoveCursor(door, kLineColumn, row);
-  WriteLine(door, record.u8(lc::kLine));
+  WriteLine(door, call.line);
 }
 
 }  // namespace
+
+LastCall DecodeLastCall(std::span<const std::uint8_t> bytes) {
+  const ConstByteView record(bytes);
+  LastCall call;
+  call.line = record.u8(lc::kLine);
+  call.name = record.str(lc::kName, lc::kNameCapacity);
+  call.handle = record.str(lc::kHandle, lc::kHandleCapacity);
+  call.city = record.str(lc::kCity, lc::kCityCapacity);
+  call.speed = record.u16(lc::kSpeed);
+  call.timesCalled = record.i32(lc::kTimesCalled);
+  call.logOnTime = record.str(lc::kLogOnTime, lc::kTimeCapacity);
+  call.logOffTime = record.str(lc::kLogOffTime, lc::kTimeCapacity);
+  call.passedOver = record.u8(lc::kAttribute) == 1;
+  return call;
+}
+
+std::string SpeedText(const LastCall& call, const std::string& localSpeedText) {
+  return call.speed == 0 ? localSpeedText : Decimal(call.speed);
+}
+
+void CallerSummary::count(const LastCall& call, const std::string& localSpeedText) {
+  AddOne(callers);
+  for (std::size_t i = 0; i < kSpeedClasses.size(); ++i) {
+    const SpeedClass& speedClass = kSpeedClasses[i];
+    if (call.speed == 0 ? localSpeedText == speedClass.speedText : call.speed == speedClass.bps) {
+      AddOne(classCounts[i]);
+      return;
+    }
+  }
+}
 
 void ShowLastCallers(App& app) {
   Door& door = app.door;
@@ -128,10 +127,9 @@ void ShowLastCallers(App& app) {
   }
   DosFile& file = opened.file;
 
-  std::int64_t listedCount = 1;
   int screenRow = kFirstListRow;
   std::int16_t pageLines = kFirstListRow;
-  std::array<std::int64_t, kClasses.size()> classCounts{};
+  CallerSummary summary;
   const std::string localSpeedText = config.localSpeedText();
 
   std::array<std::uint8_t, lc::kSize> buffer{};
@@ -143,17 +141,14 @@ void ShowLastCallers(App& app) {
       VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
     }
     position += static_cast<std::int64_t>(lc::kSize);
-    const ConstByteView record{std::span<const std::uint8_t>(buffer)};
-    if (record.u8(lc::kAttribute) == 1) continue;
+    const LastCall call = DecodeLastCall(buffer);
+    if (call.passedOver) continue;
 
     ClearToEndOfLine(door);
-    WriteListLine(app, record, screenRow, showHandles);
-    AddOne(listedCount);
+    WriteListLine(app, call, screenRow, showHandles);
+    summary.count(call, localSpeedText);
     NextListRow(screenRow);
     AddOne(pageLines);
-
-    const std::size_t speedClass = ClassOf(record.u16(lc::kSpeed), localSpeedText);
-    if (speedClass < kClasses.size()) AddOne(classCounts[speedClass]);
 
     if (pageLines == PageMark(door, 4)) {
       PressEnter(app);
@@ -163,7 +158,6 @@ void ShowLastCallers(App& app) {
   file.close();
   WriteLine(door);
   SetForeground(door, 11);
-  --listedCount;
 
   // The summary takes at most seven lines: room is made for it first.
   if (pageLines >= PageMark(door, 7)) {
@@ -171,14 +165,16 @@ void ShowLastCallers(App& app) {
     pageLines = 0;
   }
 
+  const std::int64_t listedCount = summary.callers;
   WriteLine(door, "`a", config.labelColour(), ":Total Callers today :`a", config.valueColour(),
             ": ", RightAligned(listedCount, kCountWidth));
-  for (std::size_t i = 0; i < kClasses.size(); ++i) {
-    if (classCounts[i] <= 0) continue;
-    WriteLine(door, "`a", config.labelColour(), kClasses[i].label, config.valueColour(), ":",
-              RightAligned(classCounts[i], kCountWidth),
-              ShareBelowTen(classCounts[i], listedCount) ? " ( " : " (",
-              ShareText(classCounts[i], listedCount), "%)");
+  for (std::size_t i = 0; i < kSpeedClasses.size(); ++i) {
+    const std::int64_t classCount = summary.classCounts[i];
+    if (classCount <= 0) continue;
+    WriteLine(door, "`a", config.labelColour(), kSpeedClasses[i].label, config.valueColour(), ":",
+              RightAligned(classCount, kCountWidth),
+              ShareBelowTen(classCount, listedCount) ? " ( " : " (",
+              ShareText(classCount, listedCount), "%)");
   }
   PressEnter(app);
 }

@@ -91,22 +91,20 @@ void WarnMissing(App& app, const MailScreen& screen) {
   DoorDelay(door, kWarningPause);
 }
 
-void WriteMailCall(App& app, const MailScreen& screen, ConstByteView record, int row) {
+void WriteMailCall(App& app, const MailScreen& screen, const MailCall& call, int row) {
   Door& door = app.door;
   SetForeground(door, static_cast<std::uint8_t>(app.config.lineColour()));
   MoveCursor(door, 1, row);
   ClearToEndOfLine(door);
-  const std::uint16_t minute = record.u16(mh::kMinute);
-  Write(door, RightAligned(record.u16(mh::kHour), 2), ":", minute < 10 ? "0" : "", minute);
+  Write(door, MailTimeText(call));
   MoveCursor(door, screen.nameColumn, row);
-  Write(door, LiteralText(record.str(mh::kSystemName, mh::kSystemNameCapacity)));
+  Write(door, LiteralText(call.systemName));
   MoveCursor(door, screen.receivedColumn, row);
-  Write(door, record.i32(mh::kBytesReceived));
+  Write(door, call.bytesReceived);
   MoveCursor(door, screen.sentColumn, row);
-  Write(door, record.i32(mh::kBytesSent));
+  Write(door, call.bytesSent);
   MoveCursor(door, screen.addressColumn, row);
-  WriteLine(door, record.u16(mh::kZone), ":", record.u16(mh::kNet), "/", record.u16(mh::kNode), ".",
-            record.u16(mh::kPoint));
+  WriteLine(door, MailAddressText(call));
 }
 
 void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileName) {
@@ -132,10 +130,8 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   WriteLine(door, screen.secondHeading);
   WriteSeparator(app);
 
-  std::int64_t listedCount = 0;
   int screenRow = kFirstListRow;
-  std::int64_t totalReceived = 0;
-  std::int64_t totalSent = 0;
+  MailSummary summary;
   // A short screen wraps this 16-bit mark out of the page counter's reach.
   const auto pageMark = static_cast<std::uint16_t>(door.session.screenLength() - 4);
 
@@ -147,13 +143,11 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
       VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
     }
     position += static_cast<std::int64_t>(mh::kSize);
-    const ConstByteView record{std::span<const std::uint8_t>(buffer)};
     if (!firstRecord) {
-      if (record.u16(mh::kMonth) == app.today.month && record.u16(mh::kDay) == app.today.day) {
-        WriteMailCall(app, screen, record, screenRow);
-        AddTo(totalReceived, record.i32(mh::kBytesReceived));
-        AddTo(totalSent, record.i32(mh::kBytesSent));
-        AddOne(listedCount);
+      const MailCall call = DecodeMailCall(buffer);
+      if (IsMailCallOfToday(call, app.today)) {
+        WriteMailCall(app, screen, call, screenRow);
+        summary.count(call);
         NextListRow(screenRow);
         AddOne(pageLines);
       } else {
@@ -173,18 +167,54 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
 
   MoveCursor(door, 1, screenRow + 1);
   WriteLine(door, "`a", config.labelColour(), screen.countLabel, config.valueColour(), ": ",
-            listedCount);
+            summary.sessions);
   Write(door, "`a", config.labelColour(), ":Total bytes reveived/sent today:`a",
         config.valueColour(), ":");
   MoveCursor(door, screen.receivedColumn, screenRow + 2);
-  Write(door, totalReceived);
+  Write(door, summary.bytesReceived);
   MoveCursor(door, screen.sentColumn, screenRow + 2);
-  WriteLine(door, totalSent);
+  WriteLine(door, summary.bytesSent);
   SetForeground(door, 12);
   PressEnter(app);
 }
 
 }  // namespace
+
+MailCall DecodeMailCall(std::span<const std::uint8_t> bytes) {
+  const ConstByteView record(bytes);
+  MailCall call;
+  call.month = record.u16(mh::kMonth);
+  call.day = record.u16(mh::kDay);
+  call.hour = record.u16(mh::kHour);
+  call.minute = record.u16(mh::kMinute);
+  call.zone = record.u16(mh::kZone);
+  call.net = record.u16(mh::kNet);
+  call.node = record.u16(mh::kNode);
+  call.point = record.u16(mh::kPoint);
+  call.systemName = record.str(mh::kSystemName, mh::kSystemNameCapacity);
+  call.bytesReceived = record.i32(mh::kBytesReceived);
+  call.bytesSent = record.i32(mh::kBytesSent);
+  return call;
+}
+
+bool IsMailCallOfToday(const MailCall& call, const Date& today) {
+  return call.month == today.month && call.day == today.day;
+}
+
+std::string MailTimeText(const MailCall& call) {
+  return RightAligned(call.hour, 2) + ":" + (call.minute < 10 ? "0" : "") + Decimal(call.minute);
+}
+
+std::string MailAddressText(const MailCall& call) {
+  return Decimal(call.zone) + ":" + Decimal(call.net) + "/" + Decimal(call.node) + "." +
+         Decimal(call.point);
+}
+
+void MailSummary::count(const MailCall& call) {
+  AddOne(sessions);
+  AddTo(bytesReceived, call.bytesReceived);
+  AddTo(bytesSent, call.bytesSent);
+}
 
 void ShowMailHistory(App& app) {
   ShowInboundHistory(app);
