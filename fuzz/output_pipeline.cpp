@@ -36,7 +36,7 @@ void AppendEncoded(vorn::Utf8OutputState& state, char byte, std::string& out) {
 }
 
 void CheckState(const vorn::Door& door) {
-  const vorn::TextScreen& screen = door.screen;
+  const vorn::TextScreen& screen = door.platform.screen;
   Check(screen.absoluteColumn() >= 1 && screen.absoluteColumn() <= vorn::TextScreen::kColumns);
   Check(screen.absoluteRow() >= 1 && screen.absoluteRow() <= vorn::TextScreen::kRows);
   Check(screen.window() == vorn::Window{});

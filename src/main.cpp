@@ -73,8 +73,8 @@ struct HostConsole {
     terminal = std::make_unique<HostTerminal>();
     keyboard = std::make_unique<HostKeyboard>(*terminal);
     doorKeyboard.use(*keyboard);
-    door.mirror = terminal.get();
-    door.screen.onBell = [mirror = terminal.get()] { mirror->bell(); };
+    door.platform.mirror = terminal.get();
+    door.platform.screen.onBell = [mirror = terminal.get()] { mirror->bell(); };
   }
   // Paints the last local screen (the exit procedure changes it without
   // waiting, so nothing else repaints it) and gives the terminal back.

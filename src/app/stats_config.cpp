@@ -150,7 +150,7 @@ void StoreBound(StatsConfig& config, const RangeFile& file, std::size_t arrayOff
 
 void ReadRangeFile(App& app, const RangeFile& file) {
   const std::string fileName = app.door.session.programDir + std::string(file.name);
-  const std::optional<std::string> text = app.door.files.readAll(fileName);
+  const std::optional<std::string> text = app.door.platform.files.readAll(fileName);
   if (!text) EndOnMissingFile(app, file.message, file.logLine);
   RangeFileReader reader(*text);
   for (std::size_t row = 0; row < sc::kRangeRows && !reader.atEnd(); ++row) {
@@ -173,7 +173,8 @@ void ReadRangeFile(App& app, const RangeFile& file) {
 std::string ConfigFileName(const App& app) { return app.door.session.programDir + kConfigFileName; }
 
 OpenResult OpenConfigFile(const App& app) {
-  return app.door.files.open(ConfigFileName(app), Access::kReadWrite, Sharing::kCompatible);
+  return app.door.platform.files.open(ConfigFileName(app), Access::kReadWrite,
+                                      Sharing::kCompatible);
 }
 
 }  // namespace

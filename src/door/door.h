@@ -1,6 +1,7 @@
 // The door kit's context: it owns every record of the door kit and refers to
-// the platform parts. Operations are plain functions over it; a test builds a
-// fresh Door on fake platform parts.
+// the platform parts, held as one record (door.platform.files and so on).
+// Operations are plain functions over it; a test builds a fresh Door on fake
+// platform parts.
 #pragma once
 
 #include <functional>
@@ -39,26 +40,11 @@ struct PlatformParts {
 
 class Door {
  public:
-  explicit Door(PlatformParts parts)
-      : screen(parts.screen),
-        clock(parts.clock),
-        line(parts.line),
-        keyboard(parts.keyboard),
-        files(parts.files),
-        environment(parts.environment),
-        children(parts.children),
-        mirror(parts.mirror) {}
+  explicit Door(PlatformParts parts) : platform(parts) {}
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
 
-  TextScreen& screen;
-  Clock& clock;
-  Line& line;
-  Keyboard& keyboard;
-  DosFiles& files;
-  const Environment& environment;
-  ChildProcesses& children;
-  ScreenMirror* mirror;
+  PlatformParts platform;
 
   // The command line: the program's own path first, as the system reports it.
   std::vector<std::string> arguments;

@@ -60,7 +60,7 @@ RunKind KindOf(const Door& door) {
 }
 
 void ReadToday(App& app) {
-  const LocalDateTime now = app.door.clock.now();
+  const LocalDateTime now = app.door.platform.clock.now();
   app.today.year = static_cast<std::uint16_t>(now.year);
   app.today.month = static_cast<std::uint16_t>(now.month);
   app.today.day = static_cast<std::uint16_t>(now.day);

@@ -44,7 +44,7 @@ void ReadMessageBaseInfo(App& app) {
   const std::string directory =
       door.session.configRa().str(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity);
   const std::string fileName = AddBackslash(directory) + "msginfo.bbs";
-  OpenResult opened = door.files.open(fileName, Access::kRead, Sharing::kDenyNone);
+  OpenResult opened = door.platform.files.open(fileName, Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {
     WriteLogLine(door, "-!- Warning 'Msginfo.bbs' could not be found!");
     WriteLine(door, "An error occured, Please inform the SysOp about this!");

@@ -66,7 +66,7 @@ void CompileUserBase(App& app) {
   const std::string directory =
       door.session.configRa().str(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity);
   const std::string fileName = AddBackslash(directory) + "USERS.BBS";
-  OpenResult opened = door.files.open(fileName, Access::kRead, Sharing::kDenyNone);
+  OpenResult opened = door.platform.files.open(fileName, Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {
     WriteLine(door, "Aaaargh, i could not find the UsersBase!");
     WriteLine(door, "Please Inform the Sysop about this error!");

@@ -49,7 +49,7 @@ std::string ActivityFileName(const Door& door) {
 }  // namespace
 
 std::string FormatLogLine(Door& door, std::string_view text) {
-  const LocalDateTime now = door.clock.now();
+  const LocalDateTime now = door.platform.clock.now();
   std::string line = "> ";
   if (!door.session.shortLogLines) {
     std::string month;
@@ -75,13 +75,13 @@ void WriteLogLine(Door& door, std::string_view text) {
   line += kLineEnd;
   try {
     const std::string name = LogFileName(door);
-    OpenResult opened = door.files.append(name);
+    OpenResult opened = door.platform.files.append(name);
     const bool whole = opened.ok() && opened.file.appendWhole(std::span(
                                           reinterpret_cast<const std::uint8_t*>(line.data()),
                                           line.size())) == Appended::kWhole;
     if (!whole && !door.session.logLinesLost) {
       door.session.logLinesLost = true;
-      door.tellSysop("vorn: lines of the log " + door.files.resolve(name) +
+      door.tellSysop("vorn: lines of the log " + door.platform.files.resolve(name) +
                      " were lost: it could not be written");
     }
   } catch (...) {
@@ -94,7 +94,7 @@ void WriteActivity(Door& door, std::string_view text) {
   std::string line = Capped(text, kActivityCapacity);
   line += kLineEnd;
   try {
-    OpenResult created = door.files.create(ActivityFileName(door));
+    OpenResult created = door.platform.files.create(ActivityFileName(door));
     if (!created.ok()) return;
     created.file.write(line);
     created.file.close();
@@ -105,7 +105,7 @@ void WriteActivity(Door& door, std::string_view text) {
 
 void RemoveActivity(Door& door) {
   try {
-    door.files.remove(ActivityFileName(door));
+    door.platform.files.remove(ActivityFileName(door));
   } catch (...) {
     // A missing file is no error, and neither is one that cannot go.
   }

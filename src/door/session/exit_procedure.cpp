@@ -69,7 +69,7 @@ void WriteBackExitInfo(Door& door) {
   if (session.callerName().empty() || !session.exitInfoLoaded) return;
   const std::string directory = DropFileDirectory(door);
   const std::string fileName = directory + "ExitInfo.BBS";
-  OpenResult opened = door.files.open(fileName, Access::kReadWrite, Sharing::kExclusive);
+  OpenResult opened = door.platform.files.open(fileName, Access::kReadWrite, Sharing::kExclusive);
   if (!opened.ok()) {
     const std::string opening = "Error while opening: " + fileName + " (Write)";
     constexpr std::string_view kCheck = "Please check this out and run again.";
@@ -81,7 +81,7 @@ void WriteBackExitInfo(Door& door) {
     LogNotWrittenBack(door, fileName);
     throw ProgramExit{dos_error::kDiskWrite};
   }
-  const LocalDateTime now = door.clock.now();
+  const LocalDateTime now = door.platform.clock.now();
   session.exitInfo().setStr(exit_info::kTimeOfCreation, exit_info::kTimeOfCreationCapacity,
                             TwoDigits(now.hour) + ":" + TwoDigits(now.minute));
   if (!opened.file.seek(0) ||

@@ -63,7 +63,9 @@ void Report(Door& door, std::string_view line) {
   door.tellSysop(line);
 }
 
-bool Set(const Door& door, std::string_view name) { return !door.environment.value(name).empty(); }
+bool Set(const Door& door, std::string_view name) {
+  return !door.platform.environment.value(name).empty();
+}
 
 // Reads from the start of the file until the image is full or the file ends;
 // the rest of the image keeps its zero bytes. A read error is the run time's
@@ -83,10 +85,10 @@ std::size_t ReadImage(DosFile& file, std::span<std::uint8_t> image) {
 // directory; the file is closed (not open) when neither works.
 DosFile OpenHereOrInSystem(const Door& door, std::string_view hereName,
                            std::string_view systemName) {
-  OpenResult opened = door.files.open(hereName, Access::kRead, Sharing::kDenyWrite);
+  OpenResult opened = door.platform.files.open(hereName, Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) {
-    opened = door.files.open(door.session.raSystemDir + std::string(systemName), Access::kRead,
-                             Sharing::kDenyWrite);
+    opened = door.platform.files.open(door.session.raSystemDir + std::string(systemName),
+                                      Access::kRead, Sharing::kDenyWrite);
   }
   return std::move(opened.file);
 }
@@ -177,8 +179,8 @@ void TakeDorInfoCaller(Door& door, const std::vector<std::string>& lines) {
 // The node of the caller's line, from USERON.BBS: the last record carrying
 // the caller's name wins. A read error only ends the search.
 void FindNodeInUserOn(Door& door) {
-  OpenResult opened =
-      door.files.open(door.session.raSystemDir + "UserOn.BBS", Access::kRead, Sharing::kDenyNone);
+  OpenResult opened = door.platform.files.open(door.session.raSystemDir + "UserOn.BBS",
+                                               Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) return;
   const std::string name = door.session.callerName();
   std::array<std::uint8_t, useron_record::kSize> record{};
@@ -213,8 +215,8 @@ std::string DropFileDirectory(const Door& door) {
 }
 
 void DetectBbs(Door& door) {
-  const std::string raDir = AddBackslash(door.environment.value("RA"));
-  if (door.files.exists("Config.RA") || door.files.exists(raDir + "Config.RA")) {
+  const std::string raDir = AddBackslash(door.platform.environment.value("RA"));
+  if (door.platform.files.exists("Config.RA") || door.platform.files.exists(raDir + "Config.RA")) {
     door.session.raSystem = true;
     return;
   }
@@ -228,7 +230,7 @@ void DetectBbs(Door& door) {
 void ReadRaConfig(Door& door) {
   DoorSession& session = door.session;
   DetectMultitasker(door);
-  session.raSystemDir = AddBackslash(door.environment.value("RA"));
+  session.raSystemDir = AddBackslash(door.platform.environment.value("RA"));
   session.ConfigRaImage.fill(0);
   session.ModemRaImage.fill(0);
 
@@ -271,8 +273,8 @@ void ReadRaConfig(Door& door) {
 void ReadExitInfo(Door& door) {
   DoorSession& session = door.session;
   if (Set(door, "DORINFO")) return;
-  OpenResult opened =
-      door.files.open(DropFileDirectory(door) + "ExitInfo.BBS", Access::kRead, Sharing::kDenyWrite);
+  OpenResult opened = door.platform.files.open(DropFileDirectory(door) + "ExitInfo.BBS",
+                                               Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) {
     Report(door, "\xFE Error opening EXITINFO.BBS!");
     throw ProgramExit{0};
@@ -301,16 +303,16 @@ void ReadDorInfo(Door& door) {
 
   std::string name;
   if (Set(door, "DORINFO") && !session.configRaLoaded) {
-    name = TrimBlanks(door.environment.value("DORINFO"));
+    name = TrimBlanks(door.platform.environment.value("DORINFO"));
     int node = name.size() >= kNodeDigitFromEnd ? name[name.size() - kNodeDigitFromEnd] - '0' : 0;
-    if (Set(door, "DORNODE")) node = ToInteger(door.environment.value("DORNODE"));
+    if (Set(door, "DORNODE")) node = ToInteger(door.platform.environment.value("DORNODE"));
     if (node < 1 || node > kHighestDorInfoNode) node = 1;
     session.nodeNumber = static_cast<std::uint8_t>(node);
   } else {
     name = DropFileDirectory(door) + "DorInfo1.Def";
   }
 
-  OpenResult opened = door.files.open(name, Access::kRead, Sharing::kCompatible);
+  OpenResult opened = door.platform.files.open(name, Access::kRead, Sharing::kCompatible);
   if (!opened.ok() && !session.exitInfoLoaded) {
     Report(door, "\xFE Error opening DORINFO?.DEF!");
     Report(door, "\xFE VOVE requires either EXITINFO.BBS (RA) or DORINFO?.DEF!");
@@ -360,9 +362,9 @@ void StartDoor(Door& door) {
 
   if (session.doorStarted) return;
   session.doorStarted = true;
-  door.screen.setAttribute(kLightGrey);
+  door.platform.screen.setAttribute(kLightGrey);
   door.output.remoteAttribute = kLightGrey;
-  door.screen.clearWindow();
+  door.platform.screen.clearWindow();
 
   ReadExitInfo(door);
   ReadDorInfo(door);

@@ -71,9 +71,9 @@ void InstallHotkeys(Door& door) {
   table[scan::kDown] = OneMinuteLess;
   door.input.hotkeysEnabled = true;
   InstallStatusLine(door);
-  const LocalDateTime now = door.clock.now();
+  const LocalDateTime now = door.platform.clock.now();
   door.sysop.lineNoise.seed(
-      static_cast<unsigned>(door.clock.ticks()) +
+      static_cast<unsigned>(door.platform.clock.ticks()) +
       static_cast<unsigned>(((now.day * 24 + now.hour) * 60 + now.minute) * 60 + now.second));
 }
 

@@ -28,8 +28,8 @@ std::uint8_t PagingState(std::uint8_t key) {
 }
 
 void StorePagingState(Door& door, std::uint8_t state) {
-  OpenResult created =
-      door.files.create(door.session.raSystemDir + std::string(kPageStatFile), Sharing::kExclusive);
+  OpenResult created = door.platform.files.create(
+      door.session.raSystemDir + std::string(kPageStatFile), Sharing::kExclusive);
   // The BBS reads the file when it next pages; a file that cannot be written
   // leaves its paging as it was, nothing more.
   if (!created.ok()) return;

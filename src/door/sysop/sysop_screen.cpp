@@ -72,7 +72,7 @@ StatusRowsPrompt::StatusRowsPrompt(Door& door)
   for (int row = 0; row < 2; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       saved_[static_cast<std::size_t>(row * TextScreen::kColumns + column - 1)] =
-          door_.screen.cell(column, kFirstStatusRow + row);
+          door_.platform.screen.cell(column, kFirstStatusRow + row);
     }
   }
   door_.sysop.statusRowsTaken = true;
@@ -90,7 +90,7 @@ StatusRowsPrompt::~StatusRowsPrompt() {
   }
   for (int row = 0; row < 2; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      door_.screen.setCell(
+      door_.platform.screen.setCell(
           column, kFirstStatusRow + row,
           saved_[static_cast<std::size_t>(row * TextScreen::kColumns + column - 1)]);
     }

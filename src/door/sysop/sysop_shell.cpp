@@ -48,21 +48,21 @@ std::string ShellProgram(const Environment& environment) {
 }
 
 void RunSysopShell(Door& door) {
-  if (door.mirror == nullptr) return;
+  if (door.platform.mirror == nullptr) return;
   const TimeFreeze freeze(door);
-  const SavedScreen saved = SaveScreen(door.screen);
+  const SavedScreen saved = SaveScreen(door.platform.screen);
   WriteTextLine(door, kTextShellStart);
   {
-    const MirrorSuspension suspension(*door.mirror);
-    door.children.run(ShellProgram(door.environment), {});
+    const MirrorSuspension suspension(*door.platform.mirror);
+    door.platform.children.run(ShellProgram(door.platform.environment), {});
   }
   // The time away counts neither as session time nor as the caller idling.
   CountTicks(door);
   door.guard.idleTicks = 0;
   door.guard.idleMark = 0;
-  RestoreScreen(door.screen, saved);
+  RestoreScreen(door.platform.screen, saved);
   RepaintStatusLine(door);
-  door.mirror->refresh(door.screen);
+  door.platform.mirror->refresh(door.platform.screen);
   WriteTextLine(door, kTextShellEnd);
 }
 

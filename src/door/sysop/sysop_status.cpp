@@ -90,7 +90,7 @@ void PaintStandardPage(Door& door) {
 }
 
 void PaintClockPage(Door& door) {
-  const LocalDateTime now = door.clock.now();
+  const LocalDateTime now = door.platform.clock.now();
   PaintStatusRow(door, kFirstStatusRow,
                  " Date: " + TwoDigits(now.day) + "-" + TwoDigits(now.month) + "-" +
                      Decimal(now.year) + "   Time: " + TwoDigits(now.hour) + ":" +
@@ -133,7 +133,8 @@ void RemoveStatusLine(Door& door) {
   door.statusLine.mode = StatusLineState::kNoStatusLine;
   // A prompt on the rows puts them right itself when it ends.
   if (!door.sysop.statusRowsTaken) BlankStatusRows(door);
-  SetWindowKeepingCursor(door.screen, Window{1, 1, TextScreen::kColumns, TextScreen::kRows});
+  SetWindowKeepingCursor(door.platform.screen,
+                         Window{1, 1, TextScreen::kColumns, TextScreen::kRows});
 }
 
 }  // namespace
@@ -154,7 +155,7 @@ std::uint8_t ChatMarkerAttribute(const Door& door) {
 void BlankStatusRows(Door& door) {
   for (int row = kFirstStatusRow; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      door.screen.setCell(column, row, Cell{' ', kBlankAttribute});
+      door.platform.screen.setCell(column, row, Cell{' ', kBlankAttribute});
     }
   }
 }
@@ -166,7 +167,7 @@ bool StatusLineShown(const Door& door) {
 void PaintCells(Door& door, int column, int row, std::string_view text, std::uint8_t attribute) {
   for (const char ch : text) {
     if (column > TextScreen::kColumns) break;
-    door.screen.setCell(column++, row, Cell{static_cast<std::uint8_t>(ch), attribute});
+    door.platform.screen.setCell(column++, row, Cell{static_cast<std::uint8_t>(ch), attribute});
   }
 }
 
@@ -199,7 +200,8 @@ void ShowPage(Door& door, std::uint8_t page) {
     return;
   }
   if (!StatusLineShown(door)) {
-    SetWindowKeepingCursor(door.screen, Window{1, 1, TextScreen::kColumns, kLastUsableRow});
+    SetWindowKeepingCursor(door.platform.screen,
+                           Window{1, 1, TextScreen::kColumns, kLastUsableRow});
   }
   door.statusLine.mode = page;
   RepaintStatusLine(door);
@@ -215,7 +217,7 @@ void RefreshPage(Door& door) {
       PaintTimeField(door);
     }
   } else if (door.statusLine.mode == kClockPage) {
-    const LocalDateTime now = door.clock.now();
+    const LocalDateTime now = door.platform.clock.now();
     if (now.hour * 60 + now.minute != sysop.paintedClockMinute) PaintClockPage(door);
   }
 }

@@ -27,12 +27,14 @@ constexpr int kFirstFieldRow = 4;
 class UserViewScope {
  public:
   explicit UserViewScope(Door& door)
-      : door_(door), saved_(SaveScreen(door.screen)), wasLocalOnly_(door.output.localOnlyOutput) {
+      : door_(door),
+        saved_(SaveScreen(door.platform.screen)),
+        wasLocalOnly_(door.output.localOnlyOutput) {
     door_.input.sysopBusy = true;
     door_.output.localOnlyOutput = true;
   }
   ~UserViewScope() {
-    RestoreScreen(door_.screen, saved_);
+    RestoreScreen(door_.platform.screen, saved_);
     door_.input.sysopBusy = false;
     door_.output.localOnlyOutput = wasLocalOnly_;
     RepaintStatusLine(door_);

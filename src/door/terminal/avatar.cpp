@@ -47,7 +47,7 @@ void NoteRemoteAttribute(Door& door, std::uint8_t attribute) {
 }
 
 void SetBothAttributes(Door& door, std::uint8_t attribute) {
-  door.screen.setAttribute(attribute);
+  door.platform.screen.setAttribute(attribute);
   NoteRemoteAttribute(door, attribute);
 }
 
@@ -133,7 +133,7 @@ void AvatarInterpreter::feed(std::uint8_t byte) {
 
 void AvatarInterpreter::carryOut(std::string_view sequence) {
   Door& door = door_;
-  TextScreen& screen = door.screen;
+  TextScreen& screen = door.platform.screen;
   OutputState& output = door.output;
   if (At(sequence, 0) == kClearScreen) {
     SendString(door, "\x16\x01\x03");
@@ -203,7 +203,7 @@ void AvatarInterpreter::carryOut(std::string_view sequence) {
 // ^V ^J / ^V ^K n, top, left, bottom, right: in a temporary window over the
 // area; the window and the cursor come back afterwards.
 void AvatarInterpreter::scroll(std::string_view sequence, bool up) {
-  TextScreen& screen = door_.screen;
+  TextScreen& screen = door_.platform.screen;
   const int lastRow = LastUsableRow(door_);
   const auto row = [lastRow](std::uint8_t value) { return std::clamp<int>(value, 1, lastRow); };
   const auto column = [](std::uint8_t value) {
@@ -233,7 +233,7 @@ void AvatarInterpreter::scroll(std::string_view sequence, bool up) {
 // Cells written directly from the cursor, which stays; an area reaching past
 // the screen is cut to one less than the room left.
 void AvatarInterpreter::fill(std::uint8_t attribute, std::uint8_t ch, int height, int width) {
-  TextScreen& screen = door_.screen;
+  TextScreen& screen = door_.platform.screen;
   const int column = screen.absoluteColumn();
   const int row = screen.absoluteRow();
   const int lastRow = LastUsableRow(door_);
@@ -246,7 +246,7 @@ void AvatarInterpreter::fill(std::uint8_t attribute, std::uint8_t ch, int height
 }
 
 void AvatarInterpreter::deleteCharacter() {
-  TextScreen& screen = door_.screen;
+  TextScreen& screen = door_.platform.screen;
   const int row = screen.absoluteRow();
   for (int x = screen.absoluteColumn(); x < TextScreen::kColumns; ++x)
     screen.setCell(x, row, screen.cell(x + 1, row));

@@ -37,13 +37,13 @@ bool RemoteCaller(const Door& door) {
 // order, once the charset is known; the reply never is.
 std::optional<int> ProbeCursorColumn(Door& door, std::string& typed) {
   SendString(door, kProbe);
-  door.line.flush();
+  door.platform.line.flush();
   CursorReplyState reply;
-  const std::int32_t start = door.clock.ticks();
-  while (CarrierPresent(door) && door.clock.ticks() - start < kProbeTicks) {
+  const std::int32_t start = door.platform.clock.ticks();
+  while (CarrierPresent(door) && door.platform.clock.ticks() - start < kProbeTicks) {
     if (!CharWaiting(door)) {
-      const std::array<int, 1> descriptors{door.line.waitDescriptor()};
-      door.clock.idle(descriptors);
+      const std::array<int, 1> descriptors{door.platform.line.waitDescriptor()};
+      door.platform.clock.idle(descriptors);
       continue;
     }
     std::string notReply;
@@ -59,7 +59,7 @@ std::optional<int> ProbeCursorColumn(Door& door, std::string& typed) {
 
 void ChooseCallerCharset(Door& door) {
   const std::optional<CallerCharset> chosen =
-      ParseCallerCharset(door.environment.value("VORN_CHARSET"));
+      ParseCallerCharset(door.platform.environment.value("VORN_CHARSET"));
   if (!chosen) {
     WriteLogLine(door, "VORN_CHARSET is not cp437, utf8 or auto: the caller gets CP437");
     return;

@@ -48,7 +48,7 @@ std::string BbsTextDirectory(const Door& door) {
 }
 
 std::optional<DosFile> OpenAsGiven(const Door& door, const std::string& name) {
-  OpenResult opened = door.files.open(name, Access::kRead, Sharing::kDenyWrite);
+  OpenResult opened = door.platform.files.open(name, Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) return std::nullopt;
   return std::move(opened.file);
 }
@@ -247,10 +247,10 @@ std::uint8_t DisplayFile(Door& door, std::string_view name, std::string_view abo
     taken = true;
   }
   // Let the caller's terminal catch up; an abort key ends the wait.
-  door.line.flush();
+  door.platform.line.flush();
   while (StillSending(door) && !(watchKeys && !taken && AbortKeyPressed(door))) {
-    door.clock.idle({});
-    door.line.flush();
+    door.platform.clock.idle({});
+    door.platform.line.flush();
   }
   if (!taken && AbortKeyPressed(door)) result = TakeAbortKey(door);
   SetAbortKeys(door, "");

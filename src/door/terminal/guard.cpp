@@ -49,7 +49,7 @@ std::uint16_t MinutesLeft(const Door& door) { return door.session.exitInfo().u16
 
 void CountTicks(Door& door) {
   GuardState& guard = door.guard;
-  const std::int32_t now = door.clock.ticks();
+  const std::int32_t now = door.platform.clock.ticks();
   if (now > guard.lastTick && guard.lastTick > 0) {
     const auto elapsed = static_cast<std::uint16_t>(now - guard.lastTick);
     guard.idleTicks = static_cast<std::uint16_t>(guard.idleTicks + elapsed);
@@ -106,13 +106,13 @@ void CheckInactivity(Door& door) {
 
 void DoorDelay(Door& door, std::uint16_t milliseconds) {
   if (!door.session.doorStarted) {
-    door.clock.sleepMilliseconds(milliseconds);
+    door.platform.clock.sleepMilliseconds(milliseconds);
     return;
   }
   const std::int32_t ticks =
       (static_cast<std::int32_t>(milliseconds) + kMillisecondsPerTick / 2) / kMillisecondsPerTick;
-  const std::int32_t target = door.clock.ticks() + ticks;
-  while (door.clock.ticks() < target) {
+  const std::int32_t target = door.platform.clock.ticks() + ticks;
+  while (door.platform.clock.ticks() < target) {
     PollInput(door);  // keys typed meanwhile stay queued
     ReleaseTimeSlice(door);
   }

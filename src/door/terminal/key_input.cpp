@@ -29,7 +29,7 @@ constexpr unsigned kEscapeWaitMilliseconds = 10;
 bool Accepts(const std::string& queue) { return queue.size() < InputState::kQueueLimit; }
 
 void EndOfKeyboard(Door& door) {
-  if (door.keyboard.endOfInput()) throw ProgramExit{0};
+  if (door.platform.keyboard.endOfInput()) throw ProgramExit{0};
 }
 
 // A hotkey handler runs with hotkeys off and the display's abort keys set
@@ -56,7 +56,7 @@ class HotkeyScope {
 
 void TakeLocalKey(Door& door) {
   InputState& input = door.input;
-  const PcKey key = door.keyboard.readKey();
+  const PcKey key = door.platform.keyboard.readKey();
   if (!key.extended()) {
     input.localKeys.push_back(static_cast<char>(key.code));
     return;
@@ -87,7 +87,7 @@ bool NextByteArrives(Door& door, RemoteKeyPhase phase) {
   }
   for (int wait = 0; wait < kEscapeWaits; ++wait) {
     if (CharWaiting(door)) return true;
-    door.clock.sleepMilliseconds(kEscapeWaitMilliseconds);
+    door.platform.clock.sleepMilliseconds(kEscapeWaitMilliseconds);
   }
   return CharWaiting(door);
 }
@@ -130,11 +130,11 @@ std::uint8_t ReadKeyboardDirectly(Door& door) {
     input.scanPending = false;
     return input.pendingScan;
   }
-  while (!door.keyboard.keyWaiting()) {
+  while (!door.platform.keyboard.keyWaiting()) {
     EndOfKeyboard(door);
     ReleaseTimeSlice(door);
   }
-  const PcKey key = door.keyboard.readKey();
+  const PcKey key = door.platform.keyboard.readKey();
   if (key.extended()) {
     input.pendingScan = key.scan;
     input.scanPending = true;
@@ -152,11 +152,11 @@ std::uint8_t TakeFront(std::string& queue) {
 
 bool PollInput(Door& door) {
   InputState& input = door.input;
-  if (!door.session.doorStarted) return input.scanPending || door.keyboard.keyWaiting();
+  if (!door.session.doorStarted) return input.scanPending || door.platform.keyboard.keyWaiting();
 
   RunGuard(door);
 
-  if (door.keyboard.keyWaiting()) {
+  if (door.platform.keyboard.keyWaiting()) {
     if (Accepts(input.localKeys)) TakeLocalKey(door);
   } else {
     EndOfKeyboard(door);

@@ -100,7 +100,7 @@ std::string TextFileName(Door& door) {
 
 bool CanOpen(Door& door, std::string_view name) {
   if (name.empty()) return false;
-  return door.files.open(name, Access::kRead, Sharing::kDenyNone).ok();
+  return door.platform.files.open(name, Access::kRead, Sharing::kDenyNone).ok();
 }
 
 // A 16-bit little-endian value at a position; false when the file does not
@@ -149,7 +149,7 @@ std::optional<std::string> ReadText(Door& door, std::uint16_t number) {
 void OpenTextFile(Door& door) {
   const std::string name = TextFileName(door);
   if (name.empty()) return;
-  OpenResult opened = door.files.open(name, Access::kRead, Sharing::kDenyNone);
+  OpenResult opened = door.platform.files.open(name, Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {
     VORN_FILE_ERROR(opened.error != 0 ? opened.error : dos_error::kFileNotFound,
                     (FileFault{name, 0, "cannot be opened"}));
@@ -171,10 +171,10 @@ std::string DefaultText(std::uint16_t number) {
 }
 
 bool LoadLanguageRecord(Door& door, std::uint8_t number) {
-  OpenResult opened = door.files.open(kLanguageFile, Access::kRead, Sharing::kDenyWrite);
+  OpenResult opened = door.platform.files.open(kLanguageFile, Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) {
-    opened = door.files.open(door.session.raSystemDir + std::string(kLanguageFile), Access::kRead,
-                             Sharing::kDenyWrite);
+    opened = door.platform.files.open(door.session.raSystemDir + std::string(kLanguageFile),
+                                      Access::kRead, Sharing::kDenyWrite);
   }
   if (!opened.ok() || number == 0) return false;
   const std::int64_t size = opened.file.size();
@@ -197,7 +197,7 @@ void SelectLanguage(Door& door) {
     if (requested == 0) caller.setU8(user_record::kLanguage, language);
   } else {
     WriteLine(door, "Unable to use requested .RAL file. Trying language 1.");
-    door.clock.sleepMilliseconds(kMessagePause);
+    door.platform.clock.sleepMilliseconds(kMessagePause);
     if (!LoadLanguageRecord(door, 1)) {
       // The default texts stand in for this session only: the caller's
       // language number goes back to the BBS as it came, so a damaged or
@@ -210,7 +210,7 @@ void SelectLanguage(Door& door) {
         constexpr std::string_view kWarning =
             "WARNING: Unable to open any .RAL file. Some text may be suppressed!";
         WriteLine(door, kWarning);
-        door.clock.sleepMilliseconds(kMessagePause);
+        door.platform.clock.sleepMilliseconds(kMessagePause);
         WriteLogLine(door, kWarning);
         return;
       }

@@ -17,7 +17,7 @@ constexpr unsigned kBreakMilliseconds = 250;
 // character byte as the UTF-8 of its glyph, encoded in pieces on the stack.
 void SendToCaller(Door& door, std::string_view bytes) {
   if (!door.output.utf8Caller) {
-    door.line.sendBytes(bytes);
+    door.platform.line.sendBytes(bytes);
     return;
   }
   constexpr std::size_t kPieceBytes = 128;
@@ -29,7 +29,7 @@ void SendToCaller(Door& door, std::string_view bytes) {
       length += EncodeForUtf8Caller(door.output.utf8Output, static_cast<std::uint8_t>(byte),
                                     encoded.data() + length);
     }
-    door.line.sendBytes(std::string_view(encoded.data(), length));
+    door.platform.line.sendBytes(std::string_view(encoded.data(), length));
     bytes.remove_prefix(taken);
   }
 }
@@ -40,7 +40,7 @@ void SetComPort(Door& door, std::uint16_t port) { door.session.fossilPort = port
 
 void OpenFossil(Door& door) {
   if (!HasPort(door)) return;
-  if (door.line.initialise(door.session.fossilPort) != Line::kFossilSignature) {
+  if (door.platform.line.initialise(door.session.fossilPort) != Line::kFossilSignature) {
     constexpr std::string_view kNoLine = "Unable to initialize fossil driver!!";
     WriteLine(door, kNoLine);
     door.tellSysop(kNoLine);
@@ -51,12 +51,12 @@ void OpenFossil(Door& door) {
 
 void CloseFossil(Door& door) {
   if (!HasPort(door)) return;
-  door.line.deinitialise();
+  door.platform.line.deinitialise();
 }
 
 std::uint16_t LineStatus(Door& door) {
   if (!HasPort(door)) return 0;
-  return door.line.status();
+  return door.platform.line.status();
 }
 
 void SendChar(Door& door, std::uint8_t byte) {
@@ -77,7 +77,7 @@ void SendString(Door& door, std::string_view bytes) {
 
 std::uint8_t ReceiveChar(Door& door) {
   if (!HasPort(door)) return 0;
-  return door.line.receive();
+  return door.platform.line.receive();
 }
 
 bool CharWaiting(Door& door) {
@@ -94,36 +94,37 @@ bool StillSending(Door& door) {
 
 void DrainOutput(Door& door) {
   if (!HasPort(door)) return;
-  door.line.flush();
+  door.platform.line.flush();
   // Idles on ticks alone: a byte from the caller must not wake this wait.
-  while (StillSending(door)) door.clock.idle({});
+  while (StillSending(door)) door.platform.clock.idle({});
 }
 
 void PurgeOutput(Door& door) {
   if (!HasPort(door)) return;
-  door.line.purgeOutput();
+  door.platform.line.purgeOutput();
   if (door.session.modemRa().u8(modem_ra::kSendBreak) != 0) {
-    door.line.setBreak(true);
-    door.clock.sleepMilliseconds(kBreakMilliseconds);
-    door.line.setBreak(false);
-    door.clock.sleepMilliseconds(kBreakMilliseconds);
+    door.platform.line.setBreak(true);
+    door.platform.clock.sleepMilliseconds(kBreakMilliseconds);
+    door.platform.line.setBreak(false);
+    door.platform.clock.sleepMilliseconds(kBreakMilliseconds);
   }
 }
 
 void SetDtr(Door& door, bool raised) {
   if (!HasPort(door)) return;
-  door.line.setDtr(raised);
+  door.platform.line.setDtr(raised);
 }
 
 void DetectMultitasker(Door&) {}
 
 void ReleaseTimeSlice(Door& door) {
-  door.line.flush();
-  if (door.mirror != nullptr) door.mirror->refresh(door.screen);
+  door.platform.line.flush();
+  if (door.platform.mirror != nullptr) door.platform.mirror->refresh(door.platform.screen);
   std::array<int, 2> descriptors{-1, -1};
-  if (HasPort(door) && !door.session.localSession) descriptors[0] = door.line.waitDescriptor();
-  descriptors[1] = door.keyboard.waitDescriptor();
-  door.clock.idle(descriptors);
+  if (HasPort(door) && !door.session.localSession)
+    descriptors[0] = door.platform.line.waitDescriptor();
+  descriptors[1] = door.platform.keyboard.waitDescriptor();
+  door.platform.clock.idle(descriptors);
 }
 
 }  // namespace vorn

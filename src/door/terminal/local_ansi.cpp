@@ -26,7 +26,7 @@ constexpr std::uint8_t kBlinkBit = 0x80;
 }  // namespace
 
 void LocalAnsi::finish(std::uint8_t final) {
-  TextScreen& screen = door_.screen;
+  TextScreen& screen = door_.platform.screen;
   const int column = screen.cursorColumn();
   const int row = screen.cursorRow();
   const int height = screen.window().bottom - screen.window().top + 1;
@@ -81,7 +81,7 @@ void LocalAnsi::finish(std::uint8_t final) {
 }
 
 void LocalAnsi::applyColour(std::uint8_t parameter, std::uint8_t before) {
-  TextScreen& screen = door_.screen;
+  TextScreen& screen = door_.platform.screen;
   const std::uint8_t attribute = screen.attribute();
   std::uint8_t result = attribute;
   switch (parameter) {

@@ -93,7 +93,7 @@ void MarkupExpander::feedColourCode(std::uint8_t ch) {
   if (pending.size() < kColourCodeLength) return;
   const std::uint8_t attribute = HexToByte(std::string_view(pending).substr(1));
   pending.clear();
-  door_.screen.setAttribute(attribute);
+  door_.platform.screen.setAttribute(attribute);
   SyncRemoteColour(door_);
 }
 
@@ -173,7 +173,7 @@ void MarkupExpander::carryOut(std::string_view code) {
   switch (letter) {
     case 'A':  // attribute, for callers who see colour
       if (door.session.ansi || door.session.avatar)
-        door.screen.setAttribute(AsByte(ToInteger(argument)));
+        door.platform.screen.setAttribute(AsByte(ToInteger(argument)));
       SyncRemoteColour(door);
       return;
     case 'F':

@@ -86,7 +86,7 @@ inline void ShowOnScreen(Door& door, std::uint8_t ch) {
     LocalAnsi(door, output.ansiPending).feed(ch);
     return;
   }
-  TextScreen& screen = door.screen;
+  TextScreen& screen = door.platform.screen;
   if (output.insertMode && !MovesOnly(ch)) {
     // The rest of the row moves one cell right; the last cell is lost.
     const int row = screen.absoluteRow();
@@ -105,7 +105,7 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
     for (const std::uint8_t ch : run) ShowOnScreen(door, ch);
     return;
   }
-  TextScreen& screen = door.screen;
+  TextScreen& screen = door.platform.screen;
   LocalAnsi ansi(door, output.ansiPending);
   std::size_t index = 0;
   while (index < run.size()) {
@@ -131,7 +131,7 @@ void DetachDoorDevice(Door& door) {
 void DeviceWrite(Door& door, std::string_view bytes) {
   DeviceState& device = door.device;
   if (!device.installed) {
-    for (const char byte : bytes) door.screen.put(static_cast<std::uint8_t>(byte));
+    for (const char byte : bytes) door.platform.screen.put(static_cast<std::uint8_t>(byte));
     return;
   }
   while (!bytes.empty()) {
@@ -150,7 +150,7 @@ void DeviceWrite(Door& door, std::string_view bytes) {
 
 void DeviceFlush(Door& door) {
   if (!door.device.installed) {
-    if (door.mirror != nullptr) door.mirror->refresh(door.screen);
+    if (door.platform.mirror != nullptr) door.platform.mirror->refresh(door.platform.screen);
     return;
   }
   ProcessOutputBuffer(door);
@@ -198,8 +198,8 @@ void ProcessOutputBuffer(Door& door) {
     for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
   }
 
-  if (door.session.fossilPort != kNoPort) door.line.flush();
-  if (door.mirror != nullptr) door.mirror->refresh(door.screen);
+  if (door.session.fossilPort != kNoPort) door.platform.line.flush();
+  if (door.platform.mirror != nullptr) door.platform.mirror->refresh(door.platform.screen);
 }
 
 void ExpandMarkup(Door& door, std::uint8_t ch, std::string& text) {

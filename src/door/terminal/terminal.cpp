@@ -159,27 +159,29 @@ Emulation CallerEmulation(const Door& door) {
 }
 
 void SetForeground(Door& door, std::uint8_t colour) {
-  door.screen.setAttribute(WithForeground(door.screen.attribute(), colour));
+  door.platform.screen.setAttribute(WithForeground(door.platform.screen.attribute(), colour));
   AfterColourChange(door);
 }
 
 void SetBackground(Door& door, std::uint8_t colour) {
-  door.screen.setAttribute(WithBackground(door.screen.attribute(), colour));
+  door.platform.screen.setAttribute(WithBackground(door.platform.screen.attribute(), colour));
   AfterColourChange(door);
 }
 
 void SetHighIntensity(Door& door) {
-  door.screen.setAttribute(static_cast<std::uint8_t>(door.screen.attribute() | kBrightBit));
+  door.platform.screen.setAttribute(
+      static_cast<std::uint8_t>(door.platform.screen.attribute() | kBrightBit));
   AfterColourChange(door);
 }
 
 void SetLowIntensity(Door& door) {
-  door.screen.setAttribute(static_cast<std::uint8_t>(door.screen.attribute() & ~kBrightBit));
+  door.platform.screen.setAttribute(
+      static_cast<std::uint8_t>(door.platform.screen.attribute() & ~kBrightBit));
   AfterColourChange(door);
 }
 
 void SyncRemoteColour(Door& door) {
-  const std::uint8_t current = door.screen.attribute();
+  const std::uint8_t current = door.platform.screen.attribute();
   // Output for the sysop alone never reaches the caller, whose terminal keeps
   // its colour; the next sync sends the difference.
   if (door.output.localOnlyOutput || door.output.remoteAttribute == current) return;
@@ -206,7 +208,7 @@ void MoveCursor(Door& door, int column, int row) {
   if (column < 1) column = 1;
   if (row < 1) row = 1;
   if (!ReachesCaller(door)) {
-    door.screen.moveCursor(column, row);
+    door.platform.screen.moveCursor(column, row);
     return;
   }
   if (column > TextScreen::kColumns) column = TextScreen::kColumns;
@@ -221,11 +223,11 @@ void MoveCursor(Door& door, int column, int row) {
   switch (CallerEmulation(door)) {
     case Emulation::kAvatar:
       AvatarMove(door, column, row, fromColumn, fromRow);
-      door.screen.moveCursor(column, row);
+      door.platform.screen.moveCursor(column, row);
       break;
     case Emulation::kAnsi:
       if (!door.session.localSession) SendString(door, AnsiMove(column, row, fromColumn, fromRow));
-      door.screen.moveCursor(column, row);
+      door.platform.screen.moveCursor(column, row);
       break;
     case Emulation::kPlain:
       PlainMove(door, column, row);
@@ -235,7 +237,7 @@ void MoveCursor(Door& door, int column, int row) {
 
 void ClearScreen(Door& door) {
   if (!ReachesCaller(door)) {
-    door.screen.clearWindow();
+    door.platform.screen.clearWindow();
     return;
   }
   const Emulation emulation = CallerEmulation(door);
@@ -245,9 +247,9 @@ void ClearScreen(Door& door) {
   }
   // Rubs out its own colon at once; a markup code still open is completed.
   Write(door, ":\x08 \x08");
-  door.screen.setAttribute(kClearScreenAttribute);
+  door.platform.screen.setAttribute(kClearScreenAttribute);
   door.output.remoteAttribute = kClearScreenAttribute;
-  door.screen.clearWindow();
+  door.platform.screen.clearWindow();
   if (emulation == Emulation::kAnsi) {
     SendString(door, "\x1b[0;36m\x1b[2J\x1b[H");
   } else {
@@ -263,7 +265,7 @@ void ShowNodeMessages(Door& door) {
   const std::string directory =
       session.nodeFileDir.empty() ? session.raSystemDir : AddBackslash(session.nodeFileDir);
   const std::string name = directory + "NODE" + ToDecimal(session.nodeNumber) + ".RA";
-  const std::optional<std::string> contents = door.files.readAll(name);
+  const std::optional<std::string> contents = door.platform.files.readAll(name);
   if (!contents) return;
 
   TextLines lines(*contents);
@@ -278,17 +280,17 @@ void ShowNodeMessages(Door& door) {
     }
     WriteLine(door, std::string_view(line).substr(start));
   }
-  if (door.files.remove(name)) ClearScreen(door);
+  if (door.platform.files.remove(name)) ClearScreen(door);
 }
 
 void ClearToEndOfLine(Door& door) {
   if (!ReachesCaller(door)) {
-    door.screen.clearToEndOfLine();
+    door.platform.screen.clearToEndOfLine();
     return;
   }
   const Emulation emulation = CallerEmulation(door);
   if (emulation == Emulation::kPlain) return;
-  door.screen.clearToEndOfLine();
+  door.platform.screen.clearToEndOfLine();
   if (emulation == Emulation::kAvatar) {
     door.output.insertMode = false;
     SendString(door, "\x16\x07");
@@ -309,7 +311,7 @@ void RepeatChar(Door& door, std::uint8_t ch, int count) {
   if (count > 0) Write(door, std::string(static_cast<std::size_t>(count), static_cast<char>(ch)));
 }
 
-int CursorColumn(const Door& door) { return door.screen.cursorColumn(); }
-int CursorRow(const Door& door) { return door.screen.cursorRow(); }
+int CursorColumn(const Door& door) { return door.platform.screen.cursorColumn(); }
+int CursorRow(const Door& door) { return door.platform.screen.cursorRow(); }
 
 }  // namespace vorn

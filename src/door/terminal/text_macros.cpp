@@ -47,11 +47,11 @@ std::string UserInformationMacro(Door& door, std::uint8_t code) {
 std::string SystemInformationMacro(Door& door, std::uint8_t code) {
   switch (UpCaseChar(code)) {
     case 'A': {
-      const LocalDateTime now = door.clock.now();
+      const LocalDateTime now = door.platform.clock.now();
       return TwoDigits(now.day) + "-" + TwoDigits(now.month) + "-" + TwoDigits(now.year % 100);
     }
     case 'B': {
-      const LocalDateTime now = door.clock.now();
+      const LocalDateTime now = door.platform.clock.now();
       return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
     }
     case 'C':

@@ -66,7 +66,7 @@ class RecordingMirror final : public ScreenMirror {
 // and the start-up quiet.
 struct Rig {
   Rig() {
-    fx.door->mirror = &mirror;
+    fx.door->platform.mirror = &mirror;
     fx.screen.onBell = [this] { ++bells; };
     fx.door->onSysopMessage = [this](std::string_view line) {
       toSysop += std::string(line) + "\n";

@@ -594,7 +594,7 @@ class SysopShellHotkeyTest : public SysopTest {
  protected:
   void SetUp() override {
     start();
-    door().mirror = &mirror;
+    door().platform.mirror = &mirror;
     fx.children.whileRunning = [this] {
       mirror.events.push_back("run");
       frozenWhileRunning = door().guard.timeFrozen;

@@ -33,7 +33,7 @@ struct Remote {
 TEST(OutputDeviceTest, BeforeInstallationBytesGoStraightToTheConsole) {
   DoorFixture fixture;
   CountingMirror mirror;
-  fixture.door->mirror = &mirror;
+  fixture.door->platform.mirror = &mirror;
   Write(*fixture.door, "`a14:\x16\x01\x0fx");
   EXPECT_EQ(RowText(fixture.screen, 1), "`a14:▬☺☼x") << "no code is interpreted";
   EXPECT_EQ(fixture.screen.attribute(), 7);
@@ -43,7 +43,7 @@ TEST(OutputDeviceTest, BeforeInstallationBytesGoStraightToTheConsole) {
 TEST(OutputDeviceTest, EachChunkCostsOneLineWriteAndOneMirrorRefresh) {
   Remote remote;
   CountingMirror mirror;
-  remote.door().mirror = &mirror;
+  remote.door().platform.mirror = &mirror;
   const std::string text(200, 'x');
   Write(remote.door(), text);
   EXPECT_EQ(remote.fixture.line.sent, text);
