@@ -143,6 +143,10 @@ std::optional<int> DoorProcess::wait(std::chrono::milliseconds deadline) {
     const pid_t done = waitpid(pid_, &status, WNOHANG);
     if (done == pid_) {
       exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      // What the door wrote last may still wait in the kernel: take it, so
+      // the test sees everything the door sent before it ended.
+      while (readSome(std::chrono::milliseconds(0))) {
+      }
       return exitCode_;
     }
     if (Clock::now() >= end) {
