@@ -148,11 +148,9 @@ void StoreBound(StatsConfig& config, const RangeFile& file, std::size_t arrayOff
   }
 }
 
-void ReadRangeFile(App& app, const RangeFile& file) {
-  const std::string fileName = app.door.session.programDir + std::string(file.name);
-  const std::optional<std::string> text = app.door.platform.files.readAll(fileName);
-  if (!text) EndOnMissingFile(app, file.message, file.logLine);
-  RangeFileReader reader(*text);
+void ReadRangeText(StatsConfig& config, const RangeFile& file, const std::string& fileName,
+                   std::string_view text) {
+  RangeFileReader reader(text);
   for (std::size_t row = 0; row < sc::kRangeRows && !reader.atEnd(); ++row) {
     for (const std::size_t arrayOffset : {file.lowOffset, file.highOffset}) {
       const std::optional<std::int32_t> value = reader.readLine();
@@ -165,63 +163,94 @@ void ReadRangeFile(App& app, const RangeFile& file) {
         VORN_FILE_ERROR(dos_error::kInvalidNumber,
                         (FileFault{fileName, reader.valueLine(), "a number past 16 bits"}));
       }
-      StoreBound(app.config, file, arrayOffset, row, *value);
+      StoreBound(config, file, arrayOffset, row, *value);
     }
   }
 }
 
-std::string ConfigFileName(const App& app) { return app.door.session.programDir + kConfigFileName; }
-
-OpenResult OpenConfigFile(const App& app) {
-  return app.door.platform.files.open(ConfigFileName(app), Access::kReadWrite,
-                                      Sharing::kCompatible);
+std::string ConfigFileName(const App& app) {
+  return StatsConfigFileName(app.door.session.programDir);
 }
 
 }  // namespace
 
-void LoadStatsConfig(App& app) {
-  constexpr std::string_view kConfigMessage = "-!- Error, Configuration File not found!";
-  OpenResult opened = OpenConfigFile(app);
+std::string StatsConfigFileName(const std::string& programDir) {
+  return programDir + kConfigFileName;
+}
+
+std::string RangeFileName(const std::string& programDir, RangeFileKind kind) {
+  return programDir + std::string(kRangeFiles[static_cast<std::size_t>(kind)].name);
+}
+
+StatsConfigRead ReadStatsConfig(StatsConfig& config, const DosFiles& files,
+                                const std::string& fileName, Access access, Sharing sharing) {
+  StatsConfigRead result;
+  OpenResult opened = files.open(fileName, access, sharing);
   if (!opened.ok()) {
-    EndOnMissingFile(app, kConfigMessage, "Error Vorn.cfg file NOT found, returning to BBS");
+    result.openError = opened.error;
+    return result;
   }
   // The last whole record is the one kept; a shorter tail holds no record.
   std::array<std::uint8_t, sc::kSize> record{};
-  bool recordRead = false;
   for (;;) {
     const RecordRead read = opened.file.readRecord(record);
     if (read == RecordRead::kRecord) {
-      app.config.image = record;
-      recordRead = true;
+      config.image = record;
+      result.recordRead = true;
       continue;
     }
-    if (read == RecordRead::kError) {
-      VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(ConfigFileName(app), read));
-    }
+    if (read == RecordRead::kError)
+      VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
     break;
   }
-  if (!recordRead) {
+  result.size = opened.file.size();
+  return result;
+}
+
+bool ReadRangeFile(StatsConfig& config, const DosFiles& files, const std::string& programDir,
+                   RangeFileKind kind) {
+  const std::string fileName = RangeFileName(programDir, kind);
+  const std::optional<std::string> text = files.readAll(fileName);
+  if (!text) return false;
+  ReadRangeText(config, kRangeFiles[static_cast<std::size_t>(kind)], fileName, *text);
+  return true;
+}
+
+void LoadStatsConfig(App& app) {
+  constexpr std::string_view kConfigMessage = "-!- Error, Configuration File not found!";
+  const StatsConfigRead read =
+      ReadStatsConfig(app.config, app.door.platform.files, ConfigFileName(app), Access::kReadWrite,
+                      Sharing::kCompatible);
+  if (read.openError != 0) {
+    EndOnMissingFile(app, kConfigMessage, "Error Vorn.cfg file NOT found, returning to BBS");
+  }
+  if (!read.recordRead) {
     // A file with no whole record gives no paths, keys or colours to run on
     // (not even a quit key), and writing the bounds back would store a
     // record of zeros over whatever the sysop's file held: it counts as
     // missing, and the file stays as it is.
-    const std::int64_t size = opened.file.size();
-    opened.file.close();
     EndOnMissingFile(app, kConfigMessage,
                      "Error " + ConfigFileName(app) + " holds no whole record (" +
-                         std::to_string(size) + " of " + std::to_string(sc::kSize) +
+                         std::to_string(read.size) + " of " + std::to_string(sc::kSize) +
                          " bytes), returning to BBS");
   }
 }
 
 void LoadRangeFiles(App& app) {
-  OpenResult opened = OpenConfigFile(app);
+  OpenResult opened =
+      app.door.platform.files.open(ConfigFileName(app), Access::kReadWrite, Sharing::kCompatible);
   if (!opened.ok()) {
     VORN_FILE_ERROR(opened.error, (FileFault{ConfigFileName(app), 0, "cannot be opened again"}));
   }
   // All three files are read before anything is written back, so a missing
   // file or a bad number leaves vorn.cfg as it was.
-  for (const RangeFile& file : kRangeFiles) ReadRangeFile(app, file);
+  for (std::size_t index = 0; index < std::size(kRangeFiles); ++index) {
+    const RangeFile& file = kRangeFiles[index];
+    if (!ReadRangeFile(app.config, app.door.platform.files, app.door.session.programDir,
+                       static_cast<RangeFileKind>(index))) {
+      EndOnMissingFile(app, file.message, file.logLine);
+    }
+  }
   // Only the first record is rewritten; later records stay as they were.
   if (!opened.file.seek(0) || !opened.file.write(std::span<const std::uint8_t>(app.config.image))) {
     VORN_FILE_ERROR(dos_error::kDiskWrite,

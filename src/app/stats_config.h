@@ -9,6 +9,7 @@
 #include <string>
 
 #include "door/session/byte_image.h"
+#include "platform/dos_files.h"
 
 namespace vorn {
 
@@ -104,6 +105,35 @@ struct RangeTables {
   RangeTable kilobytes;
 };
 
+// The door's settings files in the program directory (with its separator).
+std::string StatsConfigFileName(const std::string& programDir);
+enum class RangeFileKind {
+  kMessages,
+  kCalls,
+  kKilobytes
+};  // message.cfg, caller.cfg, download.cfg
+std::string RangeFileName(const std::string& programDir, RangeFileKind kind);
+
+// What reading vorn.cfg found.
+struct StatsConfigRead {
+  int openError = 0;  // the DOS error of a refused open; 0 when it opened
+  bool recordRead = false;
+  std::int64_t size = 0;
+};
+
+// Reads vorn.cfg, opened as asked, into config: the last whole record of the
+// file is the one kept, and a file without one leaves config as it was. A
+// read error is a run-time error.
+StatsConfigRead ReadStatsConfig(StatsConfig& config, const DosFiles& files,
+                                const std::string& fileName, Access access, Sharing sharing);
+// Reads one range file into the bounds of config, pair n into row n; false
+// when the file cannot be read. A value that is not a number, or past 16 bits
+// for messages and calls, is a run-time error naming the file and line.
+bool ReadRangeFile(StatsConfig& config, const DosFiles& files, const std::string& programDir,
+                   RangeFileKind kind);
+
+// The door's start-up: vorn.cfg, then the range files, written back into
+// vorn.cfg; a missing file ends the run through the exit banner.
 void LoadStatsConfig(App& app);
 void LoadRangeFiles(App& app);
 // The tables from the bounds stored in the settings; the open last row's

@@ -21,6 +21,7 @@
 
 #include "door/door.h"
 #include "door/session/activity_log.h"
+#include "door/session/board_files.h"
 #include "door/session/start_up.h"
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"
@@ -67,7 +68,7 @@ void LogNotWrittenBack(Door& door, std::string_view fileName) {
 void WriteBackExitInfo(Door& door) {
   DoorSession& session = door.session;
   if (session.callerName().empty() || !session.exitInfoLoaded) return;
-  const std::string directory = DropFileDirectory(door);
+  const std::string directory = DropFileDirectory(door.session);
   const std::string fileName = directory + "ExitInfo.BBS";
   OpenResult opened = door.platform.files.open(fileName, Access::kReadWrite, Sharing::kExclusive);
   if (!opened.ok()) {

@@ -22,6 +22,7 @@
 
 #include "door/door.h"
 #include "door/session/activity_log.h"
+#include "door/session/board_files.h"
 #include "door/session/program_exit.h"
 #include "door/terminal/caller_charset.h"
 #include "door/terminal/guard.h"
@@ -45,12 +46,6 @@ constexpr std::uint8_t kLightGrey = 7;
 constexpr std::uint16_t kTextChatStart = 69;
 constexpr std::uint16_t kTextChatEnd = 71;
 
-// A DORINFO line is read up to 80 characters, the last names up to 50.
-constexpr int kDorInfoLines = 12;
-constexpr std::size_t kDorInfoLineLength = 80;
-constexpr std::size_t kDorInfoNameLength = 50;
-constexpr int kSysopLastNameLine = 3;
-constexpr int kUserLastNameLine = 8;
 constexpr std::size_t kComPortDigit = 3;      // "COM2": the fourth character
 constexpr std::size_t kNodeDigitFromEnd = 5;  // the n of DORINFOn.DEF
 constexpr int kHighestDorInfoNode = 9;
@@ -65,69 +60,6 @@ void Report(Door& door, std::string_view line) {
 
 bool Set(const Door& door, std::string_view name) {
   return !door.platform.environment.value(name).empty();
-}
-
-// Reads from the start of the file until the image is full or the file ends;
-// the rest of the image keeps its zero bytes. A read error is the run time's
-// disk read error. Answers the number of bytes read.
-std::size_t ReadImage(DosFile& file, std::span<std::uint8_t> image) {
-  std::size_t filled = 0;
-  while (filled < image.size()) {
-    const long count = file.read(image.subspan(filled));
-    if (count < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
-    if (count == 0) break;
-    filled += static_cast<std::size_t>(count);
-  }
-  return filled;
-}
-
-// Opens a BBS file in the current directory, else in the RA system
-// directory; the file is closed (not open) when neither works.
-DosFile OpenHereOrInSystem(const Door& door, std::string_view hereName,
-                           std::string_view systemName) {
-  OpenResult opened = door.platform.files.open(hereName, Access::kRead, Sharing::kDenyWrite);
-  if (!opened.ok()) {
-    opened = door.platform.files.open(door.session.raSystemDir + std::string(systemName),
-                                      Access::kRead, Sharing::kDenyWrite);
-  }
-  return std::move(opened.file);
-}
-
-// The first twelve lines of a DORINFO file, each cut to the length it is
-// read with. The file is read in pieces, so a huge file or a huge line costs
-// no memory; CR LF and LF end a line alike.
-std::vector<std::string> ReadDorInfoLines(DosFile& file) {
-  std::vector<std::string> lines;
-  std::string line;
-  auto capacity = [&lines] {
-    const int number = static_cast<int>(lines.size()) + 1;
-    return number == kSysopLastNameLine || number == kUserLastNameLine ? kDorInfoNameLength
-                                                                       : kDorInfoLineLength;
-  };
-  // A line keeps one byte more than it is read with, so that the CR of a
-  // CR LF right behind the kept text is still seen here and dropped.
-  auto endLine = [&] {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(Capped(line, capacity()));
-    line.clear();
-  };
-  std::array<std::uint8_t, 4096> chunk{};
-  while (static_cast<int>(lines.size()) < kDorInfoLines) {
-    const long count = file.read(chunk);
-    if (count < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
-    if (count == 0) break;
-    for (long i = 0; i < count && static_cast<int>(lines.size()) < kDorInfoLines; ++i) {
-      const char ch = static_cast<char>(chunk[static_cast<std::size_t>(i)]);
-      if (ch == '\n') {
-        endLine();
-      } else if (line.size() <= capacity()) {
-        line.push_back(ch);
-      }
-    }
-  }
-  if (!line.empty() && static_cast<int>(lines.size()) < kDorInfoLines) endLine();
-  lines.resize(kDorInfoLines);
-  return lines;
 }
 
 std::uint16_t Saturated16(std::int32_t value) {
@@ -209,14 +141,8 @@ void FindProgramDir(Door& door) {
 
 }  // namespace
 
-std::string DropFileDirectory(const Door& door) {
-  if (door.session.configRa().u8(config_ra::kMultiNode) != 0) return "";
-  return door.session.raSystemDir;
-}
-
 void DetectBbs(Door& door) {
-  const std::string raDir = AddBackslash(door.platform.environment.value("RA"));
-  if (door.platform.files.exists("Config.RA") || door.platform.files.exists(raDir + "Config.RA")) {
+  if (ConfigRaPresent(door.platform.files, RaDirectoryOf(door.platform.environment))) {
     door.session.raSystem = true;
     return;
   }
@@ -230,11 +156,13 @@ void DetectBbs(Door& door) {
 void ReadRaConfig(Door& door) {
   DoorSession& session = door.session;
   DetectMultitasker(door);
-  session.raSystemDir = AddBackslash(door.platform.environment.value("RA"));
+  session.raSystemDir = RaDirectoryOf(door.platform.environment);
   session.ConfigRaImage.fill(0);
   session.ModemRaImage.fill(0);
 
-  DosFile config = OpenHereOrInSystem(door, "Config.Ra", "Config.RA");
+  OpenedBbsFile opened =
+      OpenHereOrInSystem(door.platform.files, kConfigRaHere, ConfigRaInSystem(session.raSystemDir));
+  DosFile& config = opened.opened.file;
   if (!config.isOpen()) {
     Report(door, "\xFE Error opening CONFIG.RA!");
     session.logFileName = session.raSystemDir + std::string(kDefaultLog);
@@ -245,23 +173,17 @@ void ReadRaConfig(Door& door) {
     session.configRaLoaded = true;
   }
 
-  const ConstByteView image = std::as_const(session).configRa();
-  session.raSystemDir =
-      AddBackslash(image.str(config_ra::kSystemDirectory, config_ra::kDirectoryCapacity));
-  if (image.u16(config_ra::kVersion) < config_ra::kLowestVersion) {
+  if (std::as_const(session).configRa().u16(config_ra::kVersion) < config_ra::kLowestVersion) {
+    session.raSystemDir = AddBackslash(std::as_const(session).configRa().str(
+        config_ra::kSystemDirectory, config_ra::kDirectoryCapacity));
     Report(door, "\xFE Incompatible RA version, exiting!!!");
     throw ProgramExit{0};
   }
-  session.bbsName = image.str(config_ra::kBbsName, config_ra::kBbsNameCapacity);
-  session.sysopName = image.str(config_ra::kSysopName, config_ra::kSysopNameCapacity);
-  const std::string logFile =
-      TrimBlanks(image.str(config_ra::kLogFile, config_ra::kLogFileCapacity));
-  if (!logFile.empty()) session.logFileName = logFile;
-  session.multiNode = image.u8(config_ra::kMultiNode) != 0;
-  session.shortLogLines = image.u8(config_ra::kShortLogLines) != 0;
-  session.nodeFileDir = image.str(config_ra::kNodeFileDirectory, config_ra::kDirectoryCapacity);
+  TakeConfigRa(session);
 
-  DosFile modem = OpenHereOrInSystem(door, "Modem.Ra", "Modem.RA");
+  OpenedBbsFile modemFile =
+      OpenHereOrInSystem(door.platform.files, "Modem.Ra", session.raSystemDir + "Modem.RA");
+  DosFile& modem = modemFile.opened.file;
   if (!modem.isOpen()) {
     Report(door, "\xFE Error opening MODEM.RA");
     return;
@@ -273,8 +195,9 @@ void ReadRaConfig(Door& door) {
 void ReadExitInfo(Door& door) {
   DoorSession& session = door.session;
   if (Set(door, "DORINFO")) return;
-  OpenResult opened = door.platform.files.open(DropFileDirectory(door) + "ExitInfo.BBS",
-                                               Access::kRead, Sharing::kDenyWrite);
+  OpenResult opened =
+      door.platform.files.open(DropFileDirectory(door.session) + std::string(kExitInfoName),
+                               Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) {
     Report(door, "\xFE Error opening EXITINFO.BBS!");
     throw ProgramExit{0};
@@ -309,7 +232,7 @@ void ReadDorInfo(Door& door) {
     if (node < 1 || node > kHighestDorInfoNode) node = 1;
     session.nodeNumber = static_cast<std::uint8_t>(node);
   } else {
-    name = DropFileDirectory(door) + "DorInfo1.Def";
+    name = DropFileDirectory(door.session) + "DorInfo1.Def";
   }
 
   OpenResult opened = door.platform.files.open(name, Access::kRead, Sharing::kCompatible);
@@ -327,7 +250,7 @@ void ReadDorInfo(Door& door) {
       session.comPort = static_cast<std::uint8_t>(port[kComPortDigit] - '0');
     }
     if (!session.configRaLoaded) {
-      session.bbsName = Capped(lines[0], config_ra::kBbsNameCapacity);
+      session.bbsName = DorInfoBbsName(lines);
       session.sysopName = JoinedName(lines[1], lines[2], config_ra::kSysopNameCapacity);
     }
     if (!session.exitInfoLoaded) TakeDorInfoCaller(door, lines);

@@ -15,8 +15,5 @@ void ReadRaConfig(Door& door);
 void ReadExitInfo(Door& door);
 void ReadDorInfo(Door& door);
 void OpenFossilPort(Door& door);
-// The directory of EXITINFO.BBS and DORINFO1.DEF: the current directory on a
-// multi-node system, else the RA system directory.
-std::string DropFileDirectory(const Door& door);
 
 }  // namespace vorn

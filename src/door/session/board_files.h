@@ -1,0 +1,62 @@
+// Where the door finds the BBS's own files and how it reads them: shared by
+// the door's start-up and by the programs that read a board without a
+// session (the web page's report, the check before installing), so that all
+// of them resolve every file alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_files.h"
+
+namespace vorn {
+
+class Environment;
+struct DoorSession;
+
+// The RA system directory the environment names ($RA), with its separator;
+// empty when RA is not set.
+std::string RaDirectoryOf(const Environment& environment);
+
+// CONFIG.RA is looked for in the current directory, then in the RA system
+// directory; either makes the board a RemoteAccess system.
+constexpr std::string_view kConfigRaHere = "Config.Ra";
+std::string ConfigRaInSystem(const std::string& raDirectory);
+bool ConfigRaPresent(const DosFiles& files, const std::string& raDirectory);
+
+// A BBS file opened for reading with a shared lock, taken without waiting,
+// in the current directory or else in the RA system directory. The name is
+// the one that opened, or the last one tried.
+struct OpenedBbsFile {
+  OpenResult opened;
+  std::string name;
+};
+OpenedBbsFile OpenHereOrInSystem(const DosFiles& files, std::string_view hereName,
+                                 const std::string& systemName);
+
+// Reads from the start of the file until the image is full or the file ends;
+// the rest of the image keeps its zero bytes. A read error is the run time's
+// disk read error. Answers the number of bytes read.
+std::size_t ReadImage(DosFile& file, std::span<std::uint8_t> image);
+
+// The session's values from the CONFIG.RA image it holds: the system
+// directory, the BBS and sysop names, the log, multi-node and the node
+// directory. The version is the caller's to check.
+void TakeConfigRa(DoorSession& session);
+
+// The directory of EXITINFO.BBS and DORINFO1.DEF: the current directory on a
+// multi-node system, else the RA system directory.
+std::string DropFileDirectory(const DoorSession& session);
+constexpr std::string_view kExitInfoName = "ExitInfo.BBS";
+
+// The first twelve lines of a DORINFO file, each cut to the length it is
+// read with (lines 3 and 8 to 50 characters, the others to 80).
+std::vector<std::string> ReadDorInfoLines(DosFile& file);
+// DORINFO line 1, the BBS's name, as the session keeps it.
+std::string DorInfoBbsName(const std::vector<std::string>& lines);
+
+}  // namespace vorn
