@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         FifoCase{"ModemRa", "RA/MODEM.RA", {}, kPrompt.c_str(), ""},
         FifoCase{"DorInfo", "RA/DORINFO1.DEF", {}, kPrompt.c_str(), ""},
+        FifoCase{"LanguageRa", "RA/LANGUAGE.RA", {}, kPrompt.c_str(), ""},
         FifoCase{"RalFile",
                  "RA/ENGLISH.RAL",
                  {},
@@ -182,18 +183,28 @@ TEST(FifoInPlaceOfAFileEndTest, UsersBbsEndsOnEnterLikeAMissingUserBase) {
   EXPECT_EQ(door.wait(5s), std::optional<int>(0));
 }
 
-// EXITINFO.BBS refused: the start-up ends with its message and exit code 0,
-// before any line is opened, and nothing is written back over the FIFO.
-TEST(FifoInPlaceOfAFileEndTest, ExitInfoBbsEndsTheStartUpWithItsMessage) {
-  Board board(RemoteAnsi());
-  board.replaceWithFifo("RA/EXITINFO.BBS");
-  testing::DoorProcess door(board.run());
-  EXPECT_EQ(door.wait(2s), std::optional<int>(0)) << "the door did not end by itself";
-  EXPECT_NE(board.dir.read("screen.txt").find("Error opening EXITINFO.BBS!"), std::string::npos)
-      << board.dir.read("screen.txt");
-  struct stat info {};
-  ASSERT_EQ(::stat(board.dir.file("RA/EXITINFO.BBS").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+// A FIFO where the start-up needs its file: the start-up ends with that
+// file's message and exit code 0, and nothing is written over the FIFO.
+// CONFIG.RA that is no regular file counts as no CONFIG.RA at all.
+TEST(FifoInPlaceOfAFileEndTest, TheStartUpEndsWithTheFilesMessage) {
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"RA/EXITINFO.BBS", "Error opening EXITINFO.BBS!"},
+      {"RA/CONFIG.RA", "NO BBS SYSTEM DETECTED. Halting!"},
+  };
+  for (const auto& c : cases) {
+    Board board(RemoteAnsi());
+    board.replaceWithFifo(c.file);
+    testing::DoorProcess door(board.run());
+    EXPECT_EQ(door.wait(2s), std::optional<int>(0)) << c.file << ": the door did not end by itself";
+    const std::string screen = board.dir.read("screen.txt");
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.file << "\n" << screen;
+    struct stat info {};
+    ASSERT_EQ(::stat(board.dir.file(c.file).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << c.file;
+  }
 }
 
 // The BBS hangs up while the door waits at a prompt: SIGTERM or SIGHUP ends
