@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/dos_files.h"
 
@@ -52,11 +51,5 @@ void TakeConfigRa(DoorSession& session);
 // multi-node system, else the RA system directory.
 std::string DropFileDirectory(const DoorSession& session);
 constexpr std::string_view kExitInfoName = "ExitInfo.BBS";
-
-// The first twelve lines of a DORINFO file, each cut to the length it is
-// read with (lines 3 and 8 to 50 characters, the others to 80).
-std::vector<std::string> ReadDorInfoLines(DosFile& file);
-// DORINFO line 1, the BBS's name, as the session keeps it.
-std::string DorInfoBbsName(const std::vector<std::string>& lines);
 
 }  // namespace vorn

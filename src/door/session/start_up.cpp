@@ -14,15 +14,13 @@
 //   directory, so no log line is lost to an empty file name.
 #include "door/session/start_up.h"
 
-#include <algorithm>
 #include <array>
-#include <span>
 #include <utility>
-#include <vector>
 
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/board_files.h"
+#include "door/session/dor_info.h"
 #include "door/session/program_exit.h"
 #include "door/terminal/caller_charset.h"
 #include "door/terminal/guard.h"
@@ -45,11 +43,8 @@ constexpr std::uint8_t kDefaultStatusColour = 7;
 constexpr std::uint8_t kLightGrey = 7;
 constexpr std::uint16_t kTextChatStart = 69;
 constexpr std::uint16_t kTextChatEnd = 71;
-
-constexpr std::size_t kComPortDigit = 3;      // "COM2": the fourth character
 constexpr std::size_t kNodeDigitFromEnd = 5;  // the n of DORINFOn.DEF
 constexpr int kHighestDorInfoNode = 9;
-constexpr std::uint16_t kDorInfoScreenLength = 23;
 
 // A line of the start-up's failure table: on the local screen as always, and
 // to the sysop, who would otherwise never see why the door ended.
@@ -60,52 +55,6 @@ void Report(Door& door, std::string_view line) {
 
 bool Set(const Door& door, std::string_view name) {
   return !door.platform.environment.value(name).empty();
-}
-
-std::uint16_t Saturated16(std::int32_t value) {
-  return static_cast<std::uint16_t>(std::clamp<std::int32_t>(value, 0, 0xFFFF));
-}
-
-std::string JoinedName(std::string_view first, std::string_view last, std::size_t capacity) {
-  return Capped(TrimBlanks(std::string(first) + " " + std::string(last)), capacity);
-}
-
-void SetBits(ByteView view, std::size_t offset, std::uint8_t bits) {
-  view.setU8(offset, static_cast<std::uint8_t>(view.u8(offset) | bits));
-}
-
-// The caller's values of a DORINFO file, for a session without EXITINFO.BBS.
-void TakeDorInfoCaller(Door& door, const std::vector<std::string>& lines) {
-  DoorSession& session = door.session;
-  ByteView exitInfo = session.exitInfo();
-  ByteView caller = session.caller();
-  const std::string& speedLine = lines[4];
-  const std::size_t blank = speedLine.find(' ');
-  const std::int32_t speed = blank == std::string::npos ? 0 : ToInteger(speedLine.substr(0, blank));
-  exitInfo.setU16(exit_info::kSpeed, Saturated16(speed));
-  if (lines[5] == "1") exitInfo.setU8(exit_info::kChatRequested, 1);
-  caller.setStr(user_record::kName, user_record::kNameCapacity,
-                JoinedName(lines[6], lines[7], user_record::kNameCapacity));
-  caller.setStr(user_record::kCity, user_record::kCityCapacity,
-                Capped(lines[8], user_record::kCityCapacity));
-  const char graphics = lines[9].empty() ? '\0' : lines[9][0];
-  if (graphics == '1' || graphics == '3') {
-    session.ansi = true;
-    SetBits(caller, user_record::kAttribute, user_record::kAttributeAnsi);
-  }
-  if (graphics == '2' || graphics == '3') {
-    session.avatar = true;
-    SetBits(caller, user_record::kAttribute2, user_record::kAttribute2Avatar);
-  }
-  caller.setU16(user_record::kSecurity, Saturated16(ToInteger(lines[10])));
-  exitInfo.setU16(exit_info::kTimeLimit, Saturated16(ToInteger(lines[11])));
-  // The settings a DORINFO file cannot carry.
-  SetBits(caller, user_record::kAttribute,
-          user_record::kAttributeClearScreen | user_record::kAttributeDorInfo);
-  caller.setU16(user_record::kScreenLength, kDorInfoScreenLength);
-  SetBits(caller, user_record::kAttribute2, user_record::kAttribute2DorInfo);
-  caller.setU8(user_record::kLanguage, 1);
-  caller.setU8(user_record::kDateFormat, 1);
 }
 
 // The node of the caller's line, from USERON.BBS: the last record carrying
@@ -243,17 +192,9 @@ void ReadDorInfo(Door& door) {
     throw ProgramExit{0};
   }
   if (opened.ok()) {
-    const std::vector<std::string> lines = ReadDorInfoLines(opened.file);
+    const DorInfoLines lines = ReadDorInfoLines(opened.file);
     opened.file.close();
-    const std::string& port = lines[3];
-    if (port.size() > kComPortDigit) {
-      session.comPort = static_cast<std::uint8_t>(port[kComPortDigit] - '0');
-    }
-    if (!session.configRaLoaded) {
-      session.bbsName = DorInfoBbsName(lines);
-      session.sysopName = JoinedName(lines[1], lines[2], config_ra::kSysopNameCapacity);
-    }
-    if (!session.exitInfoLoaded) TakeDorInfoCaller(door, lines);
+    ApplyDorInfo(session, ParseDorInfo(lines));
   }
   FindNodeInUserOn(door);
 }
