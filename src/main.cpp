@@ -101,7 +101,7 @@ int RunProcess(int argc, char** argv) {
   InstallSignalHandlers();
   const Environment environment = Environment::FromProcess();
   TextScreen screen;
-  const std::unique_ptr<Clock> clock = MakeSystemClock();
+  const std::unique_ptr<Clock> clock = MakeSystemClock(ClockSpeed(environment));
   const std::unique_ptr<HostLine> line = MakeLine(environment);
   DosFiles files(environment);
   SwitchingKeyboard keyboard;

@@ -44,7 +44,15 @@ constexpr std::int32_t TicksAfterMilliseconds(std::int64_t milliseconds) {
   return ticks > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(ticks);
 }
 
-// The host's clock: CLOCK_MONOTONIC for ticks, localtime for the date.
-std::unique_ptr<Clock> MakeSystemClock();
+class Environment;
+
+// The host's clock: CLOCK_MONOTONIC for ticks, localtime for the date. At a
+// speed above 1 its ticks and waits run that many times as fast, so a test
+// can watch a time limit act without waiting the minutes.
+std::unique_ptr<Clock> MakeSystemClock(unsigned speed = 1);
+
+// VORN_CLOCK_SPEED, a whole number from 1 to 1000; 1 when it is not set or
+// not such a number.
+unsigned ClockSpeed(const Environment& environment);
 
 }  // namespace vorn

@@ -3,14 +3,18 @@
 #include <signal.h>
 #include <time.h>
 
+#include <charconv>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/signals.h"
 
 namespace vorn {
 
 namespace {
+
+constexpr unsigned kHighestSpeed = 1000;
 
 std::int64_t MonotonicMilliseconds() {
   timespec now{};
@@ -18,15 +22,22 @@ std::int64_t MonotonicMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// With a speed above 1 the ticks and the waits run that many times as fast;
+// the date and time stay the host's.
 class SystemClock final : public Clock {
  public:
-  std::int32_t ticks() override { return TicksAfterMilliseconds(MonotonicMilliseconds() - start_); }
+  explicit SystemClock(unsigned speed) : speed_(speed) {}
+
+  std::int32_t ticks() override {
+    return TicksAfterMilliseconds((MonotonicMilliseconds() - start_) * speed_);
+  }
 
   // A plain wait: other signals do not cut it short, but a hang-up ends it,
   // so the door leaves at once even from a pause in its start-up. SIGHUP and
   // SIGTERM are held back between the look at the flag and the wait and let
   // in only inside it, so one arriving in between still ends the wait.
   void sleepMilliseconds(unsigned milliseconds) override {
+    milliseconds /= speed_;
     sigset_t hangups;
     sigset_t previous;
     sigemptyset(&hangups);
@@ -59,15 +70,29 @@ class SystemClock final : public Clock {
     for (const int descriptor : descriptors) {
       if (descriptor >= 0) watched.push_back(pollfd{descriptor, POLLIN, 0});
     }
-    ::poll(watched.data(), watched.size(), kMillisecondsPerTick);
+    const int tick = kMillisecondsPerTick / static_cast<int>(speed_);
+    ::poll(watched.data(), watched.size(), tick > 0 ? tick : 1);
   }
 
  private:
   std::int64_t start_ = MonotonicMilliseconds();
+  unsigned speed_;
 };
 
 }  // namespace
 
-std::unique_ptr<Clock> MakeSystemClock() { return std::make_unique<SystemClock>(); }
+unsigned ClockSpeed(const Environment& environment) {
+  const std::string text = environment.value("VORN_CLOCK_SPEED");
+  unsigned speed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), speed);
+  if (error != std::errc{} || end != text.data() + text.size() || speed < 1 ||
+      speed > kHighestSpeed)
+    return 1;
+  return speed;
+}
+
+std::unique_ptr<Clock> MakeSystemClock(unsigned speed) {
+  return std::make_unique<SystemClock>(speed >= 1 ? speed : 1);
+}
 
 }  // namespace vorn

@@ -97,6 +97,29 @@ TEST(ClockDeathTest, AHangupEndsASleepAtOnce) {
   }
 }
 
+TEST(ClockTest, ClockSpeedIsAWholeNumberFromOneToAThousand) {
+  struct Case {
+    const char* text;
+    unsigned speed;
+  };
+  const Case cases[] = {
+      {"", 1},  {"1", 1},  {"60", 60}, {"1000", 1000}, {"1001", 1},
+      {"0", 1}, {"-5", 1}, {"2x", 1},  {" 60", 1},     {"99999999999", 1},
+  };
+  for (const Case& c : cases) {
+    Environment environment;
+    environment.set("VORN_CLOCK_SPEED", c.text);
+    EXPECT_EQ(ClockSpeed(environment), c.speed) << c.text;
+  }
+  EXPECT_EQ(ClockSpeed(Environment()), 1u) << "not set";
+}
+
+TEST(ClockTest, AFasterSystemClockTicksThatManyTimesAsFast) {
+  const auto fast = MakeSystemClock(1000);
+  fast->idle({});  // one of its ticks: at least a millisecond of the host's time
+  EXPECT_GE(fast->ticks(), TicksAfterMilliseconds(1000));
+}
+
 TEST(ProgramDirectoryTest, VornDirOrTheExecutablesDirectory) {
   Environment environment;
   environment.set("VORN_DIR", "/srv/vorn");
