@@ -29,10 +29,10 @@ class Clock {
   // A plain wait; a hang-up (SIGHUP, SIGTERM) ends it early.
   virtual void sleepMilliseconds(unsigned milliseconds) = 0;
   virtual LocalDateTime now() = 0;
-  // Blocks until one of the descriptors is readable or about one tick has
-  // passed, so a waiting door uses no processor. Negative descriptors are
-  // ignored.
-  virtual void idle(std::span<const int> descriptors) = 0;
+  // Blocks until one of the readable descriptors is readable, the writable
+  // one is writable, or about one tick has passed, so a waiting door uses no
+  // processor. Negative descriptors are ignored.
+  virtual void idle(std::span<const int> readable, int writable) = 0;
 };
 
 // The tick count after `milliseconds` have passed since a clock was made:

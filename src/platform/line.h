@@ -3,6 +3,7 @@
 // same bits they always did.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,6 +13,7 @@ class Line {
  public:
   static constexpr std::uint16_t kCarrierDetect = 0x0080;
   static constexpr std::uint16_t kDataWaiting = 0x0100;
+  static constexpr std::uint16_t kOutputRoom = 0x2000;  // the output buffer is not full
   static constexpr std::uint16_t kTransmitterEmpty = 0x4000;
   static constexpr std::uint16_t kFossilSignature = 0x1954;
 
@@ -19,10 +21,12 @@ class Line {
   // Attaches to the port; answers kFossilSignature when the line is usable.
   virtual std::uint16_t initialise(std::uint16_t port) = 0;
   virtual void deinitialise() = 0;
-  // Carrier, data waiting and transmitter empty, in the FOSSIL bits above.
+  // Carrier, data waiting, output room and transmitter empty, in the FOSSIL
+  // bits above.
   virtual std::uint16_t status() = 0;
   // Queues one byte; the backend writes queued bytes on flush() or when its
-  // buffer fills, never one system call per byte.
+  // buffer fills, never one system call per byte. Queuing never waits: a
+  // buffer past full keeps growing and shows no output room.
   virtual void send(std::uint8_t byte) = 0;
   // Queues a run of bytes; the same as sending each, in one call.
   virtual void sendBytes(std::string_view bytes) {
@@ -34,10 +38,17 @@ class Line {
   // Discards what is queued and not yet written.
   virtual void purgeOutput() = 0;
   virtual void setBreak(bool on) = 0;
-  // Writes what is queued.
-  virtual void flush() = 0;
+  // Writes as much of what is queued as the line takes now; never waits.
+  // True when nothing stays queued.
+  virtual bool flush() = 0;
+  // The bytes not yet delivered: those queued here and those the system still
+  // holds for the line. Less of them than before means output is leaving.
+  virtual std::size_t unsentBytes() = 0;
   // A descriptor that becomes readable when a byte arrives, or -1.
   virtual int waitDescriptor() const { return -1; }
+  // A descriptor that becomes writable when the line can take more of what is
+  // queued here; -1 when nothing is queued.
+  virtual int writeDescriptor() const { return -1; }
 };
 
 }  // namespace vorn

@@ -1,8 +1,9 @@
 // Carrier on a descriptor means that neither side has hung up or failed: an
 // end of file, a poll hang-up or error, a failed write or a SIGHUP/SIGTERM
 // mark it lost for the rest of the session, and from then on bytes to send
-// are dropped as the FOSSIL driver dropped them without carrier. A peer that
-// stops reading is given a bounded time to make progress, then counts as gone.
+// are dropped as the FOSSIL driver dropped them without carrier. Nothing here
+// waits for a peer that reads slowly or not at all: what the kernel does not
+// take stays queued, and the door waits for it with its session guard running.
 #include "platform/line_backends.h"
 
 #include <fcntl.h>
@@ -30,10 +31,11 @@ namespace vorn {
 
 namespace {
 
+// The queue is written once it holds this much, and shows no output room
+// once it holds the larger amount.
 constexpr std::size_t kSendCapacity = 4096;
+constexpr std::size_t kQueueRoom = 65536;
 constexpr std::size_t kReceiveChunk = 512;
-// How long a write may make no progress before the caller counts as gone.
-constexpr int kStallMilliseconds = 5000;
 
 enum class Kind { kSocket, kTerminal, kOther };
 
@@ -106,26 +108,24 @@ class DescriptorLine final : public HostLine {
     std::uint16_t word = 0;
     if (carrier()) word |= kCarrierDetect;
     if (receivedStart_ < receivedEnd_) word |= kDataWaiting;
+    if (queue_.size() < kQueueRoom) word |= kOutputRoom;
     if (transmitterEmpty()) word |= kTransmitterEmpty;
     return word;
   }
 
-  // Only the cheap checks here: no system call per byte.
+  // Only the cheap checks here: no system call per byte. The queue is written
+  // each time it has grown by another kSendCapacity bytes.
   void send(std::uint8_t byte) override {
     if (!live()) return;
     queue_.push_back(byte);
-    if (queue_.size() >= kSendCapacity) flush();
+    if (queue_.size() % kSendCapacity == 0) flush();
   }
 
   void sendBytes(std::string_view bytes) override {
-    while (!bytes.empty() && live()) {
-      const std::size_t room = kSendCapacity > queue_.size() ? kSendCapacity - queue_.size() : 0;
-      const std::size_t taken = std::min(room, bytes.size());
-      queue_.insert(queue_.end(), bytes.begin(),
-                    bytes.begin() + static_cast<std::ptrdiff_t>(taken));
-      bytes.remove_prefix(taken);
-      if (queue_.size() >= kSendCapacity) flush();
-    }
+    if (!live() || bytes.empty()) return;
+    const std::size_t before = queue_.size();
+    queue_.insert(queue_.end(), bytes.begin(), bytes.end());
+    if (queue_.size() / kSendCapacity > before / kSendCapacity) flush();
   }
 
   std::uint8_t receive() override {
@@ -160,13 +160,25 @@ class DescriptorLine final : public HostLine {
     if (attached_ && outputKind_ == Kind::kTerminal) ::ioctl(output_, on ? TIOCSBRK : TIOCCBRK, 0);
   }
 
-  void flush() override {
-    if (queue_.empty()) return;
-    if (attached_ && carrier()) writeAll();
-    queue_.clear();
+  bool flush() override {
+    if (queue_.empty()) return true;
+    if (attached_ && carrier()) {
+      writeWhatFits();
+    } else {
+      queue_.clear();
+    }
+    return queue_.empty();
+  }
+
+  std::size_t unsentBytes() override {
+    if (!attached_ || lost_) return 0;
+    return queue_.size() + static_cast<std::size_t>(heldBySystem());
   }
 
   int waitDescriptor() const override { return attached_ && !lost_ ? input_ : -1; }
+  int writeDescriptor() const override {
+    return attached_ && !lost_ && !queue_.empty() ? output_ : -1;
+  }
 
   void restoreTerminal() override {
     if (inputMode_) inputMode_->restore();
@@ -257,16 +269,24 @@ class DescriptorLine final : public HostLine {
   bool transmitterEmpty() const {
     if (!queue_.empty() && !lost_) return false;
     if (lost_ || !attached_) return true;
-    int pending = 0;
-    if (outputKind_ == Kind::kSocket)
-      return ::ioctl(output_, SIOCOUTQ, &pending) != 0 || pending == 0;
-    if (outputKind_ == Kind::kTerminal)
-      return ::ioctl(output_, TIOCOUTQ, &pending) != 0 || pending == 0;
-    return true;  // a pipe or a file holds nothing for the door once written
+    return heldBySystem() == 0;
   }
 
-  // Writes the queue in as few write(2) calls as the kernel allows.
-  void writeAll() {
+  // What the kernel still holds for the peer: the socket's unsent (or, on a
+  // stream, unacknowledged) bytes or the terminal's output queue. A pipe or
+  // a file holds nothing for the door once written.
+  int heldBySystem() const {
+    int pending = 0;
+    const unsigned long request = outputKind_ == Kind::kSocket     ? SIOCOUTQ
+                                  : outputKind_ == Kind::kTerminal ? TIOCOUTQ
+                                                                   : 0;
+    if (request == 0 || ::ioctl(output_, request, &pending) != 0 || pending < 0) return 0;
+    return pending;
+  }
+
+  // Writes as much of the queue as the kernel takes now, in as few write(2)
+  // calls as it allows; the rest stays queued for the next flush.
+  void writeWhatFits() {
     std::size_t written = 0;
     while (written < queue_.size()) {
       const std::uint8_t* bytes = queue_.data() + written;
@@ -280,16 +300,12 @@ class DescriptorLine final : public HostLine {
         written += static_cast<std::size_t>(count);
         continue;
       }
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd writable{output_, POLLOUT, 0};
-        const int ready = ::poll(&writable, 1, kStallMilliseconds);
-        if (ready < 0 && errno == EINTR && !HangupRequested()) continue;
-        if (ready > 0 && (writable.revents & POLLOUT)) continue;
-      }
-      markLost();  // EPIPE, ECONNRESET, EIO, a stalled peer, a hang-up
+      if (count < 0 && errno == EINTR && !HangupRequested()) continue;
+      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      markLost();  // EPIPE, ECONNRESET, EIO, a hang-up
       return;
     }
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(written));
   }
 
   // Hangs up a socket by shutting it down and a pipe or terminal by closing
@@ -382,8 +398,10 @@ class TelnetLine final : public HostLine {
   void setDtr(bool raised) override { inner_->setDtr(raised); }
   void purgeOutput() override { inner_->purgeOutput(); }
   void setBreak(bool on) override { inner_->setBreak(on); }
-  void flush() override { inner_->flush(); }
+  bool flush() override { return inner_->flush(); }
+  std::size_t unsentBytes() override { return inner_->unsentBytes(); }
   int waitDescriptor() const override { return inner_->waitDescriptor(); }
+  int writeDescriptor() const override { return inner_->writeDescriptor(); }
   void restoreTerminal() override { inner_->restoreTerminal(); }
 
  private:

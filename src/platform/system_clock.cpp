@@ -64,12 +64,13 @@ class SystemClock final : public Clock {
   }
 
   // A signal ends the wait early, so a hang-up is noticed at once.
-  void idle(std::span<const int> descriptors) override {
+  void idle(std::span<const int> readable, int writable) override {
     std::vector<pollfd> watched;
-    watched.reserve(descriptors.size());
-    for (const int descriptor : descriptors) {
+    watched.reserve(readable.size() + 1);
+    for (const int descriptor : readable) {
       if (descriptor >= 0) watched.push_back(pollfd{descriptor, POLLIN, 0});
     }
+    if (writable >= 0) watched.push_back(pollfd{writable, POLLOUT, 0});
     const int tick = kMillisecondsPerTick / static_cast<int>(speed_);
     ::poll(watched.data(), watched.size(), tick > 0 ? tick : 1);
   }

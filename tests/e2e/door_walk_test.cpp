@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "door/session/bbs_formats.h"
 #include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
@@ -79,6 +80,40 @@ TEST(DoorEndToEndTest, ACallerWhoHangsUpEndsTheDoorWithEverythingHandedBack) {
       << "the drop file goes back to the BBS";
   EXPECT_FALSE(board.dir.exists("RA/UserDoes.1"));
   EXPECT_NE(board.log().find("Carrier lost."), std::string::npos) << board.log();
+}
+
+std::uint16_t U16At(const std::string& bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes.at(offset)) |
+                                    static_cast<std::uint8_t>(bytes.at(offset + 1)) << 8);
+}
+
+// A caller who stays on the line but reads nothing more once the menu is on
+// its way: the time limit still ends the session, on a clock that runs sixty
+// times as fast, and the drop file goes back with the minute counted.
+TEST(DoorEndToEndTest, ACallerWhoStopsReadingIsStillEndedByTheTimeLimit) {
+  SampleOptions options = Remote(SampleEmulation::kAnsi);
+  options.timeLimit = 1;
+  Board board(options);
+  constexpr std::size_t kMinutesLeft = exit_info::kTimeLimit;
+  constexpr std::size_t kMinutesUsed = exit_info::User(user_record::kMinutesUsed);
+  const std::string exitInfoBefore = board.dir.read("RA/EXITINFO.BBS");
+  testing::DoorProcess::Options run = board.run();
+  run.environment["VORN_CLOCK_SPEED"] = "60";
+  testing::DoorProcess door(run);
+  ASSERT_TRUE(door.waitFor(kPrompt)) << "the opening screen did not reach its prompt";
+  door.send("\r");
+  door.stopReading();
+
+  const auto code = door.wait(10s);
+  ASSERT_TRUE(code.has_value()) << "the door did not end on the time limit";
+  EXPECT_EQ(*code, 0);
+  const std::string exitInfoAfter = board.dir.read("RA/EXITINFO.BBS");
+  ASSERT_EQ(exitInfoAfter.size(), exitInfoBefore.size());
+  EXPECT_EQ(U16At(exitInfoAfter, kMinutesLeft), 0);
+  EXPECT_EQ(U16At(exitInfoAfter, kMinutesUsed), U16At(exitInfoBefore, kMinutesUsed) + 1);
+  EXPECT_TRUE(door.waitFor("Sorry, daily time limit exceeded -- call back tomorrow.", 1s))
+      << "the text waits on the line for the caller";
+  EXPECT_EQ(board.log().find("Carrier lost."), std::string::npos) << board.log();
 }
 
 // A sysop trying the door without a terminal (its output to a file, say):

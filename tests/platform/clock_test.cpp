@@ -116,7 +116,7 @@ TEST(ClockTest, ClockSpeedIsAWholeNumberFromOneToAThousand) {
 
 TEST(ClockTest, AFasterSystemClockTicksThatManyTimesAsFast) {
   const auto fast = MakeSystemClock(1000);
-  fast->idle({});  // one of its ticks: at least a millisecond of the host's time
+  fast->idle({}, -1);  // one of its ticks: at least a millisecond of the host's time
   EXPECT_GE(fast->ticks(), TicksAfterMilliseconds(1000));
 }
 

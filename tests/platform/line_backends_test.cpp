@@ -22,6 +22,7 @@ namespace {
 constexpr std::uint16_t kCarrier = Line::kCarrierDetect;
 constexpr std::uint16_t kData = Line::kDataWaiting;
 constexpr std::uint16_t kEmpty = Line::kTransmitterEmpty;
+constexpr std::uint16_t kRoom = Line::kOutputRoom;
 
 void Send(Line& line, std::string_view bytes) {
   for (const char byte : bytes) line.send(static_cast<std::uint8_t>(byte));
@@ -177,7 +178,7 @@ TEST(LineBackendsTest, SocketCarriesBothWaysUntilThePeerCloses) {
   auto line = MakeLine(environment);
   ASSERT_EQ(line->initialise(1), Line::kFossilSignature);
   EXPECT_EQ(line->waitDescriptor(), pair.door);
-  EXPECT_EQ(line->status(), kCarrier | kEmpty);
+  EXPECT_EQ(line->status(), kCarrier | kRoom | kEmpty);
 
   WriteTo(pair.caller, "hi");
   EXPECT_EQ(line->status() & kData, kData);
@@ -245,6 +246,36 @@ TEST(LineBackendsTest, OneWritePerFlushWhenTheQueueFits) {
       << "an empty flush writes nothing";
 }
 
+// A caller who stops reading, or reads slowly: no flush waits for the peer,
+// the carrier stays, and what the kernel did not take waits in the queue.
+// Once the queue is past its room the status says so.
+TEST(LineBackendsTest, APeerThatReadsNothingKeepsItsCarrierAndTheQueueWaits) {
+  Descriptors descriptors;
+  SocketPair pair(descriptors);
+  auto line = MakeDescriptorLine(pair.door, pair.door);
+  ASSERT_EQ(line->initialise(0), Line::kFossilSignature);
+  std::string screen;
+  for (int i = 0; i < 1 << 20; ++i) screen += static_cast<char>('a' + i % 26);
+  line->sendBytes(screen);
+  line->flush();
+  EXPECT_EQ(line->status() & (kCarrier | kRoom | kEmpty), kCarrier) << "no room, not sent";
+  EXPECT_GE(line->unsentBytes(), screen.size()) << "the queue and what the kernel holds";
+  EXPECT_EQ(line->writeDescriptor(), pair.door);
+
+  // The caller reads again: everything arrives, in order.
+  std::string arrived;
+  while (arrived.size() < screen.size()) {
+    pollfd readable{pair.caller, POLLIN, 0};
+    ASSERT_EQ(::poll(&readable, 1, 5000), 1) << "the rest never came";
+    arrived += ReadNow(pair.caller);
+    line->flush();
+  }
+  EXPECT_EQ(arrived, screen);
+  EXPECT_EQ(line->status(), kCarrier | kRoom | kEmpty);
+  EXPECT_EQ(line->unsentBytes(), 0u);
+  EXPECT_EQ(line->writeDescriptor(), -1);
+}
+
 TEST(LineBackendsTest, PurgeDiscardsTheQueue) {
   Descriptors descriptors;
   SocketPair pair(descriptors);
@@ -288,7 +319,7 @@ TEST(LineBackendsTest, PipesCarryUntilEitherSideCloses) {
     EXPECT_EQ(ReceiveAll(*line), "key");
     Send(*line, "text");
     line->flush();
-    EXPECT_EQ(line->status(), kCarrier | kEmpty) << "a pipe counts as empty once written";
+    EXPECT_EQ(line->status(), kCarrier | kRoom | kEmpty) << "a pipe counts as empty once written";
     EXPECT_EQ(ReadNow(pipes.callerReads), "text");
     descriptors.close(pipes.callerWrites);
     EXPECT_EQ(line->status() & kCarrier, 0);
@@ -436,7 +467,7 @@ TEST(LineBackendsTest, TelnetLineOffersAnswersAndDoublesIac) {
 
   // DO ECHO takes up the offer; WILL SGA from the client is declined.
   WriteTo(pair.caller, "\xff\xfd\x01\xff\xfb\x03");
-  EXPECT_EQ(line->status() & ~kEmpty, kCarrier) << "negotiation alone is no data";
+  EXPECT_EQ(line->status() & ~kEmpty, kCarrier | kRoom) << "negotiation alone is no data";
   line->flush();
   EXPECT_EQ(ReadNow(pair.caller), "\xff\xfe\x03") << "the answer is not doubled";
   WriteTo(pair.caller, "a\r\n\xff\xff");

@@ -108,6 +108,7 @@ bool DoorProcess::readSome(std::chrono::milliseconds timeout) {
 
 bool DoorProcess::waitFor(std::string_view text, std::chrono::milliseconds deadline,
                           std::size_t from) {
+  reading_ = true;
   const auto end = Clock::now() + deadline;
   while (received_.find(text, from) == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
@@ -118,6 +119,7 @@ bool DoorProcess::waitFor(std::string_view text, std::chrono::milliseconds deadl
 }
 
 void DoorProcess::drain(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline) {
+  reading_ = true;
   const auto end = Clock::now() + deadline;
   while (Clock::now() < end) {
     if (!readSome(quiet)) return;
@@ -156,7 +158,7 @@ std::optional<int> DoorProcess::wait(std::chrono::milliseconds deadline) {
       return std::nullopt;
     }
     // Keep the line moving so a door writing to a full socket can go on.
-    if (!readSome(std::chrono::milliseconds(10))) {
+    if (!reading_ || !readSome(std::chrono::milliseconds(10))) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }

@@ -45,6 +45,9 @@ class DoorProcess {
   std::size_t mark() const { return received_.size(); }
   // The caller hangs up: the line is closed.
   void hangUp();
+  // The caller stays on the line but reads nothing more until waitFor() or
+  // drain() is asked again; wait() no longer keeps the line moving.
+  void stopReading() { reading_ = false; }
   // Sends the door a signal, as the BBS does when it hangs up (SIGHUP, SIGTERM).
   void signal(int number);
   // Waits for the door to end; its exit code, or nothing when it did not end
@@ -60,6 +63,7 @@ class DoorProcess {
   int caller_ = -1;
   std::string received_;
   std::optional<int> exitCode_;
+  bool reading_ = true;
 };
 
 // The directory of the built programs.

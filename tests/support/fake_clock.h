@@ -25,7 +25,7 @@ class FakeClock final : public Clock {
     time.hour = static_cast<int>(seconds / 3600 % 24);
     return time;
   }
-  void idle(std::span<const int>) override {
+  void idle(std::span<const int>, int) override {
     milliseconds_ += Clock::kMillisecondsPerTick;
     ++idles;
     if (onIdle) onIdle();

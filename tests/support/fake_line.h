@@ -1,7 +1,10 @@
 // A caller's line for tests: records what was sent and how often it was
-// written, queues what the caller types, and has a carrier switch.
+// written, queues what the caller types, and has a carrier switch. How much
+// it takes of what is queued can be held back, for a caller who reads slowly
+// or not at all.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -24,7 +27,8 @@ class FakeLine final : public Line {
     std::uint16_t word = 0;
     if (carrier) word |= kCarrierDetect;
     if (!incoming.empty()) word |= kDataWaiting;
-    if (pending.empty() || !holdTransmitter) word |= kTransmitterEmpty;
+    if (pending.size() < outputRoom) word |= kOutputRoom;
+    if (pending.empty()) word |= kTransmitterEmpty;
     return word;
   }
   void send(std::uint8_t byte) override { pending.push_back(static_cast<char>(byte)); }
@@ -44,12 +48,16 @@ class FakeLine final : public Line {
     ++purges;
   }
   void setBreak(bool on) override { breaks.push_back(on); }
-  void flush() override {
-    if (pending.empty()) return;
-    sent += pending;
-    pending.clear();
+  bool flush() override {
+    const std::size_t taken = std::min(pending.size(), takes);
+    if (taken == 0) return pending.empty();
+    sent += pending.substr(0, taken);
+    pending.erase(0, taken);
+    if (takes != kTakesAll) takes -= taken;
     ++writes;
+    return pending.empty();
   }
+  std::size_t unsentBytes() override { return pending.size(); }
 
   // The caller types these bytes.
   void type(std::string_view bytes) {
@@ -61,7 +69,12 @@ class FakeLine final : public Line {
   bool carrier = true;
   bool answersSignature = true;
   bool dropCarrierWithDtr = true;
-  bool holdTransmitter = false;  // when true, queued bytes keep the transmitter busy
+  // How many more bytes the line takes from the queue; kTakesAll for no end.
+  // A test that lets the caller read adds to it.
+  static constexpr std::size_t kTakesAll = static_cast<std::size_t>(-1);
+  std::size_t takes = kTakesAll;
+  // The queue shows no output room from this many bytes on.
+  std::size_t outputRoom = kTakesAll;
   std::deque<std::uint8_t> incoming;
   std::string sent;     // bytes written by flush()
   std::string pending;  // bytes queued, not yet written

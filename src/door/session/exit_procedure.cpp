@@ -3,7 +3,9 @@
 //
 // Each step is contained on its own: the flush of step 4 polls input, and a
 // guard that ends the session in there (carrier gone, time up) must not keep
-// EXITINFO.BBS from being written back.
+// EXITINFO.BBS from being written back. The waits for output there are
+// bounded: a caller who reads nothing more gets a few seconds, not the rest
+// of the day.
 //
 // Where this departs from the door as it always ran:
 // - The door's device is detached as soon as the line is released, before
@@ -97,6 +99,7 @@ int DoorExitProcedure(Door& door, int exitCode, const std::optional<RunTimeError
   try {
     DoorSession& session = door.session;
     if (!session.doorStarted) return exitCode;
+    door.guard.boundedOutputWaits = true;
 
     const std::uint8_t statusLineMode = door.statusLine.mode;
     Contained([&] { ShowStatusPage(door, StatusLineState::kNoStatusLine); });
@@ -112,7 +115,7 @@ int DoorExitProcedure(Door& door, int exitCode, const std::optional<RunTimeError
     Contained([&] {
       if (!CarrierPresent(door)) return;
       DeviceFlush(door);
-      DrainOutput(door);
+      DrainOutputAtEnd(door);
     });
     if (!session.localSession) Contained([&] { CloseFossil(door); });
     // The line is gone: what is written from here reaches the local screen

@@ -1,5 +1,6 @@
 // Alt-L: the caller is locked out. The output is drained before the line is
-// dropped, so the lock-out message reaches the caller.
+// dropped, so the lock-out message reaches the caller; a caller who reads
+// nothing is given a few seconds for it.
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/program_exit.h"
@@ -20,7 +21,7 @@ void LockOutCaller(Door& door) {
   if (DisplayFile(door, "LockOut", "", false) != 0) WriteLine(door, GetText(door, kTextSuspended));
   WriteLogLine(door, "User disconnected after lockout message.");
   door.session.exitInfo().setU16(exit_info::kTimeLimit, 0);
-  DrainOutput(door);
+  DrainOutputAtEnd(door);
   SetDtr(door, false);
   throw ProgramExit{0};
 }

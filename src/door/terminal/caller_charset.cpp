@@ -43,7 +43,8 @@ std::optional<int> ProbeCursorColumn(Door& door, std::string& typed) {
   while (CarrierPresent(door) && door.platform.clock.ticks() - start < kProbeTicks) {
     if (!CharWaiting(door)) {
       const std::array<int, 1> descriptors{door.platform.line.waitDescriptor()};
-      door.platform.clock.idle(descriptors);
+      door.platform.clock.idle(descriptors, door.platform.line.writeDescriptor());
+      door.platform.line.flush();
       continue;
     }
     std::string notReply;

@@ -21,7 +21,6 @@
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
-#include "platform/line.h"
 
 namespace vorn {
 
@@ -247,11 +246,11 @@ std::uint8_t DisplayFile(Door& door, std::string_view name, std::string_view abo
     taken = true;
   }
   // Let the caller's terminal catch up; an abort key ends the wait.
-  door.platform.line.flush();
-  while (StillSending(door) && !(watchKeys && !taken && AbortKeyPressed(door))) {
-    door.platform.clock.idle({});
-    door.platform.line.flush();
-  }
+  DrainOutput(door, [&] {
+    if (watchKeys && !taken) return AbortKeyPressed(door);
+    PollInput(door);
+    return false;
+  });
   if (!taken && AbortKeyPressed(door)) result = TakeAbortKey(door);
   SetAbortKeys(door, "");
   FlushInput(door);

@@ -4,6 +4,15 @@
 // Minutes used today never go below zero: giving the caller a minute more
 // when none has been used yet leaves the count at 0 instead of wrapping it to
 // 65535 in the drop file the BBS reads back.
+//
+// A line on which output has waited for as long as the inactivity limit with
+// none of it leaving counts as a lost carrier: the caller is still connected
+// but reads nothing. A slow caller who keeps reading is never dropped.
+//
+// The guard's own texts cannot wait for the guard: while they are written
+// the waits for output are bounded, and the text that ends the session is
+// given a few seconds to leave, after which the line counts as without
+// carrier and the exit spends no more time on it.
 #include "door/terminal/guard.h"
 
 #include <cstdlib>
@@ -43,6 +52,21 @@ void SetMinutes(Door& door, std::uint16_t left, std::uint16_t used) {
 
 std::uint16_t MinutesUsed(const Door& door) { return door.session.caller().u16(kMinutesUsed); }
 
+// Bounds the waits for output while one of the guard's hooks runs.
+class HookScope {
+ public:
+  explicit HookScope(GuardState& guard) : guard_(guard), saved_(guard.boundedOutputWaits) {
+    guard_.boundedOutputWaits = true;
+  }
+  ~HookScope() { guard_.boundedOutputWaits = saved_; }
+  HookScope(const HookScope&) = delete;
+  HookScope& operator=(const HookScope&) = delete;
+
+ private:
+  GuardState& guard_;
+  bool saved_;
+};
+
 }  // namespace
 
 std::uint16_t MinutesLeft(const Door& door) { return door.session.exitInfo().u16(kMinutesLeft); }
@@ -62,15 +86,21 @@ void CountTicks(Door& door) {
 void RunGuard(Door& door) {
   GuardState& guard = door.guard;
   CountTicks(door);
-  if (!door.session.localSession && !CarrierPresent(door)) {
-    WriteLogLine(door, "Carrier lost.");
-    throw ProgramExit{0};
+  if (!door.session.localSession) {
+    const std::uint16_t status = LineStatus(door);
+    if ((status & Line::kCarrierDetect) == 0 || LineStalled(door, status)) {
+      WriteLogLine(door, "Carrier lost.");
+      throw ProgramExit{0};
+    }
   }
   while (guard.minuteTicks >= kTicksPerMinute) {
     guard.minuteTicks = static_cast<std::uint16_t>(guard.minuteTicks - kTicksPerMinute);
     const auto left = static_cast<std::uint16_t>(MinutesLeft(door) - 1);
     SetMinutes(door, left, static_cast<std::uint16_t>(MinutesUsed(door) + 1));
-    if (guard.perMinuteHook != nullptr) guard.perMinuteHook(door, left);
+    if (guard.perMinuteHook != nullptr) {
+      const HookScope hook(guard);
+      guard.perMinuteHook(door, left);
+    }
     RefreshStatusLine(door);
     if (left == 0 || left > kHighestMinutesLeft) throw ProgramExit{0};
   }
@@ -97,8 +127,13 @@ void CheckInactivity(Door& door) {
   if (static_cast<std::uint16_t>(guard.idleTicks - guard.idleMark) <= kTicksPerMinute) return;
   guard.idleMark = guard.idleTicks;
   if (guard.perIdleMinuteHook == nullptr) return;
-  if (!guard.perIdleMinuteHook(door, static_cast<std::uint16_t>(guard.idleTicks / kTicksPerMinute)))
-    return;
+  const auto idleMinutes = static_cast<std::uint16_t>(guard.idleTicks / kTicksPerMinute);
+  bool disconnect = false;
+  {
+    const HookScope hook(guard);
+    disconnect = guard.perIdleMinuteHook(door, idleMinutes);
+  }
+  if (!disconnect) return;
   WriteLogLine(door, "Keyboard inactivity timeout. User disconnected.");
   SetDtr(door, false);
   throw ProgramExit{0};
@@ -124,18 +159,18 @@ void WarnTimeLeft(Door& door, std::uint16_t minutesLeft) {
               GetText(door, kTextMinutes), '!', kBell);
   } else if (minutesLeft == 0) {
     WriteLine(door, GetText(door, kTextDailyLimit));
-    DrainOutput(door);
+    DrainOutputAtEnd(door);
   }
 }
 
 bool WarnInactivity(Door& door, std::uint16_t idleMinutes) {
-  if (idleMinutes == 3) {
+  if (idleMinutes == kInactivityLimitMinutes - 1) {
     WriteLine(door, GetText(door, kTextInactivityWarning), kBell);
     return false;
   }
-  if (idleMinutes == 4) {
+  if (idleMinutes == kInactivityLimitMinutes) {
     WriteLine(door, GetText(door, kTextInactivityTimeout), kBell);
-    DrainOutput(door);
+    DrainOutputAtEnd(door);
     return true;
   }
   return false;

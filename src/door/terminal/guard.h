@@ -8,6 +8,10 @@ namespace vorn {
 
 class Door;
 
+// The caller is disconnected after this many minutes without a key, and
+// warned a minute before.
+constexpr std::uint16_t kInactivityLimitMinutes = 4;
+
 void CountTicks(Door& door);
 void RunGuard(Door& door);
 void AdjustTime(Door& door, std::int16_t minutes);

@@ -1,6 +1,7 @@
 // The session guard's counters: carrier, session time and inactivity.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vorn {
@@ -17,6 +18,19 @@ struct GuardState {
   bool timeFrozen = false;
   TimeLeftHook perMinuteHook = nullptr;
   InactivityHook perIdleMinuteHook = nullptr;
+
+  // Output leaving the line: what it had not delivered at the last look, and
+  // the tick since which output has waited with none of it leaving (0: none
+  // waits).
+  std::size_t unsentSeen = 0;
+  std::int32_t outputStuckSince = 0;
+  // The line took nothing for too long: it counts as without carrier from
+  // then on, so no later wait is spent on it.
+  bool lineGivenUp = false;
+  // On while the guard's own texts are written and once the exit procedure
+  // runs: the guard cannot run from the waits for output then, so they are
+  // bounded instead.
+  bool boundedOutputWaits = false;
 };
 
 }  // namespace vorn

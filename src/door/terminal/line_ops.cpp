@@ -5,11 +5,14 @@
 
 #include "door/door.h"
 #include "door/session/program_exit.h"
+#include "door/terminal/guard.h"
+#include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
 
 namespace vorn {
 
 namespace {
+
 bool HasPort(const Door& door) { return door.session.fossilPort != kNoPort; }
 constexpr unsigned kBreakMilliseconds = 250;
 
@@ -31,6 +34,66 @@ void SendToCaller(Door& door, std::string_view bytes) {
     }
     door.platform.line.sendBytes(std::string_view(encoded.data(), length));
     bytes.remove_prefix(taken);
+  }
+}
+
+// The inactivity timeout acts once the caller has been idle for more than a
+// minute four times over; a line must have taken nothing for longer still,
+// so a caller who neither types nor reads meets the inactivity timeout.
+constexpr std::int32_t kStallTicks = kInactivityLimitMinutes * (Clock::kTicksPerMinute + 1);
+constexpr std::int32_t kEndQuietTicks = 91;  // five seconds
+constexpr std::int32_t kEndMostTicks = Clock::kTicksPerMinute;
+
+enum class Awaited { kAllSent, kRoom };
+
+// Carrier is present and what the wait is for has not come yet.
+bool Awaiting(Door& door, Awaited awaited) {
+  const std::uint16_t bit =
+      awaited == Awaited::kAllSent ? Line::kTransmitterEmpty : Line::kOutputRoom;
+  return (LineStatus(door) & (Line::kCarrierDetect | bit)) == Line::kCarrierDetect;
+}
+
+// One tick of a wait for output, cut short when the line can take more of
+// its queue; a byte from the caller does not wake it.
+void IdleForOutput(Door& door) {
+  door.platform.clock.idle({}, door.platform.line.writeDescriptor());
+  door.platform.line.flush();
+}
+
+// A wait that runs no guard: it gives up once no byte has left for
+// kEndQuietTicks, or after kEndMostTicks in all. False when it gave up.
+bool AwaitBounded(Door& door, Awaited awaited) {
+  const std::int32_t start = door.platform.clock.ticks();
+  std::int32_t lastMove = start;
+  std::size_t least = door.platform.line.unsentBytes();
+  door.platform.line.flush();
+  while (Awaiting(door, awaited)) {
+    const std::int32_t now = door.platform.clock.ticks();
+    const std::size_t unsent = door.platform.line.unsentBytes();
+    if (unsent < least) {
+      least = unsent;
+      lastMove = now;
+    }
+    if (now - lastMove >= kEndQuietTicks || now - start >= kEndMostTicks) return false;
+    IdleForOutput(door);
+  }
+  return true;
+}
+
+void Await(Door& door, Awaited awaited, const std::function<bool()>& stop) {
+  if (!HasPort(door)) return;
+  if (door.guard.boundedOutputWaits) {
+    AwaitBounded(door, awaited);
+    return;
+  }
+  door.platform.line.flush();
+  while (Awaiting(door, awaited)) {
+    if (stop) {
+      if (stop()) return;
+    } else {
+      PollInput(door);
+    }
+    IdleForOutput(door);
   }
 }
 
@@ -56,7 +119,9 @@ void CloseFossil(Door& door) {
 
 std::uint16_t LineStatus(Door& door) {
   if (!HasPort(door)) return 0;
-  return door.platform.line.status();
+  const std::uint16_t word = door.platform.line.status();
+  if (door.guard.lineGivenUp) return static_cast<std::uint16_t>(word & ~Line::kCarrierDetect);
+  return word;
 }
 
 void SendChar(Door& door, std::uint8_t byte) {
@@ -87,16 +152,35 @@ bool CharWaiting(Door& door) {
 
 bool CarrierPresent(Door& door) { return (LineStatus(door) & Line::kCarrierDetect) != 0; }
 
-bool StillSending(Door& door) {
-  constexpr std::uint16_t kMask = Line::kTransmitterEmpty | Line::kCarrierDetect;
-  return (LineStatus(door) & kMask) == Line::kCarrierDetect;
+void DrainOutput(Door& door, const std::function<bool()>& stop) {
+  Await(door, Awaited::kAllSent, stop);
 }
 
-void DrainOutput(Door& door) {
+void WaitForOutputRoom(Door& door, const std::function<bool()>& stop) {
+  Await(door, Awaited::kRoom, stop);
+}
+
+void DrainOutputAtEnd(Door& door) {
   if (!HasPort(door)) return;
-  door.platform.line.flush();
-  // Idles on ticks alone: a byte from the caller must not wake this wait.
-  while (StillSending(door)) door.platform.clock.idle({});
+  if (!AwaitBounded(door, Awaited::kAllSent)) door.guard.lineGivenUp = true;
+}
+
+bool LineStalled(Door& door, std::uint16_t status) {
+  GuardState& guard = door.guard;
+  // The bounded waits of the guard's own texts and of the exit judge the
+  // line then.
+  if (guard.boundedOutputWaits) return false;
+  if ((status & Line::kTransmitterEmpty) != 0) {
+    guard.outputStuckSince = 0;
+    return false;
+  }
+  const std::int32_t now = door.platform.clock.ticks();
+  const std::size_t unsent = door.platform.line.unsentBytes();
+  if (guard.outputStuckSince == 0 || unsent < guard.unsentSeen) guard.outputStuckSince = now;
+  guard.unsentSeen = unsent;
+  if (now - guard.outputStuckSince <= kStallTicks) return false;
+  guard.lineGivenUp = true;
+  return true;
 }
 
 void PurgeOutput(Door& door) {
@@ -124,7 +208,7 @@ void ReleaseTimeSlice(Door& door) {
   if (HasPort(door) && !door.session.localSession)
     descriptors[0] = door.platform.line.waitDescriptor();
   descriptors[1] = door.platform.keyboard.waitDescriptor();
-  door.platform.clock.idle(descriptors);
+  door.platform.clock.idle(descriptors, HasPort(door) ? door.platform.line.writeDescriptor() : -1);
 }
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace vorn {
@@ -21,17 +22,30 @@ void SendString(Door& door, std::string_view bytes);
 std::uint8_t ReceiveChar(Door& door);
 bool CharWaiting(Door& door);
 bool CarrierPresent(Door& door);
-// Carrier is present and the transmitter is not empty yet.
-bool StillSending(Door& door);
-// Waits while carrier is present and the transmitter is not empty.
-void DrainOutput(Door& door);
+// Waits while carrier is present and the transmitter is not empty. The guard
+// runs at every tick, as in every key wait (keys typed meanwhile stay
+// queued), so a lost carrier, the time limit, inactivity and a line that
+// takes nothing end the wait; `stop`, when given, is asked at every tick in
+// place of that poll and ends the wait when it answers true. While the guard
+// cannot run, the wait is bounded as DrainOutputAtEnd's is.
+void DrainOutput(Door& door, const std::function<bool()>& stop = nullptr);
+// Waits the same way while the line holds as much output as it takes.
+void WaitForOutputRoom(Door& door, const std::function<bool()>& stop = nullptr);
+// The drain before the session ends, where the guard cannot run: it waits
+// until no byte has left for five seconds, or a minute in all, and a line
+// that has not taken everything by then counts as without carrier.
+void DrainOutputAtEnd(Door& door);
+// The guard's check, given the line's status: output has waited for as long
+// as the inactivity limit with none of it leaving. The line then counts as
+// without carrier.
+bool LineStalled(Door& door, std::uint16_t status);
 void PurgeOutput(Door& door);
 void SetDtr(Door& door, bool raised);
 // Nothing to detect on this platform; kept so the start-up reads as it always did.
 void DetectMultitasker(Door& door);
 // Where the DOS door gave up its time slice: writes what is queued for the
-// caller, refreshes the host terminal, then blocks until a key may be there
-// or one tick has passed.
+// caller, refreshes the host terminal, then blocks until a key may be there,
+// the line can take more, or one tick has passed.
 void ReleaseTimeSlice(Door& door);
 
 }  // namespace vorn

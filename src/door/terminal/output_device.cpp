@@ -10,6 +10,8 @@
 //   input too, as every flush of the device does.
 // - DetachDoorDevice first processes what is still buffered: nothing written
 //   is lost.
+// - A line that has taken as much as it holds makes the device wait, with
+//   the guard running, as the FOSSIL driver's send with wait did.
 // - ReadInputLine writes a typed backquote twice only while markup is on, so
 //   it shows once either way.
 #include "door/terminal/output_device.h"
@@ -76,6 +78,19 @@ void WatchAbortKeys(Door& door) {
   keys.insert(keys.begin(), '\0');
   if (keys.size() > kAbortKeysCapacity) keys.resize(kAbortKeysCapacity);
   PutBackKey(door, key);
+}
+
+// The poll of a wait for the line to take more output: while a display
+// watches its abort keys, one of them ends the wait, since what is queued is
+// discarded then.
+bool AbortKeyWhileWaiting(Door& door) {
+  const std::string& keys = door.output.abortKeys;
+  if (keys.empty()) {
+    PollInput(door);
+    return false;
+  }
+  if (keys.front() != '\0') WatchAbortKeys(door);
+  return keys.front() == '\0';
 }
 
 // The local screen's part of a byte: the ANSI interpreter while a sequence
@@ -198,7 +213,9 @@ void ProcessOutputBuffer(Door& door) {
     for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
   }
 
-  if (door.session.fossilPort != kNoPort) door.platform.line.flush();
+  // The line's status is asked only when the kernel left bytes queued.
+  if (door.session.fossilPort != kNoPort && !door.platform.line.flush())
+    WaitForOutputRoom(door, [&] { return AbortKeyWhileWaiting(door); });
   if (door.platform.mirror != nullptr) door.platform.mirror->refresh(door.platform.screen);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -251,6 +252,40 @@ TEST_F(ExitProcedureTest, ARemoteSessionSendsWhatIsLeftThenReleasesTheLine) {
   EXPECT_EQ(fx.line.pending, "");
   EXPECT_EQ(fx.line.deinitialiseCalls, 1);
   EXPECT_FALSE(door().device.installed);
+}
+
+// A caller who stays connected but reads nothing more: the drain gives up
+// after a few seconds without a byte leaving, and the drop file goes back.
+TEST_F(ExitProcedureTest, ACallerWhoReadsNothingHoldsTheExitForAFewSecondsAtMost) {
+  start(MultiNode(19200));
+  const std::string before = fx.dir.read("EXITINFO.BBS");
+  fx.line.takes = 0;
+  fx.clock.onIdle = [this] {
+    if (fx.clock.idles > 10'000) throw std::runtime_error("the drain never ended");
+  };
+  const std::uint64_t startedAt = fx.clock.elapsedMilliseconds();
+  DeviceWrite(door(), "goodbye");
+  EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), 0);
+  EXPECT_LT(fx.clock.elapsedMilliseconds() - startedAt, 6'000u);
+  EXPECT_NE(fx.line.pending.find("goodbye"), std::string::npos) << "queued, never taken";
+  EXPECT_NE(fx.dir.read("EXITINFO.BBS"), before);
+  EXPECT_EQ(fx.line.deinitialiseCalls, 1);
+  EXPECT_FALSE(fx.dir.exists("UserDoes.1"));
+}
+
+// A slow caller still gets the last of the output: the drain waits while
+// bytes keep leaving.
+TEST_F(ExitProcedureTest, ASlowCallerGetsTheLastOutputWhole) {
+  start(MultiNode(19200));
+  fx.line.takes = 0;
+  fx.clock.onIdle = [this] {
+    if (fx.clock.idles > 10'000) throw std::runtime_error("the drain never ended");
+    if (fx.clock.idles % 36 == 0) fx.line.takes = 1;  // a byte every two seconds
+  };
+  DeviceWrite(door(), "goodbye");
+  EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), 0);
+  EXPECT_EQ(fx.line.pending, "");
+  EXPECT_NE(fx.line.sent.find("goodbye"), std::string::npos);
 }
 
 TEST_F(ExitProcedureTest, WithoutCarrierNothingIsFlushedButTheLineIsReleased) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,19 @@ TEST_F(SysopTest, LockOutTakesEverythingAwayAndEndsTheProgram) {
   EXPECT_NE(fx.line.received().find(
                 "Sorry, but your access to this system has been suspended by the sysop."),
             std::string::npos);
+}
+
+// A caller who reads nothing gets a few seconds for the lock-out text.
+TEST_F(SysopTest, LockOutOfACallerWhoReadsNothingEndsWithinSeconds) {
+  start(kRemoteSpeed);
+  fx.line.takes = 0;
+  fx.clock.onIdle = [this] {
+    if (fx.clock.idles > 10'000) throw std::runtime_error("the drain never ended");
+  };
+  EXPECT_EQ(exitCodeOf(scan::kAltL), 0);
+  EXPECT_LT(fx.clock.elapsedMilliseconds(), 6'000u);
+  EXPECT_EQ(fx.line.dtr, std::vector<bool>{false});
+  EXPECT_NE(log().find("User disconnected after lockout message."), std::string::npos);
 }
 
 TEST_F(SysopTest, LineNoiseSendsFiftyOneHarmlessBytes) {
