@@ -57,7 +57,7 @@ void RunSysopShell(Door& door) {
     door.platform.children.run(ShellProgram(door.platform.environment), {});
   }
   // The time away counts neither as session time nor as the caller idling.
-  CountTicks(door);
+  CountTicks(door.guard, door.platform.clock.ticks());
   door.guard.idleTicks = 0;
   door.guard.idleMark = 0;
   RestoreScreen(door.platform.screen, saved);

@@ -71,9 +71,7 @@ class HookScope {
 
 std::uint16_t MinutesLeft(const Door& door) { return door.session.exitInfo().u16(kMinutesLeft); }
 
-void CountTicks(Door& door) {
-  GuardState& guard = door.guard;
-  const std::int32_t now = door.platform.clock.ticks();
+void CountTicks(GuardState& guard, std::int32_t now) {
   if (now > guard.lastTick && guard.lastTick > 0) {
     const auto elapsed = static_cast<std::uint16_t>(now - guard.lastTick);
     guard.idleTicks = static_cast<std::uint16_t>(guard.idleTicks + elapsed);
@@ -85,7 +83,7 @@ void CountTicks(Door& door) {
 
 void RunGuard(Door& door) {
   GuardState& guard = door.guard;
-  CountTicks(door);
+  CountTicks(guard, door.platform.clock.ticks());
   if (!door.session.localSession) {
     const std::uint16_t status = LineStatus(door);
     if ((status & Line::kCarrierDetect) == 0 || LineStalled(door, status)) {

@@ -7,12 +7,16 @@
 namespace vorn {
 
 class Door;
+struct GuardState;
 
 // The caller is disconnected after this many minutes without a key, and
 // warned a minute before.
 constexpr std::uint16_t kInactivityLimitMinutes = 4;
 
-void CountTicks(Door& door);
+// Adds the ticks since the last count to the idle ticks, and to the minute's
+// ticks unless the time is frozen. The first count, and a clock that did not
+// move on, only note the tick count.
+void CountTicks(GuardState& guard, std::int32_t now);
 void RunGuard(Door& door);
 void AdjustTime(Door& door, std::int16_t minutes);
 // Inactivity check at the end of every poll; may end the program.

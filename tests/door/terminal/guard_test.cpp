@@ -6,6 +6,7 @@
 
 #include "door/door.h"
 #include "door/session/program_exit.h"
+#include "door/terminal/guard_state.h"
 #include "door/terminal/key_input.h"
 #include "support/door_fixture.h"
 
@@ -227,17 +228,42 @@ TEST_F(GuardTest, MinutesLeftGoingBelowZeroEndsTheProgram) {
   EXPECT_EQ(MinutesLeft(door()), 65535);
 }
 
-TEST_F(GuardTest, FirstCountOnlyRecordsTheTickCount) {
-  fx.startAs(true, false, kRemoteSpeed);
-  fx.clock.advanceTicks(5 * kMinute);
-  CountTicks(door());
-  EXPECT_EQ(door().guard.minuteTicks, 0);
-  EXPECT_EQ(door().guard.idleTicks, 0);
-  EXPECT_EQ(door().guard.lastTick, fx.clock.ticks());
-  fx.clock.advanceTicks(7);
-  CountTicks(door());
-  EXPECT_EQ(door().guard.minuteTicks, 7);
-  EXPECT_EQ(door().guard.idleTicks, 7);
+TEST(GuardCountTest, FirstCountOnlyRecordsTheTickCount) {
+  GuardState guard;
+  CountTicks(guard, 5 * kMinute);
+  EXPECT_EQ(guard.minuteTicks, 0);
+  EXPECT_EQ(guard.idleTicks, 0);
+  EXPECT_EQ(guard.lastTick, 5 * kMinute);
+  CountTicks(guard, 5 * kMinute + 7);
+  EXPECT_EQ(guard.minuteTicks, 7);
+  EXPECT_EQ(guard.idleTicks, 7);
+  EXPECT_EQ(guard.lastTick, 5 * kMinute + 7);
+}
+
+TEST(GuardCountTest, OnlyTicksForwardCountAndFrozenTimeCountsAsIdleOnly) {
+  struct Case {
+    const char* what;
+    std::int32_t last;
+    std::int32_t now;
+    bool frozen;
+    std::uint16_t minuteTicks;
+    std::uint16_t idleTicks;
+  };
+  const Case cases[] = {
+      {"forward", 100, 150, false, 50, 50},      {"frozen", 100, 150, true, 0, 50},
+      {"standing still", 100, 100, false, 0, 0}, {"backwards", 100, 40, false, 0, 0},
+      {"no count yet", 0, 40, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GuardState guard;
+    guard.lastTick = c.last;
+    guard.timeFrozen = c.frozen;
+    CountTicks(guard, c.now);
+    EXPECT_EQ(guard.minuteTicks, c.minuteTicks);
+    EXPECT_EQ(guard.idleTicks, c.idleTicks);
+    EXPECT_EQ(guard.lastTick, c.now);
+  }
 }
 
 TEST_F(GuardTest, FrozenTimeStopsTheMinutesButNotTheIdleTicks) {
