@@ -274,6 +274,30 @@ TEST(StatsConfigTest, TheTablesWidenTheBoundsAndOpenTheLastRow) {
   EXPECT_TRUE(files.app.ranges.messages.contains(11, 40000));
 }
 
+// The tables come from the stored bounds alone: a 16-bit bound widens with
+// its sign, a 32-bit one stays whole, and the last row of each is open.
+TEST(RangeTablesTest, TheTablesAreBuiltFromTheSettingsAlone) {
+  const RangeTables tables = BuildRangeTables(StoredRecord()
+                                                  .messageRange(1, -32768, 32767)
+                                                  .callRange(4, 65535, -2)
+                                                  .kilobyteRange(7, -2147483647 - 1, 2147483647)
+                                                  .kilobyteRange(11, 3000000, 5)
+                                                  .config());
+  EXPECT_EQ(tables.messages.row(1).lower, -32768);
+  EXPECT_EQ(tables.messages.row(1).upper, 32767);
+  EXPECT_EQ(tables.messages.row(2).lower, 200);
+  EXPECT_EQ(tables.messages.row(2).upper, 250);
+  EXPECT_EQ(tables.calls.row(4).lower, -1);
+  EXPECT_EQ(tables.calls.row(4).upper, -2);
+  EXPECT_EQ(tables.calls.row(10).upper, 1051);
+  EXPECT_EQ(tables.kilobytes.row(7).lower, -2147483647 - 1);
+  EXPECT_EQ(tables.kilobytes.row(7).upper, 2147483647);
+  EXPECT_EQ(tables.kilobytes.row(11).lower, 3000000);
+  for (const RangeTable* table : {&tables.messages, &tables.calls, &tables.kilobytes}) {
+    EXPECT_EQ(table->row(11).upper, 32767);
+  }
+}
+
 TEST(StatsConfigTest, AMissingConfigurationEndsThroughTheBannerInZeroColours) {
   for (const bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly ? "read-only" : "missing");
