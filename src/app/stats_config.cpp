@@ -148,10 +148,12 @@ void StoreBound(StatsConfig& config, const RangeFile& file, std::size_t arrayOff
   }
 }
 
-void ReadRangeText(StatsConfig& config, const RangeFile& file, const std::string& fileName,
-                   std::string_view text) {
+RangeFileRead ReadRangeText(StatsConfig& config, const RangeFile& file, const std::string& fileName,
+                            std::string_view text) {
   RangeFileReader reader(text);
-  for (std::size_t row = 0; row < sc::kRangeRows && !reader.atEnd(); ++row) {
+  RangeFileRead read;
+  for (; read.pairs < sc::kRangeRows && !reader.atEnd(); ++read.pairs) {
+    const std::size_t row = read.pairs;
     for (const std::size_t arrayOffset : {file.lowOffset, file.highOffset}) {
       const std::optional<std::int32_t> value = reader.readLine();
       if (!value) {
@@ -166,6 +168,8 @@ void ReadRangeText(StatsConfig& config, const RangeFile& file, const std::string
       StoreBound(config, file, arrayOffset, row, *value);
     }
   }
+  read.pairsLeftOver = !reader.atEnd();
+  return read;
 }
 
 std::string ConfigFileName(const App& app) {
@@ -207,13 +211,12 @@ StatsConfigRead ReadStatsConfig(StatsConfig& config, const DosFiles& files,
   return result;
 }
 
-bool ReadRangeFile(StatsConfig& config, const DosFiles& files, const std::string& programDir,
-                   RangeFileKind kind) {
+std::optional<RangeFileRead> ReadRangeFile(StatsConfig& config, const DosFiles& files,
+                                           const std::string& programDir, RangeFileKind kind) {
   const std::string fileName = RangeFileName(programDir, kind);
   const std::optional<std::string> text = files.readAll(fileName);
-  if (!text) return false;
-  ReadRangeText(config, kRangeFiles[static_cast<std::size_t>(kind)], fileName, *text);
-  return true;
+  if (!text) return std::nullopt;
+  return ReadRangeText(config, kRangeFiles[static_cast<std::size_t>(kind)], fileName, *text);
 }
 
 void LoadStatsConfig(App& app) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -126,11 +127,17 @@ struct StatsConfigRead {
 // read error is a run-time error.
 StatsConfigRead ReadStatsConfig(StatsConfig& config, const DosFiles& files,
                                 const std::string& fileName, Access access, Sharing sharing);
-// Reads one range file into the bounds of config, pair n into row n; false
+// What reading a range file found: the pairs it gave (at most one a row),
+// and whether more followed that have no row and were left unread.
+struct RangeFileRead {
+  std::size_t pairs = 0;
+  bool pairsLeftOver = false;
+};
+// Reads one range file into the bounds of config, pair n into row n; nothing
 // when the file cannot be read. A value that is not a number, or past 16 bits
 // for messages and calls, is a run-time error naming the file and line.
-bool ReadRangeFile(StatsConfig& config, const DosFiles& files, const std::string& programDir,
-                   RangeFileKind kind);
+std::optional<RangeFileRead> ReadRangeFile(StatsConfig& config, const DosFiles& files,
+                                           const std::string& programDir, RangeFileKind kind);
 
 // The door's start-up: vorn.cfg, then the range files, written back into
 // vorn.cfg; a missing file ends the run through the exit banner.

@@ -85,6 +85,10 @@ LastCall DecodeLastCall(std::span<const std::uint8_t> bytes) {
   return call;
 }
 
+std::string LastCallFileName(const StatsConfig& config) {
+  return config.bbsSystemDir() + "lastcall.bbs";
+}
+
 std::string SpeedText(const LastCall& call, const std::string& localSpeedText) {
   return call.speed == 0 ? localSpeedText : Decimal(call.speed);
 }
@@ -117,7 +121,7 @@ void ShowLastCallers(App& app) {
   WriteLine(door, "                                                Online Offline Called Number");
   WriteSeparator(app);
 
-  const std::string fileName = config.bbsSystemDir() + "lastcall.bbs";
+  const std::string fileName = LastCallFileName(config);
   OpenResult opened = OpenCallFile(door, fileName);
   if (!opened.ok()) {
     WriteLine(door);

@@ -11,8 +11,13 @@
 namespace vorn {
 
 class App;
+struct StatsConfig;
 
 void ShowLastCallers(App& app);
+
+// LASTCALL.BBS: its name appended to bbsSystemDir of vorn.cfg as it stands,
+// so that directory must end with its separator.
+std::string LastCallFileName(const StatsConfig& config);
 
 // One record of LASTCALL.BBS.
 struct LastCall {

@@ -8,6 +8,7 @@
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
+#include "door/session/board_files.h"
 #include "door/session/program_exit.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
@@ -41,9 +42,7 @@ void ShowGeneralTop(App& app) {
 
 void ReadMessageBaseInfo(App& app) {
   Door& door = app.door;
-  const std::string directory =
-      door.session.configRa().str(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity);
-  const std::string fileName = AddBackslash(directory) + "msginfo.bbs";
+  const std::string fileName = MessageInfoFileName(door.session);
   OpenResult opened = door.platform.files.open(fileName, Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {
     WriteLogLine(door, "-!- Warning 'Msginfo.bbs' could not be found!");

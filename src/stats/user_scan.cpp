@@ -9,6 +9,7 @@
 #include "app/screen_frame.h"
 #include "door/door.h"
 #include "door/session/bbs_formats.h"
+#include "door/session/board_files.h"
 #include "door/session/program_exit.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
@@ -63,9 +64,7 @@ void WriteAverageCalls(App& app) {
 void CompileUserBase(App& app) {
   Door& door = app.door;
   SetForeground(door, static_cast<std::uint8_t>(app.config.labelColour()));
-  const std::string directory =
-      door.session.configRa().str(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity);
-  const std::string fileName = AddBackslash(directory) + "USERS.BBS";
+  const std::string fileName = UsersFileName(door.session);
   OpenResult opened = door.platform.files.open(fileName, Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {
     WriteLine(door, "Aaaargh, i could not find the UsersBase!");

@@ -1,5 +1,6 @@
 #include "door/session/board_files.h"
 
+#include <array>
 #include <utility>
 
 #include "door/session/bbs_formats.h"
@@ -10,11 +11,26 @@
 
 namespace vorn {
 
+namespace {
+
+constexpr std::size_t kNodeDigitFromEnd = 5;  // the n of DORINFOn.DEF
+constexpr int kHighestDorInfoNode = 9;
+
+std::string InMessageBase(const DoorSession& session, std::string_view name) {
+  return AddBackslash(session.configRa().str(config_ra::kMessageBaseDirectory,
+                                             config_ra::kDirectoryCapacity)) +
+         std::string(name);
+}
+
+}  // namespace
+
 std::string RaDirectoryOf(const Environment& environment) {
   return AddBackslash(environment.value("RA"));
 }
 
 std::string ConfigRaInSystem(const std::string& raDirectory) { return raDirectory + "Config.RA"; }
+
+std::string ModemRaInSystem(const std::string& raDirectory) { return raDirectory + "Modem.RA"; }
 
 bool ConfigRaPresent(const DosFiles& files, const std::string& raDirectory) {
   return files.exists("Config.RA") || files.exists(ConfigRaInSystem(raDirectory));
@@ -60,6 +76,60 @@ void TakeConfigRa(DoorSession& session) {
 std::string DropFileDirectory(const DoorSession& session) {
   if (session.configRa().u8(config_ra::kMultiNode) != 0) return "";
   return session.raSystemDir;
+}
+
+std::string ExitInfoFileName(const DoorSession& session) {
+  return DropFileDirectory(session) + std::string(kExitInfoName);
+}
+
+void TakeExitInfo(DoorSession& session) {
+  ByteView exitInfo = session.exitInfo();
+  if (exitInfo.u16(exit_info::kTimeLimit) == 0) exitInfo.setU16(exit_info::kTimeLimit, 1);
+  const ConstByteView caller = std::as_const(session).caller();
+  session.ansi = (caller.u8(user_record::kAttribute) & user_record::kAttributeAnsi) != 0;
+  session.avatar = (caller.u8(user_record::kAttribute2) & user_record::kAttribute2Avatar) != 0;
+  session.exitInfoLoaded = true;
+}
+
+DorInfoFile ChooseDorInfoFile(const Environment& environment, const DoorSession& session) {
+  if (environment.value("DORINFO").empty() || session.configRaLoaded) {
+    return DorInfoFile{DropFileDirectory(session) + "DorInfo1.Def", std::nullopt};
+  }
+  DorInfoFile chosen{TrimBlanks(environment.value("DORINFO")), std::nullopt};
+  const std::string& name = chosen.name;
+  int node = name.size() >= kNodeDigitFromEnd ? name[name.size() - kNodeDigitFromEnd] - '0' : 0;
+  const std::string nodeVariable = environment.value("DORNODE");
+  if (!nodeVariable.empty()) node = ToInteger(nodeVariable);
+  if (node < 1 || node > kHighestDorInfoNode) node = 1;
+  chosen.node = static_cast<std::uint8_t>(node);
+  return chosen;
+}
+
+std::string UserOnFileName(const DoorSession& session) {
+  return session.raSystemDir + "UserOn.BBS";
+}
+
+std::optional<std::uint8_t> NodeInUserOn(const DosFiles& files, const DoorSession& session) {
+  OpenResult opened = files.open(UserOnFileName(session), Access::kRead, Sharing::kDenyNone);
+  if (!opened.ok()) return std::nullopt;
+  const std::string name = session.callerName();
+  std::optional<std::uint8_t> node;
+  std::array<std::uint8_t, useron_record::kSize> record{};
+  while (opened.file.readRecord(record) == RecordRead::kRecord) {
+    const ConstByteView view(record);
+    if (view.str(useron_record::kName, useron_record::kNameCapacity) == name) {
+      node = view.u8(useron_record::kLine);
+    }
+  }
+  return node;
+}
+
+std::string UsersFileName(const DoorSession& session) {
+  return InMessageBase(session, "USERS.BBS");
+}
+
+std::string MessageInfoFileName(const DoorSession& session) {
+  return InMessageBase(session, "msginfo.bbs");
 }
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ std::string RaDirectoryOf(const Environment& environment);
 constexpr std::string_view kConfigRaHere = "Config.Ra";
 std::string ConfigRaInSystem(const std::string& raDirectory);
 bool ConfigRaPresent(const DosFiles& files, const std::string& raDirectory);
+
+// MODEM.RA, likewise here or in the RA system directory.
+constexpr std::string_view kModemRaHere = "Modem.Ra";
+std::string ModemRaInSystem(const std::string& raDirectory);
 
 // A BBS file opened for reading with a shared lock, taken without waiting,
 // in the current directory or else in the RA system directory. The name is
@@ -51,5 +56,31 @@ void TakeConfigRa(DoorSession& session);
 // multi-node system, else the RA system directory.
 std::string DropFileDirectory(const DoorSession& session);
 constexpr std::string_view kExitInfoName = "ExitInfo.BBS";
+std::string ExitInfoFileName(const DoorSession& session);
+
+// The session's values from the EXITINFO.BBS image it holds (at least
+// exit_info::kFieldsRead bytes of it read): a time limit of 0 becomes 1
+// minute, and the caller's emulation comes from the user record.
+void TakeExitInfo(DoorSession& session);
+
+// The DORINFO file the door reads, and the node its name gives: the file the
+// DORINFO variable names on a board without CONFIG.RA (node from its digit,
+// or DORNODE), else DorInfo1.Def in the drop-file directory (no node).
+struct DorInfoFile {
+  std::string name;
+  std::optional<std::uint8_t> node;
+};
+DorInfoFile ChooseDorInfoFile(const Environment& environment, const DoorSession& session);
+
+// USERON.BBS in the RA system directory, and the node of the caller's line in
+// it: the last record carrying the caller's name wins; a read error only ends
+// the search. Nothing when the file cannot be opened or names no such line.
+std::string UserOnFileName(const DoorSession& session);
+std::optional<std::uint8_t> NodeInUserOn(const DosFiles& files, const DoorSession& session);
+
+// USERS.BBS and MSGINFO.BBS, in the message-base directory of CONFIG.RA (the
+// current directory without one).
+std::string UsersFileName(const DoorSession& session);
+std::string MessageInfoFileName(const DoorSession& session);
 
 }  // namespace vorn

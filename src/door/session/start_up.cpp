@@ -14,7 +14,6 @@
 //   directory, so no log line is lost to an empty file name.
 #include "door/session/start_up.h"
 
-#include <array>
 #include <utility>
 
 #include "door/door.h"
@@ -43,8 +42,6 @@ constexpr std::uint8_t kDefaultStatusColour = 7;
 constexpr std::uint8_t kLightGrey = 7;
 constexpr std::uint16_t kTextChatStart = 69;
 constexpr std::uint16_t kTextChatEnd = 71;
-constexpr std::size_t kNodeDigitFromEnd = 5;  // the n of DORINFOn.DEF
-constexpr int kHighestDorInfoNode = 9;
 
 // A line of the start-up's failure table: on the local screen as always, and
 // to the sysop, who would otherwise never see why the door ended.
@@ -55,22 +52,6 @@ void Report(Door& door, std::string_view line) {
 
 bool Set(const Door& door, std::string_view name) {
   return !door.platform.environment.value(name).empty();
-}
-
-// The node of the caller's line, from USERON.BBS: the last record carrying
-// the caller's name wins. A read error only ends the search.
-void FindNodeInUserOn(Door& door) {
-  OpenResult opened = door.platform.files.open(door.session.raSystemDir + "UserOn.BBS",
-                                               Access::kRead, Sharing::kDenyNone);
-  if (!opened.ok()) return;
-  const std::string name = door.session.callerName();
-  std::array<std::uint8_t, useron_record::kSize> record{};
-  while (opened.file.readRecord(record) == RecordRead::kRecord) {
-    const ConstByteView view(record);
-    if (view.str(useron_record::kName, useron_record::kNameCapacity) == name) {
-      door.session.nodeNumber = view.u8(useron_record::kLine);
-    }
-  }
 }
 
 void SetDefaultStatusColours(Door& door) {
@@ -131,7 +112,7 @@ void ReadRaConfig(Door& door) {
   TakeConfigRa(session);
 
   OpenedBbsFile modemFile =
-      OpenHereOrInSystem(door.platform.files, "Modem.Ra", session.raSystemDir + "Modem.RA");
+      OpenHereOrInSystem(door.platform.files, kModemRaHere, ModemRaInSystem(session.raSystemDir));
   DosFile& modem = modemFile.opened.file;
   if (!modem.isOpen()) {
     Report(door, "\xFE Error opening MODEM.RA");
@@ -145,8 +126,7 @@ void ReadExitInfo(Door& door) {
   DoorSession& session = door.session;
   if (Set(door, "DORINFO")) return;
   OpenResult opened =
-      door.platform.files.open(DropFileDirectory(door.session) + std::string(kExitInfoName),
-                               Access::kRead, Sharing::kDenyWrite);
+      door.platform.files.open(ExitInfoFileName(session), Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) {
     Report(door, "\xFE Error opening EXITINFO.BBS!");
     throw ProgramExit{0};
@@ -160,12 +140,7 @@ void ReadExitInfo(Door& door) {
                      " bytes)!");
     throw ProgramExit{0};
   }
-  ByteView exitInfo = session.exitInfo();
-  if (exitInfo.u16(exit_info::kTimeLimit) == 0) exitInfo.setU16(exit_info::kTimeLimit, 1);
-  const ConstByteView caller = std::as_const(session).caller();
-  session.ansi = (caller.u8(user_record::kAttribute) & user_record::kAttributeAnsi) != 0;
-  session.avatar = (caller.u8(user_record::kAttribute2) & user_record::kAttribute2Avatar) != 0;
-  session.exitInfoLoaded = true;
+  TakeExitInfo(session);
 }
 
 void ReadDorInfo(Door& door) {
@@ -173,18 +148,10 @@ void ReadDorInfo(Door& door) {
   session.comPort = 0;
   session.nodeNumber = 1;
 
-  std::string name;
-  if (Set(door, "DORINFO") && !session.configRaLoaded) {
-    name = TrimBlanks(door.platform.environment.value("DORINFO"));
-    int node = name.size() >= kNodeDigitFromEnd ? name[name.size() - kNodeDigitFromEnd] - '0' : 0;
-    if (Set(door, "DORNODE")) node = ToInteger(door.platform.environment.value("DORNODE"));
-    if (node < 1 || node > kHighestDorInfoNode) node = 1;
-    session.nodeNumber = static_cast<std::uint8_t>(node);
-  } else {
-    name = DropFileDirectory(door.session) + "DorInfo1.Def";
-  }
+  const DorInfoFile chosen = ChooseDorInfoFile(door.platform.environment, session);
+  if (chosen.node) session.nodeNumber = *chosen.node;
 
-  OpenResult opened = door.platform.files.open(name, Access::kRead, Sharing::kCompatible);
+  OpenResult opened = door.platform.files.open(chosen.name, Access::kRead, Sharing::kCompatible);
   if (!opened.ok() && !session.exitInfoLoaded) {
     Report(door, "\xFE Error opening DORINFO?.DEF!");
     Report(door, "\xFE VOVE requires either EXITINFO.BBS (RA) or DORINFO?.DEF!");
@@ -196,7 +163,7 @@ void ReadDorInfo(Door& door) {
     opened.file.close();
     ApplyDorInfo(session, ParseDorInfo(lines));
   }
-  FindNodeInUserOn(door);
+  if (const auto node = NodeInUserOn(door.platform.files, session)) session.nodeNumber = *node;
 }
 
 void OpenFossilPort(Door& door) {

@@ -35,50 +35,52 @@ constexpr std::uint8_t kLastColumn = 80;
 constexpr std::size_t kPromptTextStart = 4;  // answer keys, a separator, then the prompt
 constexpr std::uint8_t kCarriageReturn = 13;
 
-std::string LanguageDirectory(const Door& door) {
-  const ConstByteView record{std::span(door.language.LanguageRecord)};
-  return AddBackslash(
-      record.str(language_record::kDisplayDirectory, language_record::kDisplayDirectoryCapacity));
-}
-
-std::string BbsTextDirectory(const Door& door) {
-  return AddBackslash(
-      door.session.configRa().str(config_ra::kDisplayDirectory, config_ra::kDirectoryCapacity));
-}
-
 std::optional<DosFile> OpenAsGiven(const Door& door, const std::string& name) {
   OpenResult opened = door.platform.files.open(name, Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) return std::nullopt;
   return std::move(opened.file);
 }
 
-// The candidates in their fixed order; each is tried only while nothing has
-// been opened and its condition holds.
 std::optional<DosFile> OpenDisplayFile(const Door& door, const std::string& name) {
-  if (name.find_first_of("\\/.") != std::string::npos) return OpenAsGiven(door, name);
+  const DisplayFilePlaces places{DisplayDirectoryOf(door.language.LanguageRecord),
+                                 door.session.programDir, BbsTextDirectory(door.session)};
+  for (const std::string& candidate :
+       DisplayFileCandidates(name, door.session.ansi, door.session.avatar, places)) {
+    if (std::optional<DosFile> file = OpenAsGiven(door, candidate)) return file;
+  }
+  return std::nullopt;
+}
 
-  const bool ansi = door.session.ansi;
-  const bool avatar = door.session.avatar;
-  std::optional<DosFile> file;
-  const auto attempt = [&](bool condition, const std::string& path) {
-    if (!file && condition) file = OpenAsGiven(door, path);
+}  // namespace
+
+std::string BbsTextDirectory(const DoorSession& session) {
+  return AddBackslash(
+      session.configRa().str(config_ra::kDisplayDirectory, config_ra::kDirectoryCapacity));
+}
+
+std::vector<std::string> DisplayFileCandidates(const std::string& name, bool ansi, bool avatar,
+                                               const DisplayFilePlaces& places) {
+  if (name.find_first_of("\\/.") != std::string::npos) return {name};
+  std::vector<std::string> candidates;
+  const auto add = [&](bool condition, const std::string& path) {
+    if (condition) candidates.push_back(path);
     return condition;
   };
-
-  const std::string language = LanguageDirectory(door) + name;
-  const bool triedAvatar = attempt(avatar, language + ".AVT");
-  const bool triedAnsi = attempt(ansi || triedAvatar, language + ".ANS");
-  attempt((!ansi && !avatar) || triedAvatar || triedAnsi, language + ".ASC");
-
+  const std::string language = places.languageDirectory + name;
+  const bool triedAvatar = add(avatar, language + ".AVT");
+  const bool triedAnsi = add(ansi || triedAvatar, language + ".ANS");
+  add((!ansi && !avatar) || triedAvatar || triedAnsi, language + ".ASC");
   for (const std::string& directory :
-       {door.session.programDir, std::string(), BbsTextDirectory(door)}) {
-    attempt(avatar, directory + name + ".AVT");
-    attempt(ansi, directory + name + ".ANS");
-    attempt(true, directory + name + ".ASC");
+       {places.programDirectory, std::string(), places.textDirectory}) {
+    add(avatar, directory + name + ".AVT");
+    add(ansi, directory + name + ".ANS");
+    add(true, directory + name + ".ASC");
   }
-  attempt(true, name);
-  return file;
+  add(true, name);
+  return candidates;
 }
+
+namespace {
 
 // The page prompt's three answer keys, upper-cased; a text too short to hold
 // one leaves it unanswerable (Enter still continues).

@@ -19,8 +19,10 @@
 
 #include "door/door.h"
 #include "door/session/activity_log.h"
+#include "door/session/board_files.h"
 #include "door/session/program_exit.h"
 #include "door/terminal/output_device.h"
+#include "door/terminal/strings.h"
 
 namespace vorn {
 
@@ -92,15 +94,9 @@ constexpr std::array kDefaultTexts{
     DefaultEntry{489, "Nobody"},
 };
 
-ByteView Record(Door& door) { return ByteView(std::span(door.language.LanguageRecord)); }
-
-std::string TextFileName(Door& door) {
-  return Record(door).str(language_record::kTextFile, language_record::kTextFileCapacity);
-}
-
-bool CanOpen(Door& door, std::string_view name) {
+bool CanOpen(const DosFiles& files, std::string_view name) {
   if (name.empty()) return false;
-  return door.platform.files.open(name, Access::kRead, Sharing::kDenyNone).ok();
+  return files.open(name, Access::kRead, Sharing::kDenyNone).ok();
 }
 
 // A 16-bit little-endian value at a position; false when the file does not
@@ -147,7 +143,7 @@ std::optional<std::string> ReadText(Door& door, std::uint16_t number) {
 
 // Opens the chosen text file for the rest of the run and reads its count.
 void OpenTextFile(Door& door) {
-  const std::string name = TextFileName(door);
+  const std::string name = TextFileOf(door.language.LanguageRecord);
   if (name.empty()) return;
   OpenResult opened = door.platform.files.open(name, Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {
@@ -170,50 +166,86 @@ std::string DefaultText(std::uint16_t number) {
   return {};
 }
 
-bool LoadLanguageRecord(Door& door, std::uint8_t number) {
-  OpenResult opened = door.platform.files.open(kLanguageFile, Access::kRead, Sharing::kDenyWrite);
-  if (!opened.ok()) {
-    opened = door.platform.files.open(door.session.raSystemDir + std::string(kLanguageFile),
-                                      Access::kRead, Sharing::kDenyWrite);
-  }
-  if (!opened.ok() || number == 0) return false;
-  const std::int64_t size = opened.file.size();
+namespace {
+
+// Record n of LANGUAGE.RA into record; false when the file or the record
+// cannot be read, or names a text file that cannot be opened (the record is
+// then still the one kept, as it always was).
+bool LoadLanguageRecord(const DosFiles& files, const std::string& raSystemDir, std::uint8_t number,
+                        LanguageRecordImage& record) {
+  OpenedBbsFile opened =
+      OpenHereOrInSystem(files, kLanguageFile, LanguageFileInSystem(raSystemDir));
+  DosFile& file = opened.opened.file;
+  if (!file.isOpen() || number == 0) return false;
+  const std::int64_t size = file.size();
   if (size < 0 || size / static_cast<std::int64_t>(language_record::kSize) < number) return false;
-  std::array<std::uint8_t, language_record::kSize> record{};
-  if (!opened.file.seek(static_cast<std::int64_t>(number - 1) * language_record::kSize) ||
-      opened.file.readRecord(record) != RecordRead::kRecord) {
+  LanguageRecordImage read{};
+  if (!file.seek(static_cast<std::int64_t>(number - 1) * language_record::kSize) ||
+      file.readRecord(read) != RecordRead::kRecord) {
     return false;
   }
-  opened.file.close();
-  door.language.LanguageRecord = record;
-  return CanOpen(door, TextFileName(door));
+  file.close();
+  record = read;
+  return CanOpen(files, TextFileOf(record));
+}
+
+}  // namespace
+
+std::string LanguageFileInSystem(const std::string& raSystemDir) {
+  return raSystemDir + std::string(kLanguageFile);
+}
+
+std::string TextFileOf(const LanguageRecordImage& record) {
+  return ConstByteView(std::span(record))
+      .str(language_record::kTextFile, language_record::kTextFileCapacity);
+}
+
+std::string DisplayDirectoryOf(const LanguageRecordImage& record) {
+  return AddBackslash(
+      ConstByteView(std::span(record))
+          .str(language_record::kDisplayDirectory, language_record::kDisplayDirectoryCapacity));
+}
+
+LanguageSelection ChooseLanguage(const DosFiles& files, const std::string& raSystemDir,
+                                 std::uint8_t requested, const LanguageRecordImage& start) {
+  LanguageSelection selection{LanguageChoice::kRequested, start};
+  const std::uint8_t language = requested == 0 ? 1 : requested;
+  if (LoadLanguageRecord(files, raSystemDir, language, selection.record)) return selection;
+  selection.choice = LanguageChoice::kLanguageOne;
+  if (LoadLanguageRecord(files, raSystemDir, 1, selection.record)) return selection;
+  ByteView record{std::span(selection.record)};
+  record.setStr(language_record::kName, language_record::kNameCapacity, kFallbackName);
+  record.setStr(language_record::kTextFile, language_record::kTextFileCapacity, kFallbackTextFile);
+  selection.choice =
+      CanOpen(files, kFallbackTextFile) ? LanguageChoice::kFallback : LanguageChoice::kNone;
+  return selection;
 }
 
 void SelectLanguage(Door& door) {
   ByteView caller = door.session.caller();
   const std::uint8_t requested = caller.u8(user_record::kLanguage);
-  const std::uint8_t language = requested == 0 ? 1 : requested;
-  if (LoadLanguageRecord(door, language)) {
-    if (requested == 0) caller.setU8(user_record::kLanguage, language);
-  } else {
-    WriteLine(door, "Unable to use requested .RAL file. Trying language 1.");
-    door.platform.clock.sleepMilliseconds(kMessagePause);
-    if (!LoadLanguageRecord(door, 1)) {
-      // The default texts stand in for this session only: the caller's
-      // language number goes back to the BBS as it came, so a damaged or
-      // missing LANGUAGE.RA never changes what the BBS stores for the user.
-      WriteLine(door, "Unable to use language 1. Trying ", kFallbackTextFile);
-      Record(door).setStr(language_record::kName, language_record::kNameCapacity, kFallbackName);
-      Record(door).setStr(language_record::kTextFile, language_record::kTextFileCapacity,
-                          kFallbackTextFile);
-      if (!CanOpen(door, kFallbackTextFile)) {
-        constexpr std::string_view kWarning =
-            "WARNING: Unable to open any .RAL file. Some text may be suppressed!";
-        WriteLine(door, kWarning);
-        door.platform.clock.sleepMilliseconds(kMessagePause);
-        WriteLogLine(door, kWarning);
-        return;
-      }
+  const LanguageSelection selection = ChooseLanguage(door.platform.files, door.session.raSystemDir,
+                                                     requested, door.language.LanguageRecord);
+  door.language.LanguageRecord = selection.record;
+  if (selection.choice == LanguageChoice::kRequested) {
+    if (requested == 0) caller.setU8(user_record::kLanguage, 1);
+    OpenTextFile(door);
+    return;
+  }
+  WriteLine(door, "Unable to use requested .RAL file. Trying language 1.");
+  door.platform.clock.sleepMilliseconds(kMessagePause);
+  if (selection.choice != LanguageChoice::kLanguageOne) {
+    // The default texts stand in for this session only: the caller's
+    // language number goes back to the BBS as it came, so a damaged or
+    // missing LANGUAGE.RA never changes what the BBS stores for the user.
+    WriteLine(door, "Unable to use language 1. Trying ", kFallbackTextFile);
+    if (selection.choice == LanguageChoice::kNone) {
+      constexpr std::string_view kWarning =
+          "WARNING: Unable to open any .RAL file. Some text may be suppressed!";
+      WriteLine(door, kWarning);
+      door.platform.clock.sleepMilliseconds(kMessagePause);
+      WriteLogLine(door, kWarning);
+      return;
     }
   }
   OpenTextFile(door);
