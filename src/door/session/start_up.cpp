@@ -174,6 +174,32 @@ void OpenFossilPort(Door& door) {
   OpenFossil(door);
 }
 
+void OpenSessionScreen(Door& door) {
+  door.session.doorStarted = true;
+  door.platform.screen.setAttribute(kLightGrey);
+  door.output.remoteAttribute = kLightGrey;
+  door.platform.screen.clearWindow();
+}
+
+void BeginSession(Door& door, const SessionFacts& facts) {
+  DoorSession& session = door.session;
+  session.ansi = facts.ansi;
+  session.avatar = facts.avatar;
+  session.speed = facts.speed;
+  session.exitInfo().setU16(exit_info::kSpeed, facts.speed);
+  session.localSession = facts.speed == 0;
+  session.comPort = facts.comPort;
+  session.nodeNumber = facts.nodeNumber;
+  if (door.onSessionKnown) door.onSessionKnown(session.localSession);
+  OpenFossilPort(door);
+
+  InstallDoorDevice(door);
+  RunGuard(door);
+  ShowStatusPage(door, door.statusLine.mode);
+  door.guard.perMinuteHook = WarnTimeLeft;
+  door.guard.perIdleMinuteHook = WarnInactivity;
+}
+
 void StartDoor(Door& door) {
   DoorSession& session = door.session;
   // Ctrl-Break never reaches the door on this platform: nothing to switch off.
@@ -192,26 +218,18 @@ void StartDoor(Door& door) {
   session.ansi = true;
 
   if (session.doorStarted) return;
-  session.doorStarted = true;
-  door.platform.screen.setAttribute(kLightGrey);
-  door.output.remoteAttribute = kLightGrey;
-  door.platform.screen.clearWindow();
+  OpenSessionScreen(door);
 
   ReadExitInfo(door);
   ReadDorInfo(door);
   SelectLanguage(door);
   session.chatStartText = GetText(door, kTextChatStart);
   session.chatEndText = GetText(door, kTextChatEnd);
-  session.speed = std::as_const(session).exitInfo().u16(exit_info::kSpeed);
-  session.localSession = session.speed == 0;
-  if (door.onSessionKnown) door.onSessionKnown(session.localSession);
-  OpenFossilPort(door);
-
-  InstallDoorDevice(door);
-  RunGuard(door);
-  ShowStatusPage(door, door.statusLine.mode);
-  door.guard.perMinuteHook = WarnTimeLeft;
-  door.guard.perIdleMinuteHook = WarnInactivity;
+  BeginSession(door, SessionFacts{.ansi = session.ansi,
+                                  .avatar = session.avatar,
+                                  .speed = std::as_const(session).exitInfo().u16(exit_info::kSpeed),
+                                  .comPort = session.comPort,
+                                  .nodeNumber = session.nodeNumber});
   WriteActivity(door, kDoorActivity);
   ChooseCallerCharset(door);
   ClearScreen(door);

@@ -694,5 +694,49 @@ TEST(StartUpTest, DamagedDropFilesAndConfigurationNeverCrashOrHang) {
   }
 }
 
+// ---- The started door of the tests -----------------------------------------
+
+// The tests' started door takes the start-up's own steps after the facts are
+// read, so it cannot drift from what StartDoor leaves for the same caller.
+// (The start-up's last steps, the activity line, the caller's character set
+// and the first clear screen, are each test's own.)
+TEST(StartUpTest, TheTestsStartedDoorIsWhatTheStartUpLeavesForTheSameCaller) {
+  struct Case {
+    const char* name;
+    bool ansi, avatar;
+    std::uint16_t speed;
+  };
+  for (const Case c :
+       {Case{"local ANSI", true, false, 0}, Case{"remote ANSI", true, false, 38400},
+        Case{"remote AVATAR", true, true, 2400}, Case{"remote plain", false, false, 14400}}) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    BbsTree tree;
+    tree.exitInfo->speed(c.speed).ansi(c.ansi).avatar(c.avatar).timeLimit(60).screenLength(24);
+    rig.remoteAccess(tree);
+    ASSERT_EQ(rig.start(), kStarted);
+    DoorFixture fixture;
+    fixture.startAs(c.ansi, c.avatar, c.speed);
+    const Door& read = rig.door();
+    const Door& made = *fixture.door;
+    EXPECT_EQ(made.session.doorStarted, read.session.doorStarted);
+    EXPECT_EQ(made.session.speed, read.session.speed);
+    EXPECT_EQ(made.session.exitInfo().u16(exit_info::kSpeed),
+              read.session.exitInfo().u16(exit_info::kSpeed));
+    EXPECT_EQ(made.session.localSession, read.session.localSession);
+    EXPECT_EQ(made.session.ansi, read.session.ansi);
+    EXPECT_EQ(made.session.avatar, read.session.avatar);
+    EXPECT_EQ(made.session.fossilPort, read.session.fossilPort);
+    EXPECT_EQ(made.device.installed, read.device.installed);
+    EXPECT_EQ(made.guard.lastTick, read.guard.lastTick);
+    EXPECT_EQ(made.guard.perMinuteHook, read.guard.perMinuteHook);
+    EXPECT_EQ(made.guard.perIdleMinuteHook, read.guard.perIdleMinuteHook);
+    EXPECT_EQ(made.session.exitInfo().u16(exit_info::kTimeLimit),
+              read.session.exitInfo().u16(exit_info::kTimeLimit));
+    EXPECT_EQ(fixture.line.initialiseCalls, rig.fx.line.initialiseCalls);
+    EXPECT_EQ(fixture.line.initialisedPort, rig.fx.line.initialisedPort);
+  }
+}
+
 }  // namespace
 }  // namespace vorn

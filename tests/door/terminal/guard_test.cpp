@@ -32,14 +32,11 @@ std::string TimeWarning(int minutes) {
 class GuardTest : public ::testing::Test {
  protected:
   Door& door() { return *fx.door; }
-  // A started door with the hooks door start-up installs and the first tick
-  // count already seen.
+  // A started door: the start-up installed the hooks and its first guard run
+  // has seen the tick count.
   void start(std::uint16_t speed = kRemoteSpeed) {
     fx.startAs(true, false, speed);
     door().session.logFileName = std::string(kLogName);
-    door().guard.perMinuteHook = WarnTimeLeft;
-    door().guard.perIdleMinuteHook = WarnInactivity;
-    RunGuard(door());
   }
   void setMinutes(std::uint16_t left, std::uint16_t used) {
     door().session.exitInfo().setU16(exit_info::kTimeLimit, left);
