@@ -47,28 +47,24 @@ void ShowDistribution(App& app, const DistributionScreen& screen) {
 }  // namespace
 
 void ShowLastCallMonths(App& app) {
-  ShowDistribution(
-      app, {.logLine = "Displaying the last time a user called",
-            .title = ":Last time called",
-            .columnHeading = ":   Month                Total Users    % of Total Users",
-            .labels = {"  This month", "  1 month  ago ", "  2 months ago ", "  3 months ago ",
-                       "  4 months ago ", "  5 months ago ", "  6 months ago ", "  7 months ago ",
-                       "  8 months ago ", "  9 months ago ", " 10 months or more ago "},
-            .counters = app.stats.lastCallBins,
-            .countColumn = 30,
-            .percentColumn = 45});
+  ShowDistribution(app,
+                   {.logLine = "Displaying the last time a user called",
+                    .title = ":Last time called",
+                    .columnHeading = ":   Month                Total Users    % of Total Users",
+                    .labels = kLastCallBandLabels,
+                    .counters = app.stats.lastCallBins,
+                    .countColumn = 30,
+                    .percentColumn = 45});
 }
 
 void ShowAgeStatistics(App& app) {
-  ShowDistribution(
-      app, {.logLine = "Displaying the Age Statistics",
-            .title = ":Age Statistics",
-            .columnHeading = ":   Age        Total Users    % of Total Users",
-            .labels = {"  1 - 10", " 11 - 15", " 16 - 20", " 21 - 25", " 26 - 30", " 31 - 35",
-                       " 36 - 40", " 41 - 45", " 46 - 50", " 51 - 60", " 61 or older"},
-            .counters = app.stats.ageBins,
-            .countColumn = 20,
-            .percentColumn = 35});
+  ShowDistribution(app, {.logLine = "Displaying the Age Statistics",
+                         .title = ":Age Statistics",
+                         .columnHeading = ":   Age        Total Users    % of Total Users",
+                         .labels = kAgeBandLabels,
+                         .counters = app.stats.ageBins,
+                         .countColumn = 20,
+                         .percentColumn = 35});
 }
 
 }  // namespace vorn

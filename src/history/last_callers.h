@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/stats_config.h"
+
 namespace vorn {
 
 class App;

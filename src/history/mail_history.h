@@ -7,9 +7,11 @@
 #include <span>
 #include <string>
 
-#include "app/app.h"
+#include "app/date.h"
 
 namespace vorn {
+
+class App;
 
 void ShowMailHistory(App& app);
 void ShowInboundHistory(App& app);

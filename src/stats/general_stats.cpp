@@ -33,9 +33,8 @@ void ShowGeneralTop(App& app) {
   const std::int16_t value = app.config.valueColour();
   WriteLine(door, "`a", label, ":Total Calls: `a", value, ":",
             door.session.exitInfo().i32(exit_info::kTotalCalls));
-  const ConstByteView info{std::span<const std::uint8_t>(app.messageBaseInfo)};
   WriteLine(door, "`a", label, ":Total message's in messagebase: `a", value, ":",
-            info.u16(message_base_info::kTotalMessages));
+            TotalMessages(app.messageBaseInfo));
 }
 
 }  // namespace
@@ -51,13 +50,22 @@ void ReadMessageBaseInfo(App& app) {
     GetKey(door);
     return;
   }
+  ReadMessageBaseRecords(opened.file, fileName, app.messageBaseInfo);
+}
+
+void ReadMessageBaseRecords(DosFile& file, const std::string& fileName,
+                            std::span<std::uint8_t> info) {
   // Every record goes into the same buffer, so the last one's values remain.
   for (;;) {
-    const RecordRead read = opened.file.readRecord(app.messageBaseInfo);
+    const RecordRead read = file.readRecord(info);
     if (read == RecordRead::kEndOfFile) return;
     if (read != RecordRead::kRecord)
       VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
   }
+}
+
+std::uint16_t TotalMessages(std::span<const std::uint8_t> info) {
+  return ConstByteView(info).u16(message_base_info::kTotalMessages);
 }
 
 void ShowStartupStatistics(App& app) {

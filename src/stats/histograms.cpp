@@ -88,16 +88,14 @@ void ShowHistogram(App& app, const HistogramScreen& screen) {
     }
   }
 
-  // The users shown in the rows, counted as often as they are shown.
-  std::int64_t shownUsers = 0;
   for (int row = 1; row <= 11; ++row) {
     SetRowColour(app, screen, row);
     const std::int64_t counter = screen.counters[static_cast<std::size_t>(row - 1)];
     MoveCursor(door, screen.countColumn, row + 7);
     Write(door, RightAligned(counter, 4));
     if (screen.advancesProgress) ++app.progressPhase;
-    AddTo(shownUsers, counter);
   }
+  const std::int64_t shownUsers = UsersShown(screen.counters);
 
   if (screen.writersPercentColumn != 0)
     WritePercentColumn(app, screen, screen.writersPercentColumn, app.stats.messageWriters);
@@ -134,13 +132,35 @@ UserRecord Caller(const App& app) { return DecodeUserRecord(app.door.session.cal
 
 }  // namespace
 
+HistogramCounts CountsOf(Histogram histogram, const CompiledStats& stats,
+                         const RangeTables& ranges) {
+  switch (histogram) {
+    case Histogram::kCalls:
+      return {ranges.calls, stats.callBins};
+    case Histogram::kMessages:
+      return {ranges.messages, stats.messageBins};
+    case Histogram::kDownloads:
+      return {ranges.kilobytes, stats.downloadBins};
+    case Histogram::kUploads:
+      break;
+  }
+  return {ranges.kilobytes, stats.uploadBins};
+}
+
+std::int64_t UsersShown(const Bins& users) {
+  std::int64_t shown = 0;
+  for (const std::int64_t count : users) AddTo(shown, count);
+  return shown;
+}
+
 void ShowCallerStatistics(App& app) {
   const UserRecord caller = Caller(app);
+  const HistogramCounts counts = CountsOf(Histogram::kCalls, app.stats, app.ranges);
   ShowHistogram(app, {.logLine = "Displaying the Caller Statistics",
                       .heading = ":Caller Statistics",
                       .columnHeadings = ": Total Calls   Total Users    % of Total Users",
-                      .ranges = app.ranges.calls,
-                      .counters = app.stats.callBins,
+                      .ranges = counts.ranges,
+                      .counters = counts.users,
                       .caller = caller,
                       .callerValue = caller.timesCalled,
                       .boundWidth = 3,
@@ -152,13 +172,14 @@ void ShowCallerStatistics(App& app) {
 
 void ShowMessageStatistics(App& app) {
   const UserRecord caller = Caller(app);
+  const HistogramCounts counts = CountsOf(Histogram::kMessages, app.stats, app.ranges);
   ShowHistogram(app,
                 {.logLine = "Displaying the Message Statistics",
                  .heading = ":Message Statistics",
                  .columnHeadings =
                      ": Written Messages  Total Writers   % of Writing Users     % of Total Users",
-                 .ranges = app.ranges.messages,
-                 .counters = app.stats.messageBins,
+                 .ranges = counts.ranges,
+                 .counters = counts.users,
                  .caller = caller,
                  .callerValue = caller.messagesPosted,
                  .boundWidth = 4,
@@ -171,11 +192,12 @@ void ShowMessageStatistics(App& app) {
 
 void ShowDownloadStatistics(App& app) {
   const UserRecord caller = Caller(app);
+  const HistogramCounts counts = CountsOf(Histogram::kDownloads, app.stats, app.ranges);
   ShowHistogram(app, {.logLine = "Displaying the Download Statistics",
                       .heading = ":Download Statistics",
                       .columnHeadings = ": Downloaded Kb's  Total Users    % of total Users ",
-                      .ranges = app.ranges.kilobytes,
-                      .counters = app.stats.downloadBins,
+                      .ranges = counts.ranges,
+                      .counters = counts.users,
                       .caller = caller,
                       .callerValue = caller.downloadKb,
                       .boundWidth = 6,
@@ -187,11 +209,12 @@ void ShowDownloadStatistics(App& app) {
 
 void ShowUploadStatistics(App& app) {
   const UserRecord caller = Caller(app);
+  const HistogramCounts counts = CountsOf(Histogram::kUploads, app.stats, app.ranges);
   ShowHistogram(app, {.logLine = "Displaying the Upload Statistics",
                       .heading = ":Upload Statistics",
                       .columnHeadings = ": Uploaded Kb's    Total Users    % of total Users ",
-                      .ranges = app.ranges.kilobytes,
-                      .counters = app.stats.uploadBins,
+                      .ranges = counts.ranges,
+                      .counters = counts.users,
                       .caller = caller,
                       .callerValue = caller.uploadKb,
                       .boundWidth = 6,

@@ -52,13 +52,16 @@ void WriteSexSplit(App& app) {
   Write(door, "%`a", label, ":))");
 }
 
+std::string AverageCallsText(std::int32_t totalCalls, std::int64_t totalUsers) {
+  // An empty user base shows 0.00.
+  const double average = totalUsers == 0 ? 0.0 : static_cast<double>(totalCalls) / totalUsers;
+  return Fixed2(average);
+}
+
 void WriteAverageCalls(App& app) {
   const std::int32_t totalCalls = app.door.session.exitInfo().i32(exit_info::kTotalCalls);
-  // An empty user base shows 0.00.
-  const double average =
-      app.stats.totalUsers == 0 ? 0.0 : static_cast<double>(totalCalls) / app.stats.totalUsers;
   WriteLine(app.door, "`a", app.config.labelColour(), ":Average Calls per user: `a",
-            app.config.valueColour(), ":", Fixed2(average));
+            app.config.valueColour(), ":", AverageCallsText(totalCalls, app.stats.totalUsers));
 }
 
 void CompileUserBase(App& app) {

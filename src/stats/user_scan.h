@@ -2,15 +2,21 @@
 // (stats/tally.h) and draws the progress and the running count.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace vorn {
 
 class App;
 
+// The BBS's total calls per user with two decimals; 0.00 for an empty user
+// base.
+std::string AverageCallsText(std::int32_t totalCalls, std::int64_t totalUsers);
+
 void CompileUserBase(App& app);
 // The sex split text after the user count (Part of the general statistics too).
 void WriteSexSplit(App& app);
-// The average-calls line: the BBS's total calls per user, 0.00 for an empty
-// user base.
+// The average-calls line.
 void WriteAverageCalls(App& app);
 
 }  // namespace vorn
