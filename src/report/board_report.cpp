@@ -1,0 +1,263 @@
+// Reading a board for its web page.
+//
+// Where the door answers a file with a message on its screen and goes on,
+// the page has nobody to tell, so most such files end the run here instead,
+// leaving the earlier page in place: a missing USERS.BBS, MSGINFO.BBS or
+// mail history file (with the mail screens on) is a failure. Two are not:
+// a missing LASTCALL.BBS is a day without callers yet, as the door shows
+// it, and a missing drop file leaves the total calls unknown, since the
+// report runs between sessions.
+#include "report/board_report.h"
+
+#include <time.h>
+
+#include <array>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "door/session/bbs_formats.h"
+#include "door/session/board_files.h"
+#include "door/session/door_session.h"
+#include "door/session/dor_info.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/strings.h"
+#include "platform/dos_files.h"
+#include "platform/environment.h"
+#include "stats/general_stats.h"
+#include "stats/tally.h"
+#include "stats/user_record.h"
+#include "stats/user_scan.h"
+
+namespace vorn {
+
+namespace {
+
+// The host path a DOS name opens, made absolute, for the sysop's message.
+std::string HostPath(const DosFiles& files, std::string_view name) {
+  const std::filesystem::path path = files.resolve(name);
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path.string() : absolute.lexically_normal().string();
+}
+
+[[noreturn]] void Fail(const DosFiles& files, std::string_view name, std::string_view fault) {
+  throw ReportFailure{HostPath(files, name) + ": " + std::string(fault)};
+}
+
+std::string OpenFault(int error) {
+  switch (error) {
+    case dos_error::kFileNotFound:
+    case dos_error::kPathNotFound:
+      return "missing";
+    case dos_error::kAccessDenied:
+      return "cannot be read (not readable, not a regular file, or locked by another program)";
+    default:
+      return "cannot be opened (DOS error " + std::to_string(error) + ")";
+  }
+}
+
+bool IsMissing(int error) {
+  return error == dos_error::kFileNotFound || error == dos_error::kPathNotFound;
+}
+
+// Opens for reading with a shared lock, never waiting for one.
+OpenResult OpenShared(const DosFiles& files, const std::string& name) {
+  return files.open(name, Access::kRead, Sharing::kDenyWrite);
+}
+
+DosFile OpenRequired(const DosFiles& files, const std::string& name) {
+  OpenResult opened = OpenShared(files, name);
+  if (!opened.ok()) Fail(files, name, OpenFault(opened.error));
+  return std::move(opened.file);
+}
+
+// Runs a reading step; a run-time error it raises becomes the failure of
+// the file it read.
+template <typename Step>
+void Reading(const DosFiles& files, const std::string& name, Step step) {
+  try {
+    step();
+  } catch (const RunTimeError& error) {
+    if (error.file) {
+      const FileFault& fault = *error.file;
+      const std::string line = fault.line > 0 ? ", line " + std::to_string(fault.line) : "";
+      throw ReportFailure{HostPath(files, fault.fileName) + line + ": " + fault.fault};
+    }
+    Fail(files, name, "cannot be read (run-time error " + std::to_string(error.code) + ")");
+  }
+}
+
+// Each whole record of a file in turn; a record cut short is a failure.
+template <std::size_t kSize, typename Visit>
+void ForEachRecord(const DosFiles& files, DosFile& file, const std::string& name, Visit visit) {
+  std::array<std::uint8_t, kSize> record{};
+  for (;;) {
+    const RecordRead read = file.readRecord(record);
+    if (read == RecordRead::kEndOfFile) return;
+    if (read != RecordRead::kRecord) Fail(files, name, RecordFault(name, read).fault);
+    visit(std::span<const std::uint8_t>(record));
+  }
+}
+
+// The BBS as the door's start-up finds it: CONFIG.RA here or in $RA, else
+// the DORINFO file the environment names.
+void ReadBbs(const DosFiles& files, const Environment& environment, DoorSession& session,
+             BoardReport& report) {
+  const std::string raDirectory = RaDirectoryOf(environment);
+  session.raSystemDir = raDirectory;
+  const std::string dorInfo = TrimBlanks(environment.value("DORINFO"));
+  if (!ConfigRaPresent(files, raDirectory)) {
+    if (dorInfo.empty()) {
+      throw ReportFailure{"no BBS found: neither " + HostPath(files, "Config.RA") + " nor " +
+                          HostPath(files, ConfigRaInSystem(raDirectory)) +
+                          " exists, and DORINFO is not set"};
+    }
+    const std::string name = ChooseDorInfoFile(environment, session).name;
+    DosFile file = OpenRequired(files, name);
+    Reading(files, name, [&] { report.bbsName = ParseDorInfo(ReadDorInfoLines(file)).bbsName; });
+    return;
+  }
+
+  OpenedBbsFile config = OpenHereOrInSystem(files, kConfigRaHere, ConfigRaInSystem(raDirectory));
+  if (!config.opened.ok()) Fail(files, config.name, OpenFault(config.opened.error));
+  Reading(files, config.name, [&] { ReadImage(config.opened.file, session.ConfigRaImage); });
+  const std::uint16_t version = std::as_const(session).configRa().u16(config_ra::kVersion);
+  if (version < config_ra::kLowestVersion) {
+    Fail(files, config.name,
+         "is of a RemoteAccess version (" + std::to_string(version) +
+             ") older than the door reads; the door would refuse to run");
+  }
+  TakeConfigRa(session);
+  report.bbsName = session.bbsName;
+
+  // The door reads EXITINFO.BBS only where no DORINFO file is named.
+  if (!dorInfo.empty()) return;
+  const std::string exitInfo = ExitInfoFileName(session);
+  OpenResult opened = OpenShared(files, exitInfo);
+  if (!opened.ok()) {
+    if (IsMissing(opened.error)) return;
+    Fail(files, exitInfo, OpenFault(opened.error));
+  }
+  std::size_t size = 0;
+  Reading(files, exitInfo, [&] { size = ReadImage(opened.file, session.ExitInfoImage); });
+  if (size < exit_info::kFieldsRead) {
+    Fail(files, exitInfo,
+         "is too short (" + std::to_string(size) + " bytes); the door would refuse to start on it");
+  }
+  report.totalCalls = std::as_const(session).exitInfo().i32(exit_info::kTotalCalls);
+}
+
+// vorn.cfg and the three range files, as the door reads them, without
+// writing anything back.
+void ReadSettings(const DosFiles& files, const std::string& programDir, BoardReport& report) {
+  const std::string configName = StatsConfigFileName(programDir);
+  StatsConfigRead read;
+  Reading(files, configName, [&] {
+    read = ReadStatsConfig(report.config, files, configName, Access::kRead, Sharing::kDenyWrite);
+  });
+  if (read.openError != 0) Fail(files, configName, OpenFault(read.openError));
+  if (!read.recordRead) {
+    Fail(files, configName,
+         "holds no whole record (" + std::to_string(read.size) + " of " +
+             std::to_string(stats_config::kSize) + " bytes)");
+  }
+  for (const RangeFileKind kind :
+       {RangeFileKind::kMessages, RangeFileKind::kCalls, RangeFileKind::kKilobytes}) {
+    const std::string name = RangeFileName(programDir, kind);
+    bool found = false;
+    Reading(files, name,
+            [&] { found = ReadRangeFile(report.config, files, programDir, kind).has_value(); });
+    if (!found) Fail(files, name, "missing or cannot be read");
+  }
+  report.ranges = BuildRangeTables(report.config);
+}
+
+void ReadUsers(const DosFiles& files, const DoorSession& session, BoardReport& report) {
+  const std::string name = UsersFileName(session);
+  DosFile file = OpenRequired(files, name);
+  const TallyRules rules = TallyRulesFor(report.config, report.ranges, report.today);
+  ForEachRecord<user_record::kSize>(files, file, name, [&](std::span<const std::uint8_t> record) {
+    Tally(report.stats, rules, DecodeUserRecord(record));
+  });
+}
+
+void ReadMessageBase(const DosFiles& files, const DoorSession& session, BoardReport& report) {
+  const std::string name = MessageInfoFileName(session);
+  DosFile file = OpenRequired(files, name);
+  std::array<std::uint8_t, message_base_info::kSize> info{};
+  Reading(files, name, [&] { ReadMessageBaseRecords(file, name, info); });
+  report.totalMessages = TotalMessages(info);
+}
+
+void ReadTodaysCallers(const DosFiles& files, BoardReport& report) {
+  const std::string name = LastCallFileName(report.config);
+  OpenResult opened = OpenShared(files, name);
+  if (!opened.ok()) {
+    if (IsMissing(opened.error)) return;  // no callers today yet
+    Fail(files, name, OpenFault(opened.error));
+  }
+  const std::string localSpeedText = report.config.localSpeedText();
+  ForEachRecord<last_call_record::kSize>(files, opened.file, name,
+                                         [&](std::span<const std::uint8_t> record) {
+                                           LastCall call = DecodeLastCall(record);
+                                           if (call.passedOver) return;
+                                           report.callerSummary.count(call, localSpeedText);
+                                           report.todaysCallers.push_back(std::move(call));
+                                         });
+}
+
+MailDay ReadMailDay(const DosFiles& files, const std::string& name, const Date& today) {
+  DosFile file = OpenRequired(files, name);
+  MailDay day;
+  bool firstRecord = true;
+  ForEachRecord<mail_history_record::kSize>(files, file, name,
+                                            [&](std::span<const std::uint8_t> record) {
+                                              // The mailer's first record is no session.
+                                              if (std::exchange(firstRecord, false)) return;
+                                              MailCall call = DecodeMailCall(record);
+                                              if (!IsMailCallOfToday(call, today)) return;
+                                              day.summary.count(call);
+                                              day.sessions.push_back(std::move(call));
+                                            });
+  return day;
+}
+
+}  // namespace
+
+MadeAt CurrentLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  return MadeAt{local.tm_year + 1900,
+                local.tm_mon + 1,
+                local.tm_mday,
+                local.tm_hour,
+                local.tm_min,
+                local.tm_sec,
+                static_cast<int>(local.tm_gmtoff / 60)};
+}
+
+BoardReport ReadBoardReport(const DosFiles& files, const Environment& environment,
+                            const std::string& programDir, const MadeAt& madeAt) {
+  BoardReport report;
+  report.madeAt = madeAt;
+  report.today =
+      Date{static_cast<std::uint16_t>(madeAt.year), static_cast<std::uint16_t>(madeAt.month),
+           static_cast<std::uint16_t>(madeAt.day)};
+  DoorSession session;
+  session.programDir = programDir;
+  ReadBbs(files, environment, session, report);
+  ReadSettings(files, programDir, report);
+  ReadUsers(files, session, report);
+  ReadMessageBase(files, session, report);
+  ReadTodaysCallers(files, report);
+  if (report.config.mailHistory()) {
+    report.inbound = ReadMailDay(files, report.config.inboundHistoryPath(), report.today);
+    report.outbound = ReadMailDay(files, report.config.outboundHistoryPath(), report.today);
+  }
+  return report;
+}
+
+}  // namespace vorn

@@ -1,0 +1,71 @@
+// A board's statistics read for its web page: every file the door reads,
+// found by the door's own rules from the same environment (RA, VORN_DIR,
+// VORN_DRIVES), counted by the same code as the door's screens, with no
+// drop file or caller needed. Nothing is written; every file is opened with
+// a shared lock taken without waiting.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/compiled_stats.h"
+#include "app/date.h"
+#include "app/stats_config.h"
+#include "history/last_callers.h"
+#include "history/mail_history.h"
+
+namespace vorn {
+
+class DosFiles;
+class Environment;
+
+// Why the board could not be read: a sentence naming the file by its
+// resolved path.
+struct ReportFailure {
+  std::string message;
+};
+
+// When the figures were made, in local time, and the local time's offset
+// from UTC in minutes.
+struct MadeAt {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int utcOffsetMinutes = 0;
+};
+
+MadeAt CurrentLocalTime();
+
+// Today's sessions of one mail history file.
+struct MailDay {
+  std::vector<MailCall> sessions;
+  MailSummary summary;
+};
+
+struct BoardReport {
+  std::string bbsName;  // CP437
+  MadeAt madeAt;
+  Date today;
+  // The BBS's total calls, from the drop file when the door would find one.
+  std::optional<std::int32_t> totalCalls;
+  std::uint16_t totalMessages = 0;
+  StatsConfig config;
+  RangeTables ranges;
+  CompiledStats stats;
+  std::vector<LastCall> todaysCallers;  // as listed: passed-over records left out
+  CallerSummary callerSummary;
+  // Only when the mail screens are on.
+  std::optional<MailDay> inbound;
+  std::optional<MailDay> outbound;
+};
+
+// Reads the board; throws ReportFailure.
+BoardReport ReadBoardReport(const DosFiles& files, const Environment& environment,
+                            const std::string& programDir, const MadeAt& madeAt);
+
+}  // namespace vorn

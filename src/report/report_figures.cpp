@@ -1,0 +1,148 @@
+#include "report/report_figures.h"
+
+#include "door/terminal/strings.h"
+#include "history/distributions.h"
+#include "stats/histograms.h"
+#include "stats/user_scan.h"
+
+namespace vorn {
+
+namespace {
+
+struct HistogramText {
+  Histogram histogram;
+  std::string_view key;
+  std::string_view title;
+  std::string_view boundsHeading;
+  std::string_view usersHeading;
+};
+
+constexpr std::array<HistogramText, 4> kHistograms{{
+    {Histogram::kCalls, "calls", "Caller Statistics", "Total Calls", "Total Users"},
+    {Histogram::kMessages, "messages", "Message Statistics", "Written Messages", "Total Writers"},
+    {Histogram::kDownloads, "downloads", "Download Statistics", "Downloaded Kb's", "Total Users"},
+    {Histogram::kUploads, "uploads", "Upload Statistics", "Uploaded Kb's", "Total Users"},
+}};
+
+std::array<BandFigure, 11> Bands(const BoardReport& report,
+                                 const std::array<std::string_view, 11>& labels,
+                                 const Bins& users) {
+  std::array<BandFigure, 11> bands{};
+  for (std::size_t band = 0; band < bands.size(); ++band) {
+    bands[band] = {Trimmed(labels[band]), users[band],
+                   ShareText(users[band], report.stats.totalUsers)};
+  }
+  return bands;
+}
+
+template <typename Entry>
+std::array<PlaceFigure, 10> Places(const std::array<Entry, 10>& ranking) {
+  std::array<PlaceFigure, 10> places{};
+  for (std::size_t index = 0; index < ranking.size(); ++index) {
+    const Entry& entry = ranking[index];
+    places[index].place = static_cast<int>(index + 1);
+    places[index].name = entry.name;
+    if constexpr (requires { entry.kilobytes; }) {
+      places[index].figure = entry.kilobytes;
+      places[index].files = entry.files;
+    } else {
+      places[index].figure = entry.count;
+    }
+  }
+  return places;
+}
+
+}  // namespace
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::array<HistogramFigure, 4> HistogramFigures(const BoardReport& report) {
+  const CompiledStats& stats = report.stats;
+  std::array<HistogramFigure, 4> figures{};
+  for (std::size_t index = 0; index < kHistograms.size(); ++index) {
+    const HistogramText& text = kHistograms[index];
+    HistogramFigure& figure = figures[index];
+    figure.key = text.key;
+    figure.title = text.title;
+    figure.boundsHeading = text.boundsHeading;
+    figure.usersHeading = text.usersHeading;
+    figure.sharesOfWriters = text.histogram == Histogram::kMessages;
+    const HistogramCounts counts = CountsOf(text.histogram, stats, report.ranges);
+    for (std::size_t row = 0; row < figure.rows.size(); ++row) {
+      HistogramRowFigure& shown = figure.rows[row];
+      const RangeRow& bounds = counts.ranges.rows[row];
+      shown.lower = bounds.lower;
+      if (row + 1 < figure.rows.size()) shown.upper = bounds.upper;
+      shown.users = counts.users[row];
+      shown.share = ShareText(shown.users, stats.totalUsers);
+      if (figure.sharesOfWriters)
+        shown.shareOfWriters = ShareText(shown.users, stats.messageWriters);
+    }
+    figure.writers = stats.messageWriters;
+    figure.usersShown = UsersShown(counts.users);
+    figure.transfer =
+        text.histogram == Histogram::kDownloads || text.histogram == Histogram::kUploads;
+    const bool downloads = text.histogram == Histogram::kDownloads;
+    figure.kilobytes = downloads ? stats.totalDownloadKb : stats.totalUploadKb;
+    figure.files = downloads ? stats.totalDownloadFiles : stats.totalUploadFiles;
+  }
+  return figures;
+}
+
+std::array<BandFigure, 11> AgeBandFigures(const BoardReport& report) {
+  return Bands(report, kAgeBandLabels, report.stats.ageBins);
+}
+
+std::array<BandFigure, 11> LastCallBandFigures(const BoardReport& report) {
+  return Bands(report, kLastCallBandLabels, report.stats.lastCallBins);
+}
+
+std::array<TopTenFigure, 4> TopTenFigures(const BoardReport& report) {
+  const CompiledStats& stats = report.stats;
+  return {{
+      {"downloaders", "The Best 10 Downloaders", "kilobytes", "Downloaded Kb", true,
+       Places(stats.topDownloaders)},
+      {"uploaders", "The Best 10 Uploaders", "kilobytes", "Uploaded Kb", true,
+       Places(stats.topUploaders)},
+      {"writers", "The Best 10 Message Writers", "messages", "Messages Written", false,
+       Places(stats.topWriters)},
+      {"callers", "The Best 10 Callers", "calls", "N\xA7 of Calls", false,
+       Places(stats.topCallers)},
+  }};
+}
+
+std::array<ShareFigure, 3> SexSplitFigures(const BoardReport& report) {
+  const CompiledStats& stats = report.stats;
+  return {{
+      {"male", stats.maleUsers, ShareText(stats.maleUsers, stats.totalUsers)},
+      {"female", stats.femaleUsers, ShareText(stats.femaleUsers, stats.totalUsers)},
+      {"unknown", stats.unknownSexUsers, ShareText(stats.unknownSexUsers, stats.totalUsers)},
+  }};
+}
+
+std::optional<std::string> AverageCallsFigure(const BoardReport& report) {
+  if (!report.totalCalls) return std::nullopt;
+  return AverageCallsText(*report.totalCalls, report.stats.totalUsers);
+}
+
+std::vector<ShareFigure> SpeedClassFigures(const BoardReport& report) {
+  std::vector<ShareFigure> classes;
+  const CallerSummary& summary = report.callerSummary;
+  for (std::size_t index = 0; index < kSpeedClasses.size(); ++index) {
+    const std::int64_t callers = summary.classCounts[index];
+    if (callers <= 0) continue;
+    classes.push_back({kSpeedClasses[index].name, callers, ShareText(callers, summary.callers)});
+  }
+  return classes;
+}
+
+std::string ShownCallerName(const BoardReport& report, const LastCall& call) {
+  return report.config.showHandles() ? call.handle : call.name;
+}
+
+}  // namespace vorn

@@ -1,0 +1,254 @@
+#include "report/report_json.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "report/json_writer.h"
+#include "report/report_figures.h"
+
+namespace vorn {
+
+namespace {
+
+void WriteShare(JsonWriter& json, const ShareFigure& figure) {
+  json.beginObject();
+  json.key("users");
+  json.number(figure.users);
+  json.key("share");
+  json.decimal(figure.share);
+  json.endObject();
+}
+
+void WriteGeneral(JsonWriter& json, const BoardReport& report) {
+  json.key("general");
+  json.beginObject();
+  json.key("totalCalls");
+  if (report.totalCalls)
+    json.number(*report.totalCalls);
+  else
+    json.null();
+  json.key("totalMessages");
+  json.number(report.totalMessages);
+  json.key("totalUsers");
+  json.number(report.stats.totalUsers);
+  json.key("sexSplit");
+  if (report.config.sexSplit()) {
+    json.beginObject();
+    for (const ShareFigure& figure : SexSplitFigures(report)) {
+      json.key(figure.name);
+      WriteShare(json, figure);
+    }
+    json.endObject();
+  } else {
+    json.null();
+  }
+  json.key("averageCallsPerUser");
+  if (const auto average = AverageCallsFigure(report))
+    json.decimal(*average);
+  else
+    json.null();
+  json.endObject();
+}
+
+void WriteHistograms(JsonWriter& json, const BoardReport& report) {
+  json.key("histograms");
+  json.beginObject();
+  for (const HistogramFigure& histogram : HistogramFigures(report)) {
+    json.key(histogram.key);
+    json.beginObject();
+    json.key("rows");
+    json.beginArray();
+    for (const HistogramRowFigure& row : histogram.rows) {
+      json.beginObject();
+      json.key("lower");
+      json.number(row.lower);
+      json.key("upper");
+      if (row.upper)
+        json.number(*row.upper);
+      else
+        json.null();
+      json.key("users");
+      json.number(row.users);
+      json.key("share");
+      json.decimal(row.share);
+      if (histogram.sharesOfWriters) {
+        json.key("shareOfWriters");
+        json.decimal(row.shareOfWriters);
+      }
+      json.endObject();
+    }
+    json.endArray();
+    if (histogram.sharesOfWriters) {
+      json.key("writers");
+      json.number(histogram.writers);
+    }
+    if (histogram.transfer) {
+      json.key("usersShown");
+      json.number(histogram.usersShown);
+      json.key("kilobytes");
+      json.number(histogram.kilobytes);
+      json.key("files");
+      json.number(histogram.files);
+    }
+    json.endObject();
+  }
+  json.endObject();
+}
+
+void WriteTopTens(JsonWriter& json, const BoardReport& report) {
+  json.key("topTen");
+  json.beginObject();
+  for (const TopTenFigure& ranking : TopTenFigures(report)) {
+    json.key(ranking.key);
+    json.beginArray();
+    for (const PlaceFigure& place : ranking.places) {
+      json.beginObject();
+      json.key("place");
+      json.number(place.place);
+      json.key("name");
+      json.cp437String(place.name);
+      json.key(ranking.figureKey);
+      json.number(place.figure);
+      if (ranking.hasFiles) {
+        json.key("files");
+        json.number(place.files);
+      }
+      json.endObject();
+    }
+    json.endArray();
+  }
+  json.endObject();
+}
+
+void WriteBands(JsonWriter& json, std::string_view key, const std::array<BandFigure, 11>& bands) {
+  json.key(key);
+  json.beginArray();
+  for (const BandFigure& band : bands) {
+    json.beginObject();
+    json.key("label");
+    json.string(band.label);
+    json.key("users");
+    json.number(band.users);
+    json.key("share");
+    json.decimal(band.share);
+    json.endObject();
+  }
+  json.endArray();
+}
+
+void WriteTodaysCallers(JsonWriter& json, const BoardReport& report) {
+  const std::string localSpeedText = report.config.localSpeedText();
+  json.key("todaysCallers");
+  json.beginObject();
+  json.key("total");
+  json.number(report.callerSummary.callers);
+  json.key("bySpeed");
+  json.beginArray();
+  for (const ShareFigure& speedClass : SpeedClassFigures(report)) {
+    json.beginObject();
+    json.key("speed");
+    json.string(speedClass.name);
+    json.key("callers");
+    json.number(speedClass.users);
+    json.key("share");
+    json.decimal(speedClass.share);
+    json.endObject();
+  }
+  json.endArray();
+  json.key("calls");
+  json.beginArray();
+  for (const LastCall& call : report.todaysCallers) {
+    json.beginObject();
+    json.key("name");
+    json.cp437String(ShownCallerName(report, call));
+    json.key("city");
+    json.cp437String(call.city);
+    json.key("speed");
+    json.cp437String(SpeedText(call, localSpeedText));
+    json.key("logOn");
+    json.cp437String(call.logOnTime);
+    json.key("logOff");
+    json.cp437String(call.logOffTime);
+    json.key("timesCalled");
+    json.number(call.timesCalled);
+    json.key("newCaller");
+    json.boolean(IsNewCaller(call));
+    json.key("line");
+    json.number(call.line);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+}
+
+void WriteMailDay(JsonWriter& json, std::string_view key, const std::optional<MailDay>& day) {
+  json.key(key);
+  if (!day) {
+    json.null();
+    return;
+  }
+  json.beginObject();
+  json.key("sessions");
+  json.number(day->summary.sessions);
+  json.key("bytesReceived");
+  json.number(day->summary.bytesReceived);
+  json.key("bytesSent");
+  json.number(day->summary.bytesSent);
+  json.key("calls");
+  json.beginArray();
+  for (const MailCall& call : day->sessions) {
+    json.beginObject();
+    json.key("time");
+    json.string(Trimmed(MailTimeText(call)));
+    json.key("system");
+    json.cp437String(call.systemName);
+    json.key("address");
+    json.string(MailAddressText(call));
+    json.key("bytesReceived");
+    json.number(call.bytesReceived);
+    json.key("bytesSent");
+    json.number(call.bytesSent);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+}
+
+}  // namespace
+
+std::string MadeAtText(const MadeAt& madeAt) {
+  const int offset = std::abs(madeAt.utcOffsetMinutes);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", madeAt.year,
+                madeAt.month, madeAt.day, madeAt.hour, madeAt.minute, madeAt.second,
+                madeAt.utcOffsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
+  return text;
+}
+
+std::string ReportJson(const BoardReport& report) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("board");
+  json.cp437String(report.bbsName);
+  json.key("made");
+  json.string(MadeAtText(report.madeAt));
+  WriteGeneral(json, report);
+  WriteHistograms(json, report);
+  WriteTopTens(json, report);
+  WriteBands(json, "ageBands", AgeBandFigures(report));
+  WriteBands(json, "lastCallBands", LastCallBandFigures(report));
+  WriteTodaysCallers(json, report);
+  json.key("mail");
+  if (report.config.mailHistory()) {
+    json.beginObject();
+    WriteMailDay(json, "inbound", report.inbound);
+    WriteMailDay(json, "outbound", report.outbound);
+    json.endObject();
+  } else {
+    json.null();
+  }
+  json.endObject();
+  return json.finish();
+}
+
+}  // namespace vorn
