@@ -55,10 +55,18 @@ std::array<PlaceFigure, 10> Places(const std::array<Entry, 10>& ranking) {
 }  // namespace
 
 std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
+  std::string words;
+  bool blank = false;
+  for (const char ch : text) {
+    if (ch == ' ') {
+      blank = !words.empty();
+      continue;
+    }
+    if (blank) words += ' ';
+    blank = false;
+    words += ch;
+  }
+  return words;
 }
 
 std::array<HistogramFigure, 4> HistogramFigures(const BoardReport& report) {

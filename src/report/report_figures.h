@@ -84,7 +84,8 @@ std::vector<ShareFigure> SpeedClassFigures(const BoardReport& report);
 // The name column of today's callers: the handle when the sysop chose handles.
 std::string ShownCallerName(const BoardReport& report, const LastCall& call);
 
-// Trims the blanks around a screen label.
+// A screen label's words: the blanks around it dropped, those inside it
+// (kept for the screen's columns) one each.
 std::string Trimmed(std::string_view text);
 
 }  // namespace vorn
