@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -25,7 +26,8 @@ class FakeClock final : public Clock {
     time.hour = static_cast<int>(seconds / 3600 % 24);
     return time;
   }
-  void idle(std::span<const int>, int) override {
+  void idle(std::span<const int> readable, int) override {
+    watched.assign(readable.begin(), readable.end());
     milliseconds_ += Clock::kMillisecondsPerTick;
     ++idles;
     if (onIdle) onIdle();
@@ -39,6 +41,8 @@ class FakeClock final : public Clock {
   LocalDateTime start{2026, 12, 22, 14, 3, 59};
   int idles = 0;
   int sleeps = 0;
+  // The descriptors the last idle wait watched for input.
+  std::vector<int> watched;
   // Runs at every idle wait: a test's script of what happens meanwhile.
   std::function<void()> onIdle;
 

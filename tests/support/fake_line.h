@@ -58,6 +58,7 @@ class FakeLine final : public Line {
     return pending.empty();
   }
   std::size_t unsentBytes() override { return pending.size(); }
+  int waitDescriptor() const override { return descriptor; }
 
   // The caller types these bytes.
   void type(std::string_view bytes) {
@@ -68,6 +69,8 @@ class FakeLine final : public Line {
 
   bool carrier = true;
   bool answersSignature = true;
+  // What the line offers the door's idle wait to watch for a byte.
+  int descriptor = -1;
   bool dropCarrierWithDtr = true;
   // How many more bytes the line takes from the queue; kTakesAll for no end.
   // A test that lets the caller read adds to it.

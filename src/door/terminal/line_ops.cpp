@@ -204,10 +204,16 @@ void DetectMultitasker(Door&) {}
 void ReleaseTimeSlice(Door& door) {
   door.platform.line.flush();
   if (door.platform.mirror != nullptr) door.platform.mirror->refresh(door.platform.screen);
+  // A source whose key queue is full is not read until a key is taken, so
+  // it is not watched either: its waiting bytes would end every wait at
+  // once and turn the wait into a spin.
+  const InputState& input = door.input;
   std::array<int, 2> descriptors{-1, -1};
-  if (HasPort(door) && !door.session.localSession)
+  if (HasPort(door) && !door.session.localSession &&
+      input.remoteKeys.size() < InputState::kQueueLimit)
     descriptors[0] = door.platform.line.waitDescriptor();
-  descriptors[1] = door.platform.keyboard.waitDescriptor();
+  if (input.localKeys.size() < InputState::kQueueLimit)
+    descriptors[1] = door.platform.keyboard.waitDescriptor();
   door.platform.clock.idle(descriptors, HasPort(door) ? door.platform.line.writeDescriptor() : -1);
 }
 

@@ -289,6 +289,22 @@ TEST_F(GuardTest, DoorDelayWaitsWholeTicksWhileKeysStayQueued) {
   EXPECT_EQ(door().input.remoteKeys, "q");
 }
 
+// A caller typing into a full key queue used to make every wait of a delay
+// end at once, spinning for the whole delay: the line's waiting bytes are
+// not taken while the queue is full, so its descriptor is not watched then.
+TEST_F(GuardTest, ADelayWatchesTheLineOnlyWhileItsKeyQueueHasRoom) {
+  start();
+  fx.line.descriptor = 42;
+  DoorDelay(door(), 200);
+  EXPECT_EQ(fx.clock.watched, std::vector<int>({42, -1}));
+
+  door().input.remoteKeys.assign(InputState::kQueueLimit, 'x');
+  fx.line.type("more");
+  DoorDelay(door(), 200);
+  EXPECT_EQ(fx.clock.watched, std::vector<int>({-1, -1}));
+  EXPECT_EQ(door().input.remoteKeys.size(), InputState::kQueueLimit);
+}
+
 TEST_F(GuardTest, ShortDoorDelayReturnsAtOnce) {
   start();
   const int statusCalls = fx.line.statusCalls;
