@@ -45,7 +45,7 @@ void CheckState(const vorn::Door& door) {
   Check(output.avatarPending.size() <= 259);
   Check(output.colourCodePending.size() < 3);
   Check(output.textCodePending.size() < 4);
-  Check(output.ansiPending.count <= 101);
+  Check(output.localAnsi.count <= vorn::LocalAnsiState::kParameterCountLimit);
   Check(!output.patternRepeating);
   Check(door.device.position == 0);
 }

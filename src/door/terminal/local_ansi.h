@@ -1,22 +1,59 @@
 // The local ANSI interpreter: an ANSI escape sequence in the text reaches the
 // caller as ordinary text, and is carried out here on the local screen only.
-// Its whole state is OutputState::ansiPending. Collecting a sequence's bytes
-// is inline, since most of a colourful display file is escape sequences; the
-// finals act out of line.
+// Its whole state is one LocalAnsiState; what a final asks of the screen it
+// reports to a LocalScreen. Collecting a sequence's bytes is inline, since
+// most of a colourful display file is escape sequences; the finals act out
+// of line.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-
-#include "door/terminal/output_state.h"
 
 namespace vorn {
 
-class Door;
+// The sequence open so far and the cursor an "s" saved.
+struct LocalAnsiState {
+  static constexpr std::uint8_t kMaxParameters = 100;
+  // The count once more parameters were given than are kept.
+  static constexpr std::uint8_t kParameterCountLimit = kMaxParameters + 1;
+  bool escape = false;
+  bool bracket = false;
+  std::uint8_t count = 0;
+  std::array<std::uint8_t, kMaxParameters> parameters{};
+  std::uint8_t savedColumn = 0;
+  std::uint8_t savedRow = 0;
+};
+
+// What the finals read and change: the local screen's cursor (inside the
+// window), its window and colour, and the attribute the caller's terminal is
+// taken to show.
+class LocalScreen {
+ public:
+  virtual int cursorColumn() const = 0;
+  virtual int cursorRow() const = 0;
+  virtual int windowHeight() const = 0;
+  virtual std::uint8_t attribute() const = 0;
+  virtual std::uint8_t callerAttribute() const = 0;
+  // A position outside the window is ignored.
+  virtual void moveCursor(int column, int row) = 0;
+  virtual void clearWindow() = 0;
+  virtual void clearToEndOfLine() = 0;
+  virtual void insertLines(int count) = 0;
+  virtual void deleteLines(int count) = 0;
+  // The colour an "m" set; the caller's terminal shows it too, as the
+  // sequence reached it as text.
+  virtual void setColour(std::uint8_t attribute) = 0;
+
+ protected:
+  ~LocalScreen() = default;
+};
 
 class LocalAnsi {
  public:
-  LocalAnsi(Door& door, AnsiPending& state) : door_(door), state_(state) {}
+  static constexpr std::uint8_t kEscape = 27;
+
+  LocalAnsi(LocalAnsiState& state, LocalScreen& screen) : state_(state), screen_(screen) {}
 
   // Called for ESC and for every character while a sequence is open.
   void feed(std::uint8_t ch) {
@@ -41,10 +78,8 @@ class LocalAnsi {
   }
 
  private:
-  static constexpr std::uint8_t kEscape = 27;
   static constexpr int kParameterLimit = 255;
-  static constexpr std::uint8_t kMaxParameters = 100;
-  static constexpr std::uint8_t kOverflow = kMaxParameters + 1;  // the count once more were given
+  static constexpr std::uint8_t kMaxParameters = LocalAnsiState::kMaxParameters;
 
   void startSequence() {
     state_.escape = true;
@@ -69,18 +104,15 @@ class LocalAnsi {
   }
   void nextParameter() {
     if (state_.count == 0) state_.count = 1;
-    if (state_.count < kOverflow) ++state_.count;
+    if (state_.count < LocalAnsiState::kParameterCountLimit) ++state_.count;
   }
   int parameters() const { return std::min(state_.count, kMaxParameters); }
   // Parameter 1 as a count: 1 when no parameter was given.
   int count() const { return state_.count == 0 ? 1 : state_.parameters[0]; }
   void finish(std::uint8_t final);
-  void applyColour(std::uint8_t parameter, std::uint8_t before);
 
-  Door& door_;
-  AnsiPending& state_;
+  LocalAnsiState& state_;
+  LocalScreen& screen_;
 };
-
-void InterpretLocalAnsi(Door& door, std::uint8_t ch);
 
 }  // namespace vorn

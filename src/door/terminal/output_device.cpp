@@ -32,7 +32,6 @@ namespace vorn {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::size_t kLineCapacity = 126;
@@ -61,7 +60,7 @@ bool NoCodeOpen(const OutputState& output) {
 // Console control bytes that insert mode leaves alone.
 bool MovesOnly(std::uint8_t ch) {
   return ch == 7 || ch == kBackspace || ch == 9 || ch == 10 || ch == kCarriageReturn ||
-         ch == kEscape;
+         ch == LocalAnsi::kEscape;
 }
 
 // A key taken while a display watches its abort keys: one of them stops the
@@ -93,12 +92,44 @@ bool AbortKeyWhileWaiting(Door& door) {
   return keys.front() == '\0';
 }
 
+// The local screen as the local ANSI interpreter sees it. While output is
+// for the local screen only, a colour set in the text does not change the
+// caller's attribute: the sequence never reached the caller.
+class DoorLocalScreen final : public LocalScreen {
+ public:
+  DoorLocalScreen(TextScreen& screen, OutputState& output) : screen_(screen), output_(output) {}
+
+  int cursorColumn() const override { return screen_.cursorColumn(); }
+  int cursorRow() const override { return screen_.cursorRow(); }
+  int windowHeight() const override { return screen_.window().bottom - screen_.window().top + 1; }
+  std::uint8_t attribute() const override { return screen_.attribute(); }
+  std::uint8_t callerAttribute() const override { return output_.remoteAttribute; }
+  void moveCursor(int column, int row) override { screen_.moveCursor(column, row); }
+  void clearWindow() override { screen_.clearWindow(); }
+  void clearToEndOfLine() override { screen_.clearToEndOfLine(); }
+  void insertLines(int count) override {
+    for (int line = 0; line < count; ++line) screen_.insertLine();
+  }
+  void deleteLines(int count) override {
+    for (int line = 0; line < count; ++line) screen_.deleteLine();
+  }
+  void setColour(std::uint8_t attribute) override {
+    screen_.setAttribute(attribute);
+    if (!output_.localOnlyOutput) output_.remoteAttribute = attribute;
+  }
+
+ private:
+  TextScreen& screen_;
+  OutputState& output_;
+};
+
 // The local screen's part of a byte: the ANSI interpreter while a sequence
 // is open, else the console, with the AVATAR insert mode.
 inline void ShowOnScreen(Door& door, std::uint8_t ch) {
   OutputState& output = door.output;
-  if (ch == kEscape || output.ansiPending.escape) {
-    LocalAnsi(door, output.ansiPending).feed(ch);
+  if (ch == LocalAnsi::kEscape || output.localAnsi.escape) {
+    DoorLocalScreen local(door.platform.screen, output);
+    LocalAnsi(output.localAnsi, local).feed(ch);
     return;
   }
   TextScreen& screen = door.platform.screen;
@@ -121,12 +152,13 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
     return;
   }
   TextScreen& screen = door.platform.screen;
-  LocalAnsi ansi(door, output.ansiPending);
+  DoorLocalScreen local(screen, output);
+  LocalAnsi ansi(output.localAnsi, local);
   std::size_t index = 0;
   while (index < run.size()) {
-    while (index < run.size() && (output.ansiPending.escape || run[index] == kEscape))
+    while (index < run.size() && (output.localAnsi.escape || run[index] == LocalAnsi::kEscape))
       ansi.feed(run[index++]);
-    while (index < run.size() && run[index] != kEscape) screen.put(run[index++]);
+    while (index < run.size() && run[index] != LocalAnsi::kEscape) screen.put(run[index++]);
   }
 }
 

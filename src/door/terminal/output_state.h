@@ -8,6 +8,7 @@
 #include <string>
 
 #include "door/terminal/charset.h"
+#include "door/terminal/local_ansi.h"
 
 namespace vorn {
 
@@ -15,15 +16,6 @@ enum class MacroIntroducer : std::uint8_t {
   kNone,
   kUserInformation /* ^F */,
   kSystemInformation /* ^K */
-};
-
-struct AnsiPending {
-  bool escape = false;
-  bool bracket = false;
-  std::uint8_t count = 0;
-  std::array<std::uint8_t, 100> parameters{};
-  std::uint8_t savedColumn = 0;
-  std::uint8_t savedRow = 0;
 };
 
 struct OutputState {
@@ -34,7 +26,7 @@ struct OutputState {
   MacroIntroducer macroPending = MacroIntroducer::kNone;
   std::string colourCodePending;  // capacity 3
   std::string textCodePending;    // capacity 4
-  AnsiPending ansiPending;
+  LocalAnsiState localAnsi;
   std::uint8_t remoteAttribute = 0;
   bool insertMode = false;
   std::string abortKeys;  // capacity 255; first byte 0: one was pressed

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/terminal/split_writes.h"
+#include "door/terminal/stage_cases.h"
 #include "door/terminal/terminal.h"
 
 namespace vorn {
@@ -12,13 +13,97 @@ namespace {
 
 using namespace std::string_literals;
 using testing::DoorFixture;
+using testing::Events;
 using testing::ExpectedScreen;
+using testing::ExpectEvents;
 using testing::ExpectSameWhenSplit;
 using testing::FiveRows;
 using testing::kAnsiCaller;
 using testing::PipelineOutcome;
 using testing::RowText;
 using testing::RunPipeline;
+using testing::StageCase;
+
+// A screen that records what the interpreter asks of it. The cursor starts
+// at column 4, row 3 of a full screen and follows the moves; the local
+// attribute starts at 1F, the caller's at 1C.
+class RecordingScreen final : public LocalScreen {
+ public:
+  int cursorColumn() const override { return column_; }
+  int cursorRow() const override { return row_; }
+  int windowHeight() const override { return TextScreen::kRows; }
+  std::uint8_t attribute() const override { return attribute_; }
+  std::uint8_t callerAttribute() const override { return 0x1c; }
+  void moveCursor(int column, int row) override {
+    events.push_back("move " + std::to_string(column) + "," + std::to_string(row));
+    if (column < 1 || column > TextScreen::kColumns || row < 1 || row > TextScreen::kRows) return;
+    column_ = column;
+    row_ = row;
+  }
+  void clearWindow() override { events.push_back("clear window"); }
+  void clearToEndOfLine() override { events.push_back("clear to end of line"); }
+  void insertLines(int count) override { events.push_back("insert " + std::to_string(count)); }
+  void deleteLines(int count) override { events.push_back("delete " + std::to_string(count)); }
+  void setColour(std::uint8_t attribute) override {
+    events.push_back("colour " + testing::Hex(attribute));
+    attribute_ = attribute;
+  }
+
+  Events events;
+
+ private:
+  int column_ = 4;
+  int row_ = 3;
+  std::uint8_t attribute_ = 0x1f;
+};
+
+Events FeedLocalAnsi(const std::vector<std::string_view>& parts) {
+  LocalAnsiState state;
+  RecordingScreen screen;
+  for (const std::string_view part : parts) {
+    LocalAnsi ansi(state, screen);
+    for (const char ch : part) ansi.feed(static_cast<std::uint8_t>(ch));
+  }
+  return screen.events;
+}
+
+std::string ManyParameters(int zeros, std::string_view rest) {
+  std::string text = "\x1b[";
+  for (int parameter = 0; parameter < zeros; ++parameter) text += "0;";
+  return text.append(rest);
+}
+
+const StageCase kStageCases[] = {
+    {"a byte with no sequence open is not the interpreter's", "x[1m", {}},
+    {"up", "\x1b[2A", {"move 4,1"}},
+    {"up as far as the top row is not asked for", "\x1b[3A", {}},
+    {"down, one by default", "\x1b[B", {"move 4,4"}},
+    {"right", "\x1b[10C", {"move 14,3"}},
+    {"left as far as column 1 is not asked for", "\x1b[4D", {}},
+    {"position, row first", "\x1b[7;20H", {"move 20,7"}},
+    {"position 0 reads as 1", "\x1b[0;0f", {"move 1,1"}},
+    {"without a bracket the final still acts", "\x1bH", {"move 1,1"}},
+    {"a bracket clears the parameters", "\x1b[5[A", {"move 4,2"}},
+    {"an escape inside a sequence starts a new one", "\x1b[5\x1b[A", {"move 4,2"}},
+    {"save and restore", "\x1b[s\x1b[10;10H\x1b[u", {"move 10,10", "move 4,3"}},
+    {"erase 2 clears the window", "\x1b[2J", {"clear window"}},
+    {"other erases do nothing", "\x1b[1J\x1b[J", {}},
+    {"clear to end of line", "\x1b[K", {"clear to end of line"}},
+    {"insert lines", "\x1b[3L", {"insert 3"}},
+    {"delete no more lines than the window holds", "\x1b[99M", {"delete 25"}},
+    {"colours in order", "\x1b[0;1;33;44m", {"colour 1e"}},
+    {"no parameter is a reset", "\x1b[m", {"colour 07"}},
+    {"blink off takes the caller's foreground when the sequence began",
+     "\x1b[5;25m",
+     {"colour 1c"}},
+    {"a parameter above 255 ends the sequence unheard", "\x1b[300m", {}},
+    {"parameters past the 100th are ignored", ManyParameters(99, "33;31m"), {"colour 06"}},
+    {"reports and modes do nothing", "\x1b[6n\x1b[?7h", {}},
+};
+
+TEST(LocalAnsiTest, EachSequenceReportsWhatItAsksOfTheScreenWholeOrSplit) {
+  for (const StageCase& test : kStageCases) ExpectEvents(test, FeedLocalAnsi);
+}
 
 struct MoveCase {
   const char* name;
