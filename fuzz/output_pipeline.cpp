@@ -42,7 +42,7 @@ void CheckState(const vorn::Door& door) {
   Check(screen.window() == vorn::Window{});
   const vorn::OutputState& output = door.output;
   Check(output.markupPending.size() <= 10);
-  Check(output.avatarPending.size() <= 259);
+  Check(output.avatar.pending.size() <= vorn::AvatarState::kCapacity);
   Check(output.colourCodePending.size() < 3);
   Check(output.textCodePending.size() < 4);
   Check(output.localAnsi.count <= vorn::LocalAnsiState::kParameterCountLimit);

@@ -26,6 +26,7 @@
 #include "door/terminal/line_ops.h"
 #include "door/terminal/local_ansi.h"
 #include "door/terminal/markup.h"
+#include "door/terminal/pipeline_actions.h"
 #include "door/terminal/terminal.h"
 
 namespace vorn {
@@ -52,7 +53,7 @@ constexpr ByteTable kActingWithMarkup = ActingBytes(true);
 constexpr ByteTable kActingWithoutMarkup = ActingBytes(false);
 
 bool NoCodeOpen(const OutputState& output) {
-  return output.avatarPending.empty() && output.markupPending.empty() &&
+  return output.avatar.idle() && output.markupPending.empty() &&
          output.macroPending == MacroIntroducer::kNone && output.colourCodePending.empty() &&
          output.textCodePending.empty();
 }
@@ -218,6 +219,7 @@ void ProcessOutputBuffer(Door& door) {
 
   OutputState& output = door.output;
   std::string afterAvatar;
+  AvatarActions avatarActions(afterAvatar);
   std::string expanded;
   std::size_t index = 0;
   while (index < size) {
@@ -238,7 +240,8 @@ void ProcessOutputBuffer(Door& door) {
     }
     const std::uint8_t byte = chunk[index++];
     afterAvatar.clear();
-    InterpretAvatar(door, byte, afterAvatar);
+    AvatarInterpreter(output.avatar, avatarActions).feed(byte);
+    avatarActions.carryOut(door);
     expanded.clear();
     for (const char ch : afterAvatar) ExpandMarkup(door, static_cast<std::uint8_t>(ch), expanded);
     SendString(door, expanded);

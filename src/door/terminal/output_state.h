@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "door/terminal/avatar.h"
 #include "door/terminal/charset.h"
 #include "door/terminal/local_ansi.h"
 
@@ -22,7 +23,7 @@ struct OutputState {
   bool localOnlyOutput = false;
   bool markupEnabled = true;
   std::string markupPending;  // capacity 10
-  std::string avatarPending;  // capacity 255
+  AvatarState avatar;
   MacroIntroducer macroPending = MacroIntroducer::kNone;
   std::string colourCodePending;  // capacity 3
   std::string textCodePending;    // capacity 4

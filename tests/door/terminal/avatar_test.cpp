@@ -5,20 +5,162 @@
 #include <string>
 
 #include "door/terminal/split_writes.h"
+#include "door/terminal/stage_cases.h"
 
 namespace vorn {
 namespace {
 
 using namespace std::string_literals;
 using testing::DoorFixture;
+using testing::Escaped;
+using testing::Events;
 using testing::ExpectedScreen;
+using testing::ExpectEvents;
 using testing::ExpectSameWhenSplit;
 using testing::FiveRows;
+using testing::Hex;
 using testing::kAnsiCaller;
 using testing::kAvatarCaller;
 using testing::PipelineOutcome;
 using testing::Prepare;
 using testing::RunPipeline;
+using testing::StageCase;
+
+// Records what the interpreter reports, each command with the bytes it came
+// as.
+class RecordingSink final : public AvatarSink {
+ public:
+  void text(std::string_view bytes) override { events.push_back("text " + Escaped(bytes)); }
+  void command(const AvatarCommand& command) override {
+    events.push_back(Describe(command) + " <" + Escaped(command.sequence) + ">");
+  }
+
+  Events events;
+
+ private:
+  static std::string Describe(const AvatarCommand& command) {
+    const auto number = [](int value) { return std::to_string(value); };
+    const std::string area = number(command.height) + "x" + number(command.width);
+    switch (command.op) {
+      case AvatarOp::kClearScreen:
+        return "clear screen";
+      case AvatarOp::kRepeatChar:
+        return "repeat " + Escaped(std::string(1, static_cast<char>(command.character))) + " " +
+               number(command.count) + " times";
+      case AvatarOp::kAttribute:
+        return "attribute " + Hex(command.attribute);
+      case AvatarOp::kBlink:
+        return "blink";
+      case AvatarOp::kUp:
+        return "up";
+      case AvatarOp::kDown:
+        return "down";
+      case AvatarOp::kLeft:
+        return "left";
+      case AvatarOp::kRight:
+        return "right";
+      case AvatarOp::kClearToEnd:
+        return "clear to end of line";
+      case AvatarOp::kGoTo:
+        return "go to column " + number(command.column) + " row " + number(command.row);
+      case AvatarOp::kInsertMode:
+        return "insert mode";
+      case AvatarOp::kScrollUp:
+      case AvatarOp::kScrollDown:
+        return std::string(command.op == AvatarOp::kScrollUp ? "scroll up " : "scroll down ") +
+               number(command.count) + " rows " + number(command.top) + "-" +
+               number(command.bottom) + " columns " + number(command.left) + "-" +
+               number(command.right);
+      case AvatarOp::kClearArea:
+      case AvatarOp::kFillArea:
+        return "fill " + Hex(command.attribute) + " " +
+               Escaped(std::string(1, static_cast<char>(command.character))) + " " + area;
+      case AvatarOp::kDeleteChar:
+        return "delete character";
+      case AvatarOp::kRepeatPattern:
+        return "pattern " + Escaped(command.pattern) + " " + number(command.count) + " times";
+    }
+    return "?";
+  }
+};
+
+Events FeedAvatar(const std::vector<std::string_view>& parts) {
+  AvatarState state;
+  RecordingSink sink;
+  for (const std::string_view part : parts) {
+    AvatarInterpreter avatar(state, sink);
+    for (const char ch : part) avatar.feed(static_cast<std::uint8_t>(ch));
+  }
+  return sink.events;
+}
+
+const StageCase kStageCases[] = {
+    {"text goes on a byte at a time", "ab", {"text a", "text b"}},
+    {"form feed", "\x0c", {"clear screen <\\x0c>"}},
+    {"repeat a character", "\x19-\x05", {"repeat - 5 times <\\x19-\\x05>"}},
+    {"attribute, blink bit cleared", "\x16\x01\x8f", {"attribute 0f <\\x16\\x01\\x8f>"}},
+    {"the commands without arguments",
+     "\x16\x02\x16\x03\x16\x04\x16\x05\x16\x06\x16\x07\x16\x09\x16\x0e",
+     {"blink <\\x16\\x02>", "up <\\x16\\x03>", "down <\\x16\\x04>", "left <\\x16\\x05>",
+      "right <\\x16\\x06>", "clear to end of line <\\x16\\x07>", "insert mode <\\x16\\x09>",
+      "delete character <\\x16\\x0e>"}},
+    {"go to, row first", "\x16\x08\x07\x0b", {"go to column 11 row 7 <\\x16\\x08\\x07\\x0b>"}},
+    {"scroll up",
+     "\x16\x0a\x01\x02\x01\x04\x50",
+     {"scroll up 1 rows 2-4 columns 1-80 <\\x16\\x0a\\x01\\x02\\x01\\x04P>"}},
+    {"scroll down",
+     "\x16\x0b\x00\x03\x05\x07\x09"s,
+     {"scroll down 0 rows 3-7 columns 5-9 <\\x16\\x0b\\x00\\x03\\x05\\x07\\x09>"}},
+    {"clear an area: blanks, blink bit cleared",
+     "\x16\x0c\x9f\x02\x03",
+     {"fill 1f   2x3 <\\x16\\x0c\\x9f\\x02\\x03>"}},
+    {"fill an area, blink kept",
+     "\x16\x0d\x9e*\x01\x02",
+     {"fill 9e * 1x2 <\\x16\\x0d\\x9e*\\x01\\x02>"}},
+    {"repeat a pattern",
+     "\x16\x19\x04"
+     "a``b\x03",
+     {"pattern a``b 3 times <\\x16\\x19\\x04a``b\\x03>"}},
+    {"an empty pattern", "\x16\x19\x00\x05"s, {"pattern  5 times <\\x16\\x19\\x00\\x05>"}},
+    {"a pattern holds the codes that start sequences",
+     "\x16\x19\x02\x0c\x16\x01",
+     {"pattern \\x0c\\x16 1 times <\\x16\\x19\\x02\\x0c\\x16\\x01>"}},
+    {"a ^V that starts no command is text with the byte after it",
+     "\x16Qx",
+     {"text \\x16Q", "text x"}},
+    {"a second ^V is not a command", "\x16\x16\x03", {"text \\x16\\x16", "text \\x03"}},
+};
+
+TEST(AvatarTest, EachSequenceIsReportedOnceWholeDecodedWholeOrSplit) {
+  for (const StageCase& test : kStageCases) ExpectEvents(test, FeedAvatar);
+}
+
+TEST(AvatarTest, APatternOfTheLongestLengthIsReportedWhole) {
+  const std::string pattern(255, 'p');
+  const StageCase longest{
+      "255 pattern bytes",
+      "\x16\x19\xff" + pattern + "\x01!",
+      {"pattern " + pattern + " 1 times <\\x16\\x19\\xff" + pattern + "\\x01>", "text !"}};
+  ExpectEvents(longest, FeedAvatar);
+}
+
+TEST(AvatarTest, EveryByteOutsideTheTriggersIsTextAndEveryTriggerIsNot) {
+  for (int byte = 0; byte < 256; ++byte) {
+    SCOPED_TRACE("byte " + std::to_string(byte));
+    AvatarState state;
+    RecordingSink sink;
+    AvatarInterpreter(state, sink).feed(static_cast<std::uint8_t>(byte));
+    const bool trigger =
+        std::find(AvatarInterpreter::kTriggers.begin(), AvatarInterpreter::kTriggers.end(), byte) !=
+        AvatarInterpreter::kTriggers.end();
+    if (trigger) {
+      EXPECT_TRUE(sink.events.empty() || sink.events.front().rfind("text", 0) != 0);
+    } else {
+      EXPECT_EQ(sink.events, Events{"text " + Escaped(std::string(1, static_cast<char>(byte)))});
+      EXPECT_TRUE(state.idle());
+    }
+  }
+}
 
 struct AvatarCase {
   const char* name;

@@ -41,4 +41,19 @@ inline std::string Hex(unsigned value) {
   return {kDigits[(value >> 4) & 0x0F], kDigits[value & 0x0F]};
 }
 
+// Bytes as the events show them: printable ASCII as it is, anything else
+// (and the backslash) as \xNN.
+inline std::string Escaped(std::string_view bytes) {
+  std::string shown;
+  for (const char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= ' ' && byte < 0x7F && byte != '\\') {
+      shown += ch;
+    } else {
+      shown += "\\x" + Hex(byte);
+    }
+  }
+  return shown;
+}
+
 }  // namespace vorn::testing
