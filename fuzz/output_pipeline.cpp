@@ -41,10 +41,10 @@ void CheckState(const vorn::Door& door) {
   Check(screen.absoluteRow() >= 1 && screen.absoluteRow() <= vorn::TextScreen::kRows);
   Check(screen.window() == vorn::Window{});
   const vorn::OutputState& output = door.output;
-  Check(output.markupPending.size() <= 10);
+  Check(output.markup.code.size() <= vorn::MarkupState::kCodeCapacity);
   Check(output.avatar.pending.size() <= vorn::AvatarState::kCapacity);
-  Check(output.colourCodePending.size() < 3);
-  Check(output.textCodePending.size() < 4);
+  Check(output.markup.colourCode.size() < vorn::MarkupState::kColourCodeLength);
+  Check(output.markup.textCode.size() < vorn::MarkupState::kTextCodeLength);
   Check(output.localAnsi.count <= vorn::LocalAnsiState::kParameterCountLimit);
   Check(!output.patternRepeating);
   Check(door.device.position == 0);

@@ -14,24 +14,14 @@
 //   leaves every pending code alone.
 #include "door/terminal/markup.h"
 
-#include <array>
 
-#include "door/door.h"
-#include "door/terminal/guard.h"
-#include "door/terminal/key_input.h"
-#include "door/terminal/language.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/strings.h"
-#include "door/terminal/terminal.h"
-#include "door/terminal/text_macros.h"
+#include "platform/text_screen.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr std::size_t kMarkupCapacity = 10;
-constexpr std::size_t kColourCodeLength = 3;  // placeholder and two hex digits
-constexpr std::size_t kTextCodeLength = 4;    // placeholder and three digits
 constexpr char kBackquote = '`';
 
 constexpr std::uint8_t kWaitForEnter = 1;  // ^A
@@ -40,7 +30,11 @@ constexpr std::uint8_t kBell = 7;          // ^G
 constexpr std::uint8_t kSystemMacro = 11;  // ^K
 constexpr std::uint8_t kPause = 23;        // ^W
 constexpr std::uint8_t kEndOfFile = 26;    // ^Z
-constexpr std::uint16_t kPauseMilliseconds = 1000;
+
+static_assert(MarkupExpander::kTriggers == std::array<std::uint8_t, 6>{kWaitForEnter, kUserMacro,
+                                                                       kBell, kSystemMacro, kPause,
+                                                                       kEndOfFile});
+static_assert(MarkupExpander::kCodeStart == kBackquote);
 
 bool IsCodeLetter(std::uint8_t upper) {
   return (upper >= 'A' && upper <= 'D') || (upper >= 'F' && upper <= 'H') || upper == 'L' ||
@@ -55,107 +49,121 @@ bool IsCodeCharacter(std::uint8_t upper) {
 }
 
 std::uint8_t AsByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-bool IsRelative(std::string_view argument) {
-  return !argument.empty() && (argument.front() == '+' || argument.front() == '-');
-}
-// An absolute value, or a relative one added to the position, at least 1.
-std::int32_t Position(std::string_view argument, int current) {
-  const std::int32_t value = ToInteger(argument);
-  if (!IsRelative(argument)) return value;
-  const std::int64_t moved = static_cast<std::int64_t>(current) + value;
-  return moved < 1 ? 1 : static_cast<std::int32_t>(moved & 0x7FFFFFFF);
+
+CursorTarget Target(std::string_view argument) {
+  const bool relative = !argument.empty() && (argument.front() == '+' || argument.front() == '-');
+  return {relative ? CursorTarget::Kind::kRelative : CursorTarget::Kind::kAbsolute,
+          ToInteger(argument)};
 }
 
 // A macro's text without its effects: the codes that act give no text.
-std::string MacroTextForMeasure(Door& door, std::uint8_t introducer, std::uint8_t code) {
-  if (introducer == kUserMacro) return UserInformationMacro(door, code);
+std::string MacroTextForMeasure(const MacroText& macroText, std::uint8_t introducer,
+                                std::uint8_t code) {
+  if (introducer == kUserMacro) return macroText(MacroIntroducer::kUserInformation, code);
   const std::uint8_t upper = UpCaseChar(code);
   if (upper == '[' || upper == ']' || upper == '\\' || upper == 'X') return {};
-  return SystemInformationMacro(door, upper);
+  return macroText(MacroIntroducer::kSystemInformation, upper);
 }
 
 }  // namespace
 
+// An absolute value, or a relative one added to the position, at least 1;
+// either taken as a byte.
+int CursorTarget::resolve(int current) const {
+  switch (kind) {
+    case Kind::kKeep:
+      return current;
+    case Kind::kAbsolute:
+      return AsByte(value);
+    case Kind::kRelative: {
+      const std::int64_t moved = static_cast<std::int64_t>(current) + value;
+      return AsByte(moved < 1 ? 1 : static_cast<std::int32_t>(moved & 0x7FFFFFFF));
+    }
+  }
+  return current;
+}
+
+void MarkupExpander::act(MarkupOp op, std::uint8_t value, int number) {
+  MarkupAction action;
+  action.op = op;
+  action.value = value;
+  action.number = number;
+  sink_.action(action);
+}
+
 void MarkupExpander::feed(std::uint8_t ch) {
-  OutputState& output = door_.output;
-  if (!output.colourCodePending.empty()) return feedColourCode(ch);
-  if (!output.textCodePending.empty()) return feedTextCode(ch);
-  if (output.macroPending == MacroIntroducer::kSystemInformation) return feedSystemMacro(ch);
-  if (output.macroPending == MacroIntroducer::kUserInformation) return feedUserMacro(ch);
-  if (output.markupEnabled && (ch == kBackquote || !output.markupPending.empty()))
-    return feedMarkup(ch);
+  if (!state_.colourCode.empty()) return feedColourCode(ch);
+  if (!state_.textCode.empty()) return feedTextCode(ch);
+  if (state_.macro == MacroIntroducer::kSystemInformation) return feedSystemMacro(ch);
+  if (state_.macro == MacroIntroducer::kUserInformation) return feedUserMacro(ch);
+  if (codesEnabled_ && (ch == kBackquote || !state_.code.empty())) return feedCode(ch);
   feedOrdinary(ch);
 }
 
 void MarkupExpander::feedColourCode(std::uint8_t ch) {
-  std::string& pending = door_.output.colourCodePending;
+  std::string& pending = state_.colourCode;
   pending.push_back(static_cast<char>(UpCaseChar(ch)));
-  if (pending.size() < kColourCodeLength) return;
+  if (pending.size() < MarkupState::kColourCodeLength) return;
   const std::uint8_t attribute = HexToByte(std::string_view(pending).substr(1));
   pending.clear();
-  door_.platform.screen.setAttribute(attribute);
-  SyncRemoteColour(door_);
+  act(MarkupOp::kColour, attribute);
 }
 
 void MarkupExpander::feedTextCode(std::uint8_t ch) {
-  std::string& pending = door_.output.textCodePending;
+  std::string& pending = state_.textCode;
   pending.push_back(static_cast<char>(UpCaseChar(ch)));
-  if (pending.size() < kTextCodeLength) return;
+  if (pending.size() < MarkupState::kTextCodeLength) return;
   const std::int32_t number = ToInteger(std::string_view(pending).substr(1));
   pending.clear();
-  if (number >= 0) text_ += GetText(door_, static_cast<std::uint16_t>(number));
+  if (number >= 0) act(MarkupOp::kLanguageText, 0, static_cast<std::uint16_t>(number));
 }
 
 void MarkupExpander::feedSystemMacro(std::uint8_t ch) {
-  door_.output.macroPending = MacroIntroducer::kNone;
+  state_.macro = MacroIntroducer::kNone;
   const std::uint8_t code = UpCaseChar(ch);
   switch (code) {
     case '[':  // colour: two hex digits follow
-      door_.output.colourCodePending = "[";
+      state_.colourCode = "[";
       return;
     case ']':  // language text: three digits follow
-      door_.output.textCodePending = "]";
+      state_.textCode = "]";
       return;
     case '\\':
-      ClearToEndOfLine(door_);
+      act(MarkupOp::kClearToEndOfLine);
       return;
     case 'X':  // hang up; the guard ends the session on the lost carrier
-      if (!door_.session.localSession) SetDtr(door_, false);
+      act(MarkupOp::kHangUp);
       return;
     default:
-      text_ += SystemInformationMacro(door_, code);
+      act(MarkupOp::kSystemMacro, code);
   }
 }
 
 void MarkupExpander::feedUserMacro(std::uint8_t ch) {
-  door_.output.macroPending = MacroIntroducer::kNone;
-  text_ += UserInformationMacro(door_, ch);
+  state_.macro = MacroIntroducer::kNone;
+  act(MarkupOp::kUserMacro, ch);
 }
 
-void MarkupExpander::feedMarkup(std::uint8_t ch) {
-  std::string& pending = door_.output.markupPending;
+void MarkupExpander::feedCode(std::uint8_t ch) {
+  std::string& pending = state_.code;
   if (!IsCodeCharacter(UpCaseChar(ch))) {
     // Not a code after all: shown as typed.
-    text_ += pending;
-    text_ += static_cast<char>(ch);
+    pending.push_back(static_cast<char>(ch));
+    const std::string typed = std::move(pending);
     pending.clear();
-    return;
+    return text(typed);
   }
-  if (pending.size() < kMarkupCapacity) pending.push_back(static_cast<char>(ch));
+  if (pending.size() < MarkupState::kCodeCapacity) pending.push_back(static_cast<char>(ch));
   if (pending.size() == 2 && !IsCodeLetter(UpCaseChar(static_cast<std::uint8_t>(pending[1])))) {
-    if (pending[1] == kBackquote) {
-      text_ += kBackquote;
-    } else {
-      text_ += pending;
-    }
+    const std::string typed = pending[1] == kBackquote ? std::string(1, kBackquote) : pending;
     pending.clear();
-    return;
+    return text(typed);
   }
   if (pending.size() > 2 && !IsArgumentCharacter(static_cast<std::uint8_t>(pending.back())) &&
       pending.back() != ':') {
-    text_ += pending;
+    const std::string typed = std::move(pending);
     pending.clear();
-    return;
+    return text(typed);
   }
   if (ch != ':') return;
   std::string code = pending.substr(1);
@@ -165,71 +173,64 @@ void MarkupExpander::feedMarkup(std::uint8_t ch) {
 }
 
 void MarkupExpander::carryOut(std::string_view code) {
-  Door& door = door_;
   if (code.empty()) return;
   const std::uint8_t letter = UpCaseChar(static_cast<std::uint8_t>(code.front()));
   const std::string_view argument = code.substr(1);
   const std::size_t comma = argument.find(',');
+  MarkupAction action;
   switch (letter) {
-    case 'A':  // attribute, for callers who see colour
-      if (door.session.ansi || door.session.avatar)
-        door.platform.screen.setAttribute(AsByte(ToInteger(argument)));
-      SyncRemoteColour(door);
-      return;
+    case 'A':
+      return act(MarkupOp::kAttribute, AsByte(ToInteger(argument)));
     case 'F':
-      SetForeground(door, AsByte(ToInteger(argument)));
-      return;
+      return act(MarkupOp::kForeground, AsByte(ToInteger(argument)));
     case 'B':
-      SetBackground(door, AsByte(ToInteger(argument)));
-      return;
+      return act(MarkupOp::kBackground, AsByte(ToInteger(argument)));
     case 'H':
-      SetHighIntensity(door);
-      return;
+      return act(MarkupOp::kHighIntensity);
     case 'L':
-      SetLowIntensity(door);
-      return;
+      return act(MarkupOp::kLowIntensity);
     case 'X':  // column
-      MoveCursor(door, AsByte(Position(argument, CursorColumn(door))), CursorRow(door));
-      return;
+      action.column = Target(argument);
+      break;
     case 'Y':  // row
-      MoveCursor(door, CursorColumn(door), AsByte(Position(argument, CursorRow(door))));
-      return;
+      action.row = Target(argument);
+      break;
     case 'G':  // column and row
       if (comma == std::string_view::npos) return;
-      MoveCursor(door, AsByte(Position(argument.substr(0, comma), CursorColumn(door))),
-                 AsByte(Position(argument.substr(comma + 1), CursorRow(door))));
-      return;
+      action.column = Target(argument.substr(0, comma));
+      action.row = Target(argument.substr(comma + 1));
+      break;
     case 'D':  // character code and count
       if (comma == std::string_view::npos) return;
-      RepeatChar(door, AsByte(ToInteger(argument.substr(0, comma))),
+      return act(MarkupOp::kRepeatChar, AsByte(ToInteger(argument.substr(0, comma))),
                  AsByte(ToInteger(argument.substr(comma + 1))));
-      return;
     default:  // "C" acts only at the start of a chunk
       return;
   }
+  action.op = MarkupOp::kMoveCursor;
+  sink_.action(action);
 }
 
 void MarkupExpander::feedOrdinary(std::uint8_t ch) {
   switch (ch) {
     case kWaitForEnter:
-      WaitForKey(door_, "\r");
-      return;
+      return act(MarkupOp::kWaitForEnter);
     case kUserMacro:
-      door_.output.macroPending = MacroIntroducer::kUserInformation;
+      state_.macro = MacroIntroducer::kUserInformation;
       return;
-    case kBell:  // the caller's bell only
-      SendChar(door_, kBell);
-      return;
+    case kBell:
+      return act(MarkupOp::kBell);
     case kSystemMacro:
-      door_.output.macroPending = MacroIntroducer::kSystemInformation;
+      state_.macro = MacroIntroducer::kSystemInformation;
       return;
     case kPause:
-      DoorDelay(door_, kPauseMilliseconds);
-      return;
+      return act(MarkupOp::kPause);
     case kEndOfFile:
       return;
-    default:
-      text_.push_back(static_cast<char>(ch));
+    default: {
+      const char byte = static_cast<char>(ch);
+      text(std::string_view(&byte, 1));
+    }
   }
 }
 
@@ -238,7 +239,7 @@ bool StartsCentred(std::string_view chunk) {
          UpCaseChar(static_cast<std::uint8_t>(chunk[1])) == 'C' && chunk[2] == ':';
 }
 
-int CentringColumn(Door& door, std::string_view chunk) {
+int CentringColumn(std::string_view chunk, const MacroText& macroText) {
   std::string copy(chunk);
   // Markup codes take no room.
   for (std::size_t at = copy.find(kBackquote); at != std::string::npos;
@@ -260,7 +261,7 @@ int CentringColumn(Door& door, std::string_view chunk) {
       const bool hasCode = at + 1 < copy.size();
       const std::uint8_t code = hasCode ? static_cast<std::uint8_t>(copy[at + 1]) : 0;
       copy.erase(at, hasCode ? 2 : 1);
-      std::string text = hasCode ? MacroTextForMeasure(door, introducer, code) : std::string();
+      std::string text = hasCode ? MacroTextForMeasure(macroText, introducer, code) : std::string();
       for (char& ch : text) {
         if (ch == static_cast<char>(kUserMacro) || ch == static_cast<char>(kSystemMacro)) ch = ' ';
       }

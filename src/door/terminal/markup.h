@@ -1,22 +1,97 @@
 // The markup expander, the middle stage of the output pipeline: backquote
 // codes (colour, cursor, repeated characters), the ^F and ^K text macros and
-// the single control bytes (wait for Enter, bell, pause). Its whole state is
-// the markup fields of OutputState, so a code split across writes continues.
+// the single control bytes (wait for Enter, bell, pause). Text goes on to its
+// sink; each code is reported as one MarkupAction, which the output device
+// carries out once the expander has returned. Its whole state is one
+// MarkupState, so a code split across writes continues.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace vorn {
 
-class Door;
+enum class MacroIntroducer : std::uint8_t {
+  kNone,
+  kUserInformation /* ^F */,
+  kSystemInformation /* ^K */
+};
+
+// The codes begun so far.
+struct MarkupState {
+  static constexpr std::size_t kCodeCapacity = 10;
+  static constexpr std::size_t kColourCodeLength = 3;  // "[" and two hex digits
+  static constexpr std::size_t kTextCodeLength = 4;    // "]" and three digits
+  std::string code;                                    // a backquote code, backquote first
+  MacroIntroducer macro = MacroIntroducer::kNone;
+  std::string colourCode;  // after ^K[
+  std::string textCode;    // after ^K]
+  bool idle() const {
+    return code.empty() && macro == MacroIntroducer::kNone && colourCode.empty() &&
+           textCode.empty();
+  }
+};
+
+enum class MarkupOp : std::uint8_t {
+  kColour,            // ^K[ two hex digits: the attribute, for every caller
+  kAttribute,         // `A: the attribute, for callers who see colour
+  kForeground,        // `F
+  kBackground,        // `B
+  kHighIntensity,     // `H
+  kLowIntensity,      // `L
+  kMoveCursor,        // `X `Y `G
+  kRepeatChar,        // `D character, count
+  kClearToEndOfLine,  // ^K backslash
+  kHangUp,            // ^K X
+  kLanguageText,      // ^K] three digits
+  kUserMacro,         // ^F code
+  kSystemMacro,       // ^K code, upper-cased
+  kWaitForEnter,      // ^A
+  kBell,              // ^G, for the caller only
+  kPause,             // ^W
+};
+
+// A column or row of a cursor code: kept, or a byte given absolute or
+// relative to the cursor.
+struct CursorTarget {
+  enum class Kind : std::uint8_t { kKeep, kAbsolute, kRelative };
+  Kind kind = Kind::kKeep;
+  std::int32_t value = 0;
+  // The position it names from the current one.
+  int resolve(int current) const;
+};
+
+struct MarkupAction {
+  MarkupOp op = MarkupOp::kColour;
+  std::uint8_t value = 0;  // attribute, colour, character or macro code
+  int number = 0;          // repeat count, language text number
+  CursorTarget column;
+  CursorTarget row;
+};
+
+class MarkupSink {
+ public:
+  // Text for the caller and the local screen.
+  virtual void text(std::string_view bytes) = 0;
+  virtual void action(const MarkupAction& action) = 0;
+
+ protected:
+  ~MarkupSink() = default;
+};
 
 class MarkupExpander {
  public:
-  // The text that goes on to the caller and the local screen is appended to
-  // text.
-  MarkupExpander(Door& door, std::string& text) : door_(door), text_(text) {}
+  // The control bytes that act while no code is open: ^A ^F ^G ^K ^W ^Z.
+  static constexpr std::array<std::uint8_t, 6> kTriggers{1, 6, 7, 11, 23, 26};
+  // Begins a code while codes are enabled.
+  static constexpr std::uint8_t kCodeStart = '`';
+
+  MarkupExpander(MarkupState& state, bool codesEnabled, MarkupSink& sink)
+      : state_(state), codesEnabled_(codesEnabled), sink_(sink) {}
   void feed(std::uint8_t ch);
 
  private:
@@ -24,18 +99,22 @@ class MarkupExpander {
   void feedTextCode(std::uint8_t ch);
   void feedSystemMacro(std::uint8_t ch);
   void feedUserMacro(std::uint8_t ch);
-  void feedMarkup(std::uint8_t ch);
+  void feedCode(std::uint8_t ch);
   void feedOrdinary(std::uint8_t ch);
-  void giveOutPending();
   void carryOut(std::string_view code);
+  void text(std::string_view bytes) { sink_.text(bytes); }
+  void act(MarkupOp op, std::uint8_t value = 0, int number = 0);
 
-  Door& door_;
-  std::string& text_;
+  MarkupState& state_;
+  bool codesEnabled_;
+  MarkupSink& sink_;
 };
 
 // A chunk that begins with "`C:" (either case) is shown centred.
 bool StartsCentred(std::string_view chunk);
+// The text of a ^F or ^K macro code, as the device finds it.
+using MacroText = std::function<std::string(MacroIntroducer, std::uint8_t code)>;
 // The column that centres the visible text of a chunk on an 80-column row.
-int CentringColumn(Door& door, std::string_view chunk);
+int CentringColumn(std::string_view chunk, const MacroText& macroText);
 
 }  // namespace vorn

@@ -52,11 +52,7 @@ constexpr ByteTable ActingBytes(bool markup) {
 constexpr ByteTable kActingWithMarkup = ActingBytes(true);
 constexpr ByteTable kActingWithoutMarkup = ActingBytes(false);
 
-bool NoCodeOpen(const OutputState& output) {
-  return output.avatar.idle() && output.markupPending.empty() &&
-         output.macroPending == MacroIntroducer::kNone && output.colourCodePending.empty() &&
-         output.textCodePending.empty();
-}
+bool NoCodeOpen(const OutputState& output) { return output.avatar.idle() && output.markup.idle(); }
 
 // Console control bytes that insert mode leaves alone.
 bool MovesOnly(std::uint8_t ch) {
@@ -215,12 +211,18 @@ void ProcessOutputBuffer(Door& door) {
   device.position = 0;
 
   const std::string_view text(reinterpret_cast<const char*>(chunk.data()), size);
-  if (StartsCentred(text)) MoveCursor(door, CentringColumn(door, text), CursorRow(door));
+  if (StartsCentred(text)) {
+    const auto macroText = [&door](MacroIntroducer introducer, std::uint8_t code) {
+      return DoorMacroText(door, introducer, code);
+    };
+    MoveCursor(door, CentringColumn(text, macroText), CursorRow(door));
+  }
 
   OutputState& output = door.output;
   std::string afterAvatar;
   AvatarActions avatarActions(afterAvatar);
   std::string expanded;
+  MarkupActions markupActions(expanded);
   std::size_t index = 0;
   while (index < size) {
     if (!output.abortKeys.empty()) {
@@ -243,7 +245,11 @@ void ProcessOutputBuffer(Door& door) {
     AvatarInterpreter(output.avatar, avatarActions).feed(byte);
     avatarActions.carryOut(door);
     expanded.clear();
-    for (const char ch : afterAvatar) ExpandMarkup(door, static_cast<std::uint8_t>(ch), expanded);
+    for (const char ch : afterAvatar) {
+      MarkupExpander(output.markup, output.markupEnabled, markupActions)
+          .feed(static_cast<std::uint8_t>(ch));
+      markupActions.carryOut(door);
+    }
     SendString(door, expanded);
     for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
   }
@@ -253,12 +259,6 @@ void ProcessOutputBuffer(Door& door) {
     WaitForOutputRoom(door, [&] { return AbortKeyWhileWaiting(door); });
   if (door.platform.mirror != nullptr) door.platform.mirror->refresh(door.platform.screen);
 }
-
-void ExpandMarkup(Door& door, std::uint8_t ch, std::string& text) {
-  MarkupExpander(door, text).feed(ch);
-}
-
-void ShowLocalChar(Door& door, std::uint8_t ch) { ShowOnScreen(door, ch); }
 
 std::string ReadInputLine(Door& door) {
   std::string line;

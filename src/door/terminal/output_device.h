@@ -32,11 +32,6 @@ void DeviceFlush(Door& door);
 // One chunk of at most 128 bytes through the whole pipeline: the AVATAR
 // interpreter, the markup expander, the caller's line and the local screen.
 void ProcessOutputBuffer(Door& door);
-// Appends the text one character expands to (often nothing, or itself).
-void ExpandMarkup(Door& door, std::uint8_t ch, std::string& text);
-// The last stage: the local screen, with the local ANSI interpreter and the
-// AVATAR insert mode.
-void ShowLocalChar(Door& door, std::uint8_t ch);
 
 // A line from the keyboard or the caller, echoed, up to 126 characters
 // (further keys are ignored); the line end is not part of the result.

@@ -1,6 +1,6 @@
-// The output device's state: every pending string and flag of the markup,
-// AVATAR and local ANSI interpreters lives here, so a code split across two
-// writes simply continues.
+// The output device's state. The record of each stage (markup, AVATAR,
+// local ANSI; each defined beside its stage) lives here, so a code split
+// across two writes simply continues.
 #pragma once
 
 #include <array>
@@ -10,23 +10,15 @@
 #include "door/terminal/avatar.h"
 #include "door/terminal/charset.h"
 #include "door/terminal/local_ansi.h"
+#include "door/terminal/markup.h"
 
 namespace vorn {
-
-enum class MacroIntroducer : std::uint8_t {
-  kNone,
-  kUserInformation /* ^F */,
-  kSystemInformation /* ^K */
-};
 
 struct OutputState {
   bool localOnlyOutput = false;
   bool markupEnabled = true;
-  std::string markupPending;  // capacity 10
+  MarkupState markup;
   AvatarState avatar;
-  MacroIntroducer macroPending = MacroIntroducer::kNone;
-  std::string colourCodePending;  // capacity 3
-  std::string textCodePending;    // capacity 4
   LocalAnsiState localAnsi;
   std::uint8_t remoteAttribute = 0;
   bool insertMode = false;

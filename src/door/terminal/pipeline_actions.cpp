@@ -13,8 +13,13 @@
 #include <algorithm>
 
 #include "door/door.h"
+#include "door/terminal/guard.h"
+#include "door/terminal/key_input.h"
+#include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
+#include "door/terminal/terminal.h"
+#include "door/terminal/text_macros.h"
 
 namespace vorn {
 
@@ -22,6 +27,8 @@ namespace {
 
 constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::uint8_t kClearScreenAttribute = 3;
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint16_t kPauseMilliseconds = 1000;
 
 void NoteRemoteAttribute(Door& door, std::uint8_t attribute) {
   if (!door.output.localOnlyOutput) door.output.remoteAttribute = attribute;
@@ -190,6 +197,79 @@ void AvatarActions::carryOut(Door& door) {
       break;
   }
   SendString(door, command.sequence);
+}
+
+void MarkupActions::carryOut(Door& door) {
+  if (!reported_) return;
+  reported_ = false;
+  const MarkupAction& action = action_;
+  switch (action.op) {
+    case MarkupOp::kColour:
+      door.platform.screen.setAttribute(action.value);
+      SyncRemoteColour(door);
+      return;
+    case MarkupOp::kAttribute:
+      if (door.session.ansi || door.session.avatar) door.platform.screen.setAttribute(action.value);
+      SyncRemoteColour(door);
+      return;
+    case MarkupOp::kForeground:
+      SetForeground(door, action.value);
+      return;
+    case MarkupOp::kBackground:
+      SetBackground(door, action.value);
+      return;
+    case MarkupOp::kHighIntensity:
+      SetHighIntensity(door);
+      return;
+    case MarkupOp::kLowIntensity:
+      SetLowIntensity(door);
+      return;
+    case MarkupOp::kMoveCursor: {
+      const int column = action.column.resolve(CursorColumn(door));
+      const int row = action.row.resolve(CursorRow(door));
+      MoveCursor(door, column, row);
+      return;
+    }
+    case MarkupOp::kRepeatChar:
+      RepeatChar(door, action.value, action.number);
+      return;
+    case MarkupOp::kClearToEndOfLine:
+      ClearToEndOfLine(door);
+      return;
+    case MarkupOp::kHangUp:  // the guard ends the session on the lost carrier
+      if (!door.session.localSession) SetDtr(door, false);
+      return;
+    case MarkupOp::kLanguageText:
+      text_ += GetText(door, static_cast<std::uint16_t>(action.number));
+      return;
+    case MarkupOp::kUserMacro:
+      text_ += DoorMacroText(door, MacroIntroducer::kUserInformation, action.value);
+      return;
+    case MarkupOp::kSystemMacro:
+      text_ += DoorMacroText(door, MacroIntroducer::kSystemInformation, action.value);
+      return;
+    case MarkupOp::kWaitForEnter:
+      WaitForKey(door, "\r");
+      return;
+    case MarkupOp::kBell:
+      SendChar(door, kBell);
+      return;
+    case MarkupOp::kPause:
+      DoorDelay(door, kPauseMilliseconds);
+      return;
+  }
+}
+
+std::string DoorMacroText(Door& door, MacroIntroducer introducer, std::uint8_t code) {
+  switch (introducer) {
+    case MacroIntroducer::kUserInformation:
+      return UserInformationMacro(door, code);
+    case MacroIntroducer::kSystemInformation:
+      return SystemInformationMacro(door, code);
+    case MacroIntroducer::kNone:
+      break;
+  }
+  return {};
 }
 
 }  // namespace vorn

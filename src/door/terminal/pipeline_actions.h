@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "door/terminal/avatar.h"
+#include "door/terminal/markup.h"
 
 namespace vorn {
 
@@ -35,5 +36,30 @@ class AvatarActions final : public AvatarSink {
   AvatarCommand command_;
   std::array<char, AvatarState::kCapacity> bytes_{};
 };
+
+// The markup expander's text, and the text of its macros and language
+// texts, goes on to the caller and the local screen; any other code is kept
+// for carryOut.
+class MarkupActions final : public MarkupSink {
+ public:
+  explicit MarkupActions(std::string& text) : text_(text) {}
+
+  void text(std::string_view bytes) override { text_ += bytes; }
+  void action(const MarkupAction& action) override {
+    action_ = action;
+    reported_ = true;
+  }
+
+  // Carries out the code reported since the last call, if any.
+  void carryOut(Door& door);
+
+ private:
+  std::string& text_;
+  bool reported_ = false;
+  MarkupAction action_;
+};
+
+// The text of a ^F or ^K macro code for the caller now.
+std::string DoorMacroText(Door& door, MacroIntroducer introducer, std::uint8_t code);
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include "door/session/program_exit.h"
 #include "door/terminal/language.h"
 #include "door/terminal/split_writes.h"
+#include "door/terminal/stage_cases.h"
 #include "door/terminal/terminal.h"
 
 namespace vorn {
@@ -15,14 +16,197 @@ namespace {
 using namespace std::string_literals;
 using testing::Caller;
 using testing::DoorFixture;
+using testing::Escaped;
+using testing::Events;
 using testing::ExpectedScreen;
+using testing::ExpectEvents;
 using testing::ExpectSameWhenSplit;
+using testing::Hex;
 using testing::kAnsiCaller;
 using testing::kAvatarCaller;
 using testing::kPlainCaller;
 using testing::RowText;
 using testing::RunPipeline;
 using testing::ScreenPicture;
+using testing::StageCase;
+
+std::string Described(const CursorTarget& target) {
+  switch (target.kind) {
+    case CursorTarget::Kind::kKeep:
+      return "=";
+    case CursorTarget::Kind::kAbsolute:
+      return std::to_string(target.value);
+    case CursorTarget::Kind::kRelative:
+      return (target.value >= 0 ? "+" : "") + std::to_string(target.value);
+  }
+  return "?";
+}
+
+std::string Described(const MarkupAction& action) {
+  const std::string value = Escaped(std::string(1, static_cast<char>(action.value)));
+  switch (action.op) {
+    case MarkupOp::kColour:
+      return "colour " + Hex(action.value);
+    case MarkupOp::kAttribute:
+      return "attribute " + Hex(action.value);
+    case MarkupOp::kForeground:
+      return "foreground " + std::to_string(action.value);
+    case MarkupOp::kBackground:
+      return "background " + std::to_string(action.value);
+    case MarkupOp::kHighIntensity:
+      return "high intensity";
+    case MarkupOp::kLowIntensity:
+      return "low intensity";
+    case MarkupOp::kMoveCursor:
+      return "move " + Described(action.column) + "," + Described(action.row);
+    case MarkupOp::kRepeatChar:
+      return "repeat " + Hex(action.value) + " " + std::to_string(action.number) + " times";
+    case MarkupOp::kClearToEndOfLine:
+      return "clear to end of line";
+    case MarkupOp::kHangUp:
+      return "hang up";
+    case MarkupOp::kLanguageText:
+      return "language text " + std::to_string(action.number);
+    case MarkupOp::kUserMacro:
+      return "user macro " + value;
+    case MarkupOp::kSystemMacro:
+      return "system macro " + value;
+    case MarkupOp::kWaitForEnter:
+      return "wait for Enter";
+    case MarkupOp::kBell:
+      return "bell";
+    case MarkupOp::kPause:
+      return "pause";
+  }
+  return "?";
+}
+
+class RecordingSink final : public MarkupSink {
+ public:
+  void text(std::string_view bytes) override { events.push_back("text " + Escaped(bytes)); }
+  void action(const MarkupAction& action) override { events.push_back(Described(action)); }
+
+  Events events;
+};
+
+Events FeedMarkup(bool codesEnabled, const std::vector<std::string_view>& parts) {
+  MarkupState state;
+  RecordingSink sink;
+  for (const std::string_view part : parts) {
+    MarkupExpander markup(state, codesEnabled, sink);
+    for (const char ch : part) markup.feed(static_cast<std::uint8_t>(ch));
+  }
+  return sink.events;
+}
+
+Events FeedWithCodes(const std::vector<std::string_view>& parts) { return FeedMarkup(true, parts); }
+
+const StageCase kStageCases[] = {
+    {"text goes on a byte at a time", "ab", {"text a", "text b"}},
+    {"two backquotes give one", "a``b", {"text a", "text `", "text b"}},
+    {"a backquote and a blank are text as typed", "` x", {"text ` ", "text x"}},
+    {"an unfinished code is text as typed", "`a15 x", {"text `a15 ", "text x"}},
+    {"a code open at a control byte gives both", "`a1\x1a", {"text `a1\\x1a"}},
+    {"an unknown letter gives its two bytes", "`E1", {"text `E", "text 1"}},
+    {"a letter after the argument ends the code", "`a1a:", {"text `a1a", "text :"}},
+    {"a backquote alone before a colon", "`:", {"text `:"}},
+    {"attribute, either case", "`a15:`A14:", {"attribute 0f", "attribute 0e"}},
+    {"an attribute taken mod 256", "`a270:", {"attribute 0e"}},
+    {"a code past its tenth character loses the rest", "`a000000015:", {"attribute 01"}},
+    {"foreground and background", "`f20:`b1:", {"foreground 20", "background 1"}},
+    {"high and low intensity", "`h:`l:", {"high intensity", "low intensity"}},
+    {"column", "`x6:", {"move 6,="}},
+    {"row, relative", "`y-1:", {"move =,-1"}},
+    {"column and row", "`g+5,-3:`g3,4:", {"move +5,-3", "move 3,4"}},
+    {"a go-to or repeat without a comma does nothing", "`g5:`d196:", {}},
+    {"the centring code acts only at the start of a chunk", "`c:", {}},
+    {"repeat a character, the count taken mod 256",
+     "`d196,10:`d65,300:",
+     {"repeat c4 10 times", "repeat 41 44 times"}},
+    {"system colour macro", "\x0b[1e", {"colour 1e"}},
+    {"language text", "\x0b]040", {"language text 40"}},
+    {"a negative language text number gives nothing", "\x0b]-01", {}},
+    {"clear to end of line", "\x0b\\", {"clear to end of line"}},
+    {"hang up, either case", "\x0bX\x0bx", {"hang up", "hang up"}},
+    {"system macro, upper-cased",
+     "\x0b"
+     "e",
+     {"system macro E"}},
+    {"user macro, as typed",
+     "\x06"
+     "a",
+     {"user macro a"}},
+    {"a macro takes the next byte whatever it is", "\x06`a", {"user macro `", "text a"}},
+    {"control bytes", "\x01\x07\x17\x1a", {"wait for Enter", "bell", "pause"}},
+};
+
+TEST(MarkupTest, EachCodeIsReportedOnceWholeOrSplit) {
+  for (const StageCase& test : kStageCases) ExpectEvents(test, FeedWithCodes);
+}
+
+TEST(MarkupTest, WithCodesOffABackquoteIsTextAndAnOpenCodeWaits) {
+  const auto withoutCodes = [](const std::vector<std::string_view>& parts) {
+    return FeedMarkup(false, parts);
+  };
+  ExpectEvents({"codes off",
+                "`a14:\x0b[1e",
+                {"text `", "text a", "text 1", "text 4", "text :", "colour 1e"}},
+               withoutCodes);
+
+  // Codes turned off (for a chat) while one is open: the bytes go on as text
+  // and the code goes on once they are back on.
+  MarkupState state;
+  RecordingSink sink;
+  MarkupExpander(state, true, sink).feed('`');
+  MarkupExpander(state, false, sink).feed('x');
+  MarkupExpander(state, true, sink).feed('h');
+  MarkupExpander(state, true, sink).feed(':');
+  EXPECT_EQ(sink.events, (Events{"text x", "high intensity"}));
+}
+
+TEST(MarkupTest, EveryByteOutsideTheTriggersIsTextAndEveryTriggerIsNot) {
+  for (int byte = 0; byte < 256; ++byte) {
+    SCOPED_TRACE("byte " + std::to_string(byte));
+    const std::string alone(1, static_cast<char>(byte));
+    const bool trigger =
+        std::find(MarkupExpander::kTriggers.begin(), MarkupExpander::kTriggers.end(), byte) !=
+        MarkupExpander::kTriggers.end();
+    for (const bool codesEnabled : {true, false}) {
+      MarkupState state;
+      RecordingSink sink;
+      MarkupExpander(state, codesEnabled, sink).feed(static_cast<std::uint8_t>(byte));
+      const bool acts = trigger || (codesEnabled && byte == MarkupExpander::kCodeStart);
+      if (acts) {
+        EXPECT_TRUE(sink.events.empty() || sink.events.front().rfind("text", 0) != 0);
+      } else {
+        EXPECT_EQ(sink.events, Events{"text " + Escaped(alone)});
+        EXPECT_TRUE(state.idle());
+      }
+    }
+  }
+}
+
+TEST(MarkupTest, TheCentringMeasureCountsTheVisibleTextAndTheMacrosTexts) {
+  const MacroText macroText = [](MacroIntroducer introducer, std::uint8_t code) {
+    return std::string(introducer == MacroIntroducer::kUserInformation ? "user " : "sys ") +
+           static_cast<char>(code);
+  };
+  EXPECT_EQ(CentringColumn("`C:Hello", macroText), 39);
+  EXPECT_EQ(CentringColumn("`C:`a14:Hel`a15:lo\r\nmore", macroText), 39);
+  EXPECT_EQ(CentringColumn("`C:\x06"
+                           "aX",
+                           macroText),
+            38)
+      << "\"user a\" and X";
+  EXPECT_EQ(CentringColumn("`C:\x0b"
+                           "eX",
+                           macroText),
+            38)
+      << "\"sys E\" and X";
+  EXPECT_EQ(CentringColumn("`C:\x0b[1E\x0bX\x0b]001ab", macroText), 38)
+      << "the codes that act give no text; their arguments stay";
+  EXPECT_EQ(CentringColumn("`C:" + std::string(81, '-'), macroText), 1);
+}
 
 struct MarkupCase {
   const char* name;
