@@ -39,14 +39,14 @@ constexpr std::size_t kLineCapacity = 126;
 constexpr std::size_t kAbortKeysCapacity = 255;
 
 // The bytes that mean something to the AVATAR interpreter or the markup
-// expander when no code is open: ^A ^F ^G ^K ^L ^V ^W ^Y ^Z, and the
-// backquote while markup is on.
+// expander when no code is open, from the stages' own trigger tables, and
+// the code start while markup is on.
 using ByteTable = std::array<bool, 256>;
 constexpr ByteTable ActingBytes(bool markup) {
   ByteTable acting{};
-  for (const int byte : {1, 6, 7, 11, 12, 22, 23, 25, 26})
-    acting[static_cast<std::size_t>(byte)] = true;
-  acting['`'] = markup;
+  for (const std::uint8_t byte : AvatarInterpreter::kTriggers) acting[byte] = true;
+  for (const std::uint8_t byte : MarkupExpander::kTriggers) acting[byte] = true;
+  acting[MarkupExpander::kCodeStart] = markup;
   return acting;
 }
 constexpr ByteTable kActingWithMarkup = ActingBytes(true);
