@@ -14,7 +14,6 @@
 //   leaves every pending code alone.
 #include "door/terminal/markup.h"
 
-
 #include "door/terminal/strings.h"
 #include "platform/text_screen.h"
 

@@ -1,5 +1,7 @@
 // The door's text device. A chunk runs byte by byte through the AVATAR
 // interpreter, the markup expander, the caller's line and the local screen.
+// Each stage reports what a byte made it find; the device carries that out
+// (pipeline_actions.h) once the stage has returned.
 // Most bytes are plain text and pass every stage unchanged; they take a
 // short path, and the caller's text of a run of them is sent in one piece,
 // before anything else reaches the line, so the caller sees the bytes in the
@@ -202,8 +204,9 @@ void DeviceFlush(Door& door) {
 }
 
 void ProcessOutputBuffer(Door& door) {
-  // The chunk is taken out first: what the stages write goes through the
-  // device again, complete, before this chunk goes on.
+  // The chunk is taken out first: what the stages' actions write (a pattern
+  // repeat, repeated characters, a plain caller's cursor walk) goes through
+  // the device again, complete, before this chunk goes on.
   DeviceState& device = door.device;
   std::array<std::uint8_t, DeviceState::kBufferSize> chunk{};
   const std::size_t size = device.position;
