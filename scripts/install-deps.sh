@@ -7,7 +7,9 @@ door_only=false
 [ "${1:-}" = "--door" ] && door_only=true
 
 packages=(cmake ninja-build g++)
-$door_only || packages+=(pkg-config libgtest-dev libbenchmark-dev libvterm-dev clang clang-format)
+# Chromium loads vorn-report's page in its end-to-end test.
+$door_only || packages+=(pkg-config libgtest-dev libbenchmark-dev libvterm-dev clang clang-format
+                         chromium)
 
 missing=()
 for package in "${packages[@]}"; do

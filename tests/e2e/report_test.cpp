@@ -7,9 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -539,6 +545,145 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ArgumentsCase>& param) {
       return std::string(param.param.name);
     });
+
+// ---- The page in a browser ---------------------------------------------------
+
+std::string ChromiumPath() {
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+    if (::access(path, X_OK) == 0) return path;
+  }
+  return "";
+}
+
+// Chromium from Debian's archive, headless, with nothing of its own reaching
+// the network; its sandbox needs a user other than root.
+std::string RunChromium(const std::string& chromium, const testing::TempDir& profile,
+                        std::vector<std::string> arguments) {
+  std::vector<std::string> flags{"--headless",
+                                 "--disable-gpu",
+                                 "--disable-quic",
+                                 "--no-first-run",
+                                 "--disable-background-networking",
+                                 "--disable-component-update",
+                                 "--disable-sync",
+                                 "--user-data-dir=" + profile.path()};
+  if (::geteuid() == 0) flags.push_back("--no-sandbox");
+  flags.insert(flags.end(), arguments.begin(), arguments.end());
+  testing::DoorProcess::Options run;
+  run.executable = chromium;
+  run.arguments = flags;
+  run.directory = profile.path();
+  testing::DoorProcess browser(run);
+  // The DOM goes to standard output, which must be read while it comes.
+  const bool dumpsDom =
+      std::find(arguments.begin(), arguments.end(), "--dump-dom") != arguments.end();
+  if (dumpsDom) browser.waitFor("</html>", 60s);
+  EXPECT_TRUE(browser.wait(60s).has_value()) << "chromium did not end";
+  return browser.received();
+}
+
+std::string Cell(const std::string& text) { return "<td class=\"n\">" + text + "</td>"; }
+
+// The page as the browser builds it holds every table of figures, a name
+// holding <, & and quotes shows as text (no element comes of it), and a
+// phone-sized screenshot is kept beside the built programs for a look.
+TEST(ReportEndToEndTest, ThePageShowsEveryFigureInChromium) {
+  const std::string chromium = ChromiumPath();
+  if (chromium.empty()) {
+    GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+  }
+  Board board;
+  // A user who chose a name with markup in it, and the most calls.
+  std::string users = board.dir.read("RA/MSGBASE/USERS.BBS");
+  std::vector<std::uint8_t> record(users.begin() + 5 * user_record::kSize,
+                                   users.begin() + 6 * user_record::kSize);
+  ByteView view{std::span<std::uint8_t>(record)};
+  view.setStr(user_record::kName, user_record::kNameCapacity, "<Tom> & \"Jerry\" 'O'");
+  view.setI32(user_record::kTimesCalled, 99999);
+  users.replace(5 * user_record::kSize, user_record::kSize,
+                std::string(record.begin(), record.end()));
+  board.dir.write("RA/MSGBASE/USERS.BBS", users);
+  std::filesystem::create_directory(board.dir.file("out"));
+  const auto [code, errors] = board.report(BothOutputs(board));
+  ASSERT_EQ(code, std::optional<int>(0)) << errors;
+  const JsonValue json = board.json();
+  const std::string page = board.dir.read("out/page.html");
+  EXPECT_NE(page.find("<td>&lt;Tom&gt; &amp; &quot;Jerry&quot; &#39;O&#39;</td>"),
+            std::string::npos);
+
+  testing::TempDir profile;
+  const std::string dom =
+      RunChromium(chromium, profile, {"--dump-dom", "file://" + board.dir.file("out/page.html")});
+  ASSERT_NE(dom.find("</html>"), std::string::npos) << dom.substr(0, 2000);
+  EXPECT_EQ(dom.find("<tom"), std::string::npos) << "the name became an element";
+  EXPECT_NE(dom.find("<td>&lt;Tom&gt; &amp; \"Jerry\" 'O'</td>" + Cell("99999")),
+            std::string::npos);
+
+  EXPECT_NE(dom.find("<td>Total Users</td>" + Cell(json["general"]["totalUsers"].text)),
+            std::string::npos);
+  EXPECT_NE(dom.find("<td>Total Calls</td>" + Cell(json["general"]["totalCalls"].text)),
+            std::string::npos);
+  for (const char* name : {"calls", "messages", "downloads", "uploads"}) {
+    const JsonValue& rows = json["histograms"][name]["rows"];
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+      const JsonValue& row = rows[index];
+      const std::string bounds = row["upper"].isNull()
+                                     ? row["lower"].text + " or more"
+                                     : row["lower"].text + " - " + row["upper"].text;
+      std::string cells = "<td>" + bounds + "</td>" + Cell(row["users"].text);
+      if (row.has("shareOfWriters")) cells += Cell(row["shareOfWriters"].text);
+      cells += Cell(row["share"].text);
+      EXPECT_NE(dom.find("<tr>" + cells + "</tr>"), std::string::npos) << name << " " << cells;
+    }
+  }
+  for (const char* name : {"ageBands", "lastCallBands"}) {
+    for (std::size_t index = 0; index < json[name].size(); ++index) {
+      const JsonValue& band = json[name][index];
+      const std::string cells = "<td>" + band["label"].text + "</td>" + Cell(band["users"].text) +
+                                Cell(band["share"].text);
+      EXPECT_NE(dom.find("<tr>" + cells + "</tr>"), std::string::npos) << cells;
+    }
+  }
+  for (const auto& [name, figure] :
+       {std::pair{"downloaders", "kilobytes"}, std::pair{"uploaders", "kilobytes"},
+        std::pair{"writers", "messages"}, std::pair{"callers", "calls"}}) {
+    const JsonValue& places = json["topTen"][name];
+    for (std::size_t index = 1; index < places.size(); ++index) {
+      const JsonValue& place = places[index];
+      const std::string cells = Cell(place["place"].text) + "<td>" + place["name"].text + "</td>" +
+                                Cell(place[figure].text);
+      EXPECT_NE(dom.find(cells), std::string::npos) << cells;
+    }
+  }
+  for (std::size_t index = 0; index < json["todaysCallers"]["calls"].size(); ++index) {
+    const JsonValue& call = json["todaysCallers"]["calls"][index];
+    EXPECT_NE(dom.find("<tr><td>" + call["name"].text + "</td><td>" + call["city"].text + "</td>"),
+              std::string::npos);
+  }
+  for (const char* direction : {"inbound", "outbound"}) {
+    const JsonValue& calls = json["mail"][direction]["calls"];
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+      const JsonValue& call = calls[index];
+      EXPECT_NE(dom.find(Cell(call["time"].text) + "<td>" + call["system"].text + "</td>" +
+                         Cell(call["bytesReceived"].text) + Cell(call["bytesSent"].text)),
+                std::string::npos);
+    }
+  }
+  EXPECT_EQ(dom.find("<svg"), dom.find("<svg xmlns")) << "the charts are inline SVG";
+
+  const std::string screenshot = testing::BinaryDirectory() + "/vorn-report-page.png";
+  std::filesystem::remove(screenshot);
+  RunChromium(chromium, profile,
+              {"--screenshot=" + screenshot, "--window-size=412,8000", "--hide-scrollbars",
+               "file://" + board.dir.file("out/page.html")});
+  ASSERT_TRUE(std::filesystem::exists(screenshot));
+  const std::string png = [&] {
+    std::ifstream file(screenshot, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }();
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  std::cout << "the page in Chromium: " << screenshot << "\n";
+}
 
 }  // namespace
 }  // namespace vorn
