@@ -14,12 +14,10 @@
 #include "door/session/program_exit.h"
 #include "door/terminal/display_file.h"
 #include "door/terminal/output_device.h"
-#include "platform/environment.h"
 #include "sample/record_file.h"
-#include "support/fake_clock.h"
-#include "support/fake_keyboard.h"
-#include "support/fake_line.h"
+#include "support/fake_platform.h"
 #include "support/fuzz_door.h"
+#include "support/started_door.h"
 
 namespace {
 
@@ -51,30 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& directory = WorkDirectory();
   if (!fixtures::WriteFileBytes(directory + "/vorn" + extensions[emulation], contents)) return 0;
 
-  testing::FakeDoor fake(directory);
-  testing::FakeClock& clock = fake.clock;
-  testing::FakeKeyboard& keyboard = fake.keyboard;
-  Door& door = fake.door;
+  testing::FakePlatform platform;
+  platform.files.setCurrentDirectory(directory);
+  testing::FakeKeyboard& keyboard = platform.keyboard;
   std::size_t nextKey = 0;
-  clock.onIdle = [&] {
+  platform.clock.onIdle = [&] {
     if (!keyboard.keys.empty()) return;
     keyboard.type(nextKey < typed.size() ? typed.substr(nextKey++, 1) : std::string_view("\r"));
   };
 
-  DoorSession& session = door.session;
   const bool remote = (flags & 0x04) != 0;
-  session.speed = remote ? 14400 : 0;
-  session.localSession = !remote;
-  session.fossilPort = remote ? 0 : 255;
-  session.ansi = emulation >= 1;
-  session.avatar = emulation == 2;
-  session.doorStarted = true;
-  session.logFileName = "FUZZ.LOG";
-  session.programDir = directory + "/";
-  session.caller().setU16(user_record::kScreenLength, screenLength);
-  session.exitInfo().setU16(exit_info::kTimeLimit, 600);
-  door.output.remoteAttribute = 7;
-  InstallDoorDevice(door);
+  testing::StartedDoor started(platform, {.ansi = emulation >= 1,
+                                          .avatar = emulation == 2,
+                                          .speed = static_cast<std::uint16_t>(remote ? 14400 : 0),
+                                          .minutesLeft = 600,
+                                          .screenLength = screenLength});
+  Door& door = started.door;
+  door.session.logFileName = "FUZZ.LOG";
+  door.session.programDir = directory + "/";
 
   const bool pause = (flags & 0x08) != 0;
   const std::string_view abortKeys =

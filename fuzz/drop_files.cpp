@@ -17,12 +17,8 @@
 #include "door/session/exit_procedure.h"
 #include "door/session/program_exit.h"
 #include "door/session/start_up.h"
-#include "platform/environment.h"
 #include "sample/record_file.h"
-#include "support/fake_child_processes.h"
-#include "support/fake_clock.h"
-#include "support/fake_keyboard.h"
-#include "support/fake_line.h"
+#include "support/fake_platform.h"
 #include "support/fuzz_door.h"
 
 namespace {
@@ -91,20 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Place("USERON.BBS", true, parts[4]);
   Place("UserDoes.1", false, "");
 
-  TextScreen screen;
-  testing::FakeClock clock;
-  testing::FakeLine line;
-  line.carrier = (flags & kCarrier) != 0;
-  line.answersSignature = (flags & kFossilAnswers) != 0;
-  testing::FakeKeyboard keyboard;
-  Environment environment;
+  testing::FakePlatform platform;
+  platform.line.carrier = (flags & kCarrier) != 0;
+  platform.line.answersSignature = (flags & kFossilAnswers) != 0;
   if ((flags & kDorInfoVariable) != 0)
-    environment.set("DORINFO", WorkDirectory() + "/DORINFO1.DEF");
-  if ((flags & kDorNode) != 0) environment.set("DORNODE", std::string(parts[1].substr(0, 3)));
-  DosFiles files;
-  files.setCurrentDirectory(WorkDirectory());
-  testing::FakeChildProcesses children;
-  Door door(PlatformParts{screen, clock, line, keyboard, files, environment, children});
+    platform.environment.set("DORINFO", WorkDirectory() + "/DORINFO1.DEF");
+  if ((flags & kDorNode) != 0)
+    platform.environment.set("DORNODE", std::string(parts[1].substr(0, 3)));
+  platform.files.setCurrentDirectory(WorkDirectory());
+  Door door(platform.parts());
   door.arguments = {WorkDirectory() + "/vorn"};
   door.session.programDir = WorkDirectory() + "/";
 

@@ -16,12 +16,10 @@
 #include "door/terminal/output_device.h"
 #include "history/last_callers.h"
 #include "history/mail_history.h"
-#include "platform/environment.h"
 #include "sample/record_file.h"
-#include "support/fake_clock.h"
-#include "support/fake_keyboard.h"
-#include "support/fake_line.h"
+#include "support/fake_platform.h"
 #include "support/fuzz_door.h"
+#include "support/started_door.h"
 
 namespace {
 
@@ -58,28 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  testing::FakeDoor fake(directory);
-  testing::FakeClock& clock = fake.clock;
-  testing::FakeKeyboard& keyboard = fake.keyboard;
-  Door& door = fake.door;
-  clock.onIdle = [&keyboard] {
+  testing::FakePlatform platform;
+  platform.files.setCurrentDirectory(directory);
+  testing::FakeKeyboard& keyboard = platform.keyboard;
+  platform.clock.onIdle = [&keyboard] {
     if (keyboard.keys.empty()) keyboard.type("\r");
   };
 
-  // The state the door start-up leaves for a local or a remote ANSI caller.
-  DoorSession& session = door.session;
+  // A local or a remote ANSI caller.
   const bool remote = (flags & 4) != 0;
-  session.speed = remote ? ((flags & 8) != 0 ? 2400 : 14400) : 0;
-  session.localSession = !remote;
-  session.fossilPort = remote ? 0 : 255;
-  session.ansi = true;
-  session.doorStarted = true;
-  session.bbsName = "Fuzz BBS";
-  session.logFileName = "FUZZ.LOG";
-  session.caller().setU16(user_record::kScreenLength, screenLength);
-  session.exitInfo().setU16(exit_info::kTimeLimit, 600);
-  door.output.remoteAttribute = 7;
-  InstallDoorDevice(door);
+  const std::uint16_t speed = remote ? ((flags & 8) != 0 ? 2400 : 14400) : 0;
+  testing::StartedDoor started(platform,
+                               {.speed = speed, .minutesLeft = 600, .screenLength = screenLength});
+  Door& door = started.door;
+  door.session.bbsName = "Fuzz BBS";
+  door.session.logFileName = "FUZZ.LOG";
 
   App app(door);
   app.today = Date{2026, static_cast<std::uint16_t>(1 + flags % 12),

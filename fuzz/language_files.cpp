@@ -14,11 +14,8 @@
 #include "door/door.h"
 #include "door/session/program_exit.h"
 #include "door/terminal/language.h"
-#include "platform/environment.h"
 #include "sample/record_file.h"
-#include "support/fake_clock.h"
-#include "support/fake_keyboard.h"
-#include "support/fake_line.h"
+#include "support/fake_platform.h"
 #include "support/fuzz_door.h"
 
 namespace {
@@ -57,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  testing::FakeDoor fake(directory);
-  Door& door = fake.door;
+  testing::FakePlatform platform;
+  platform.files.setCurrentDirectory(directory);
+  Door door(platform.parts());
   door.session.logFileName = "FUZZ.LOG";
   door.session.caller().setU8(user_record::kLanguage, language);
 

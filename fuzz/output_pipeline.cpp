@@ -17,11 +17,9 @@
 #include "door/session/program_exit.h"
 #include "door/terminal/charset.h"
 #include "door/terminal/output_device.h"
-#include "platform/environment.h"
-#include "support/fake_clock.h"
-#include "support/fake_keyboard.h"
-#include "support/fake_line.h"
+#include "support/fake_platform.h"
 #include "support/fuzz_door.h"
+#include "support/started_door.h"
 
 namespace {
 
@@ -54,23 +52,16 @@ void CheckState(const vorn::Door& door) {
 std::string RunCaller(bool ansi, bool avatar, std::string_view bytes, std::size_t piece,
                       bool utf8Caller = false) {
   using namespace vorn;
-  testing::FakeDoor fake;
-  testing::FakeClock& clock = fake.clock;
-  testing::FakeLine& line = fake.line;
-  testing::FakeKeyboard& keyboard = fake.keyboard;
-  Door& door = fake.door;
-  clock.onIdle = [&keyboard] {
+  testing::FakePlatform platform;
+  testing::FakeLine& line = platform.line;
+  testing::FakeKeyboard& keyboard = platform.keyboard;
+  platform.clock.onIdle = [&keyboard] {
     if (keyboard.keys.empty()) keyboard.type("\r");
   };
-  door.session.ansi = ansi;
-  door.session.avatar = avatar;
-  door.session.speed = 38400;
-  door.session.fossilPort = 0;
-  door.session.doorStarted = true;
-  door.session.exitInfo().setU16(exit_info::kTimeLimit, 60000);
-  door.output.remoteAttribute = 7;
+  testing::StartedDoor started(
+      platform, {.ansi = ansi, .avatar = avatar, .speed = 38400, .minutesLeft = 60000});
+  Door& door = started.door;
   door.output.utf8Caller = utf8Caller;
-  InstallDoorDevice(door);
   try {
     while (!bytes.empty()) {
       Write(door, bytes.substr(0, piece));

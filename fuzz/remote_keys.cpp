@@ -12,11 +12,9 @@
 #include "door/terminal/caller_charset.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/line_ops.h"
-#include "platform/environment.h"
-#include "support/fake_clock.h"
-#include "support/fake_keyboard.h"
-#include "support/fake_line.h"
+#include "support/fake_platform.h"
 #include "support/fuzz_door.h"
+#include "support/started_door.h"
 
 namespace {
 
@@ -30,19 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vorn;
   if (size == 0 || size > kMaxInput) return 0;
 
-  testing::FakeDoor fake;
-  testing::FakeLine& line = fake.line;
-  testing::FakeKeyboard& keyboard = fake.keyboard;
-  Door& door = fake.door;
+  testing::FakePlatform platform;
+  testing::FakeLine& line = platform.line;
+  testing::FakeKeyboard& keyboard = platform.keyboard;
 
   const std::uint8_t flags = data[0];
-  door.session.ansi = (flags & 1) != 0;
-  door.session.avatar = (flags & 2) != 0;
-  door.session.speed = 2400;
-  door.session.fossilPort = 0;
-  door.session.doorStarted = true;
   // Plenty of time: the guard must not end the run, and no hooks write.
-  door.session.exitInfo().setU16(exit_info::kTimeLimit, 60000);
+  testing::StartedDoor started(
+      platform,
+      {.ansi = (flags & 1) != 0, .avatar = (flags & 2) != 0, .speed = 2400, .minutesLeft = 60000});
+  Door& door = started.door;
   const bool someLocal = (flags & 4) != 0;
   door.output.utf8Caller = (flags & 8) != 0;
 
@@ -58,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if ((flags & 16) != 0) {
-    fake.environment.set("VORN_CHARSET", "auto");
+    platform.environment.set("VORN_CHARSET", "auto");
     ChooseCallerCharset(door);
   }
 

@@ -21,11 +21,9 @@
 #include "sample/record_file.h"
 #include "stats/general_stats.h"
 #include "stats/user_scan.h"
-#include "support/fake_child_processes.h"
-#include "support/fake_clock.h"
-#include "support/fake_keyboard.h"
-#include "support/fake_line.h"
+#include "support/fake_platform.h"
 #include "support/fuzz_door.h"
+#include "support/started_door.h"
 
 namespace {
 
@@ -54,34 +52,24 @@ std::vector<std::string_view> Split(std::string_view input) {
   return pieces;
 }
 
+// A local session over the run's directory.
 struct FuzzDoor {
   FuzzDoor() {
-    files.setCurrentDirectory(WorkDirectory());
+    platform.files.setCurrentDirectory(WorkDirectory());
     DoorSession& session = door.session;
     session.programDir = WorkDirectory() + "/";
-    session.localSession = true;
-    session.doorStarted = true;
-    session.ansi = true;
     session.logFileName = WorkDirectory() + "/vorn.log";
-    session.caller().setU16(user_record::kScreenLength, 24);
-    session.exitInfo().setU16(exit_info::kTimeLimit, 600);
     session.exitInfo().setI32(exit_info::kTotalCalls, 1000);
     session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
                               WorkDirectory());
-    InstallDoorDevice(door);
     // Every prompt on the way ends at the next key.
-    keyboard.type(std::string(16, '\r'));
+    platform.keyboard.type(std::string(16, '\r'));
     app.today = {1995, 2, 10};
   }
 
-  TextScreen screen;
-  testing::FakeClock clock;
-  testing::FakeLine line;
-  testing::FakeKeyboard keyboard;
-  Environment environment;
-  DosFiles files;
-  testing::FakeChildProcesses children;
-  Door door{PlatformParts{screen, clock, line, keyboard, files, environment, children}};
+  testing::FakePlatform platform;
+  testing::StartedDoor started{platform, {.minutesLeft = 600}};
+  Door& door = started.door;
   App app{door};
 };
 

@@ -1,17 +1,12 @@
-// What the fuzz targets share: the door on the test fakes, a directory for
-// the files an input becomes, and the check that stops the run where a
-// property fails.
+// What the fuzz targets share besides the fake platform and the started
+// door: a directory for the files an input becomes, and the check that stops
+// the run where a property fails.
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-
-#include "door/door.h"
-#include "platform/environment.h"
-#include "support/fake_child_processes.h"
-#include "support/fake_clock.h"
-#include "support/fake_keyboard.h"
-#include "support/fake_line.h"
+#include <system_error>
 
 namespace vorn::testing {
 
@@ -20,30 +15,23 @@ inline void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-// A directory made on first use and kept for the whole run (each input
-// rewrites its files); name tells the runs of different targets apart.
+// A directory under TMPDIR (else /tmp), made on first use and kept for the
+// whole run (each input rewrites its files), then removed with its files
+// when the run ends; a crash leaves it for a look. name tells the runs of
+// different targets apart. Called once a run.
 inline std::string MakeFuzzDirectory(const char* name) {
-  std::string pattern = std::string("/tmp/vorn-fuzz-") + name + "-XXXXXX";
+  static std::string made;
+  const char* temporary = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/vorn-fuzz-" +
+      name + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  made = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(made, ignored);
+  });
   return pattern;
 }
-
-// A fresh door on the fakes, its relative file names in the directory.
-struct FakeDoor {
-  explicit FakeDoor(const std::string& directory = "") {
-    if (!directory.empty()) files.setCurrentDirectory(directory);
-  }
-  FakeDoor(const FakeDoor&) = delete;
-  FakeDoor& operator=(const FakeDoor&) = delete;
-
-  TextScreen screen;
-  FakeClock clock;
-  FakeLine line;
-  FakeKeyboard keyboard;
-  Environment environment;
-  DosFiles files;
-  FakeChildProcesses children;
-  Door door{PlatformParts{screen, clock, line, keyboard, files, environment, children}};
-};
 
 }  // namespace vorn::testing
