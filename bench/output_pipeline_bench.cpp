@@ -19,11 +19,8 @@
 #include "ansi_stream.h"
 #include "door/door.h"
 #include "door/terminal/output_device.h"
-#include "platform/environment.h"
-#include "support/fake_child_processes.h"
-#include "support/fake_clock.h"
-#include "support/fake_keyboard.h"
-#include "support/fake_line.h"
+#include "support/fake_platform.h"
+#include "support/started_door.h"
 
 #ifdef VORN_HAVE_VTERM
 #include <vterm.h>
@@ -48,23 +45,13 @@ double& OursBytesPerSecond() {
 double RunPipeline(benchmark::State& state, bool utf8Caller) {
   using namespace vorn;
   const std::string& stream = DisplayFileStream();
-  TextScreen screen;
-  testing::FakeClock clock;
-  testing::FakeLine line;
-  testing::FakeKeyboard keyboard;
-  Environment environment;
-  DosFiles files;
-  testing::FakeChildProcesses children;
-  Door door(PlatformParts{screen, clock, line, keyboard, files, environment, children});
-  door.session.ansi = true;
-  door.session.speed = 38400;
-  door.session.fossilPort = 0;
-  door.session.doorStarted = true;
-  door.session.exitInfo().setU16(exit_info::kTimeLimit, 60000);
-  door.output.remoteAttribute = 7;
+  testing::FakePlatform platform;
+  testing::StartedDoor started(platform, {.speed = 38400, .minutesLeft = 60000});
+  Door& door = started.door;
   door.output.utf8Caller = utf8Caller;
+  testing::FakeLine& line = platform.line;
+  const TextScreen& screen = platform.screen;
   line.sent.reserve(stream.size() * (utf8Caller ? 2 : 1) + stream.size() / 4);
-  InstallDoorDevice(door);
 
   double seconds = 0;
   std::size_t written = 0;

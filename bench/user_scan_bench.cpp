@@ -24,10 +24,8 @@
 #include "door/terminal/terminal.h"
 #include "sample/stats_files.h"
 #include "stats/user_scan.h"
-#include "support/fake_child_processes.h"
-#include "support/fake_clock.h"
-#include "support/fake_keyboard.h"
-#include "support/fake_line.h"
+#include "support/fake_platform.h"
+#include "support/started_door.h"
 
 namespace {
 
@@ -99,31 +97,20 @@ double PeakResidentMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// A local session on fake platform parts, the state the door start-up leaves.
+// A local session on the fake platform.
 struct LocalDoor {
   explicit LocalDoor(const std::string& userBase) {
-    door.session.localSession = true;
-    door.session.doorStarted = true;
-    door.session.ansi = true;
-    door.session.caller().setU16(user_record::kScreenLength, 24);
-    door.session.exitInfo().setU16(exit_info::kTimeLimit, 600);
     door.session.exitInfo().setI32(exit_info::kTotalCalls, 123456);
     door.session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
                                    userBase);
-    InstallDoorDevice(door);
     app.config = DefaultStatsConfig();
     app.ranges = BuildRangeTables(app.config);
     app.today = {1995, 2, 10};
   }
 
-  TextScreen screen;
-  testing::FakeClock clock;
-  testing::FakeLine line;
-  testing::FakeKeyboard keyboard;
-  Environment environment;
-  DosFiles files;
-  testing::FakeChildProcesses children;
-  Door door{PlatformParts{screen, clock, line, keyboard, files, environment, children}};
+  testing::FakePlatform platform;
+  testing::StartedDoor started{platform, {.minutesLeft = 600}};
+  Door& door = started.door;
   App app{door};
 };
 
