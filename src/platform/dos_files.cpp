@@ -412,6 +412,15 @@ bool DosFiles::exists(std::string_view dosName) const {
   return ::stat(resolve(dosName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool DosFiles::writable(std::string_view dosName) const {
+  const std::string path = resolve(dosName);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    return S_ISREG(info.st_mode) && !ReadOnlyAttribute(info) && ::access(path.c_str(), W_OK) == 0;
+  }
+  return errno == ENOENT && ::access(ParentOf(path).c_str(), W_OK | X_OK) == 0;
+}
+
 bool DosFiles::remove(std::string_view dosName) const {
   return ::unlink(resolve(dosName).c_str()) == 0;
 }

@@ -126,6 +126,11 @@ class DosFiles {
   // not count.
   bool exists(std::string_view dosName) const;
   bool remove(std::string_view dosName) const;
+  // Whether an open for writing would be allowed, asked without opening: an
+  // existing file must be a regular one without the read-only attribute that
+  // this process may write; a missing one needs a directory it may create
+  // files in. Locks are not asked about.
+  bool writable(std::string_view dosName) const;
   // The whole contents, or nothing when the file cannot be opened or read.
   std::optional<std::string> readAll(std::string_view dosName) const;
 

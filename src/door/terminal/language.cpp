@@ -28,7 +28,6 @@ namespace vorn {
 
 namespace {
 
-constexpr std::string_view kLanguageFile = "Language.Ra";
 constexpr std::string_view kFallbackTextFile = "ENGLISH.RAL";
 constexpr std::string_view kFallbackName = "Default";
 constexpr unsigned kMessagePause = 1000;
@@ -174,7 +173,7 @@ namespace {
 bool LoadLanguageRecord(const DosFiles& files, const std::string& raSystemDir, std::uint8_t number,
                         LanguageRecordImage& record) {
   OpenedBbsFile opened =
-      OpenHereOrInSystem(files, kLanguageFile, LanguageFileInSystem(raSystemDir));
+      OpenHereOrInSystem(files, kLanguageFileHere, LanguageFileInSystem(raSystemDir));
   DosFile& file = opened.opened.file;
   if (!file.isOpen() || number == 0) return false;
   const std::int64_t size = file.size();
@@ -192,7 +191,7 @@ bool LoadLanguageRecord(const DosFiles& files, const std::string& raSystemDir, s
 }  // namespace
 
 std::string LanguageFileInSystem(const std::string& raSystemDir) {
-  return raSystemDir + std::string(kLanguageFile);
+  return raSystemDir + std::string(kLanguageFileHere);
 }
 
 std::string TextFileOf(const LanguageRecordImage& record) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "door/session/bbs_formats.h"
 #include "platform/dos_files.h"
@@ -18,6 +19,7 @@ using LanguageRecordImage = std::array<std::uint8_t, language_record::kSize>;
 
 // LANGUAGE.RA is looked for in the current directory, then in the RA system
 // directory (with its separator).
+constexpr std::string_view kLanguageFileHere = "Language.Ra";
 std::string LanguageFileInSystem(const std::string& raSystemDir);
 // The .RAL text file and the display-file directory (with its separator, or
 // empty) a language record names.

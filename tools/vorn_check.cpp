@@ -1,0 +1,25 @@
+// vorn-check: run with the environment and in the directory the BBS will
+// use, it resolves every file the door reads as the door does, prints one
+// line a file with what it read, then warnings and errors, and exits 0 when
+// the door would start and show its screens, 1 otherwise. It writes nothing.
+#include <cstdio>
+#include <string>
+
+#include "check/board_check.h"
+#include "platform/dos_files.h"
+#include "platform/environment.h"
+#include "platform/program_dir.h"
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    std::fprintf(stderr, "usage: %s (no arguments: the environment names the board)\n", argv[0]);
+    return 2;
+  }
+  const vorn::Environment environment = vorn::Environment::FromProcess();
+  const vorn::DosFiles files(environment);
+  const vorn::BoardCheck check =
+      vorn::CheckBoard(files, environment, vorn::ProgramDirectory(environment));
+  const std::string text = vorn::FormatBoardCheck(check);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return check.doorWouldRun() ? 0 : 1;
+}
