@@ -5,6 +5,7 @@
 // sysop trying the door at the keyboard; --remote makes it a caller at
 // 38400 bps (or --speed) on the door's standard input and output.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -49,7 +50,13 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  const std::string& dir = arguments[0];
+  // The board's files name each other, and the printed command is typed in
+  // another directory: both need the board's full name.
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(arguments[0], error);
+  if (error) return Usage();
+  std::string dir = full.lexically_normal().string();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (!vorn::fixtures::WriteSampleBbs(dir, options)) {
     std::cerr << "vorn-sample: could not write the sample BBS into " << dir << "\n";
     return 1;
