@@ -8,15 +8,14 @@
 #include "app/app.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/terminal.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
 namespace vorn::testing {
 namespace {
 
-struct Progress {
-  explicit Progress(std::uint16_t speed = 0) {
-    fixture.startAs(true, false, speed);
+struct Progress : ScreenFixture {
+  explicit Progress(std::uint16_t speed = 0) : ScreenFixture(speed) {
     app.config.view().setI16(stats_config::kProgressColour, 13);
     app.config.view().setI16(stats_config::kPromptColour, 10);
   }
@@ -36,9 +35,6 @@ struct Progress {
     }
     return drawn;
   }
-
-  DoorFixture fixture;
-  App app{*fixture.door};
 };
 
 TEST(ProgressTest, FramesAreDrawnOnEightCallsOfEveryThirtyOne) {

@@ -9,7 +9,7 @@
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/terminal.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
 namespace vorn::testing {
@@ -22,9 +22,8 @@ const std::string kLine77 = [] {
 }();
 const std::string kLine76 = kLine77.substr(0, 76 * 3);
 
-struct Frame {
+struct Frame : ScreenFixture {
   Frame() {
-    fixture.startAs(true, false, 0);
     fixture.door->session.logFileName = fixture.dir.path() + "/vorn.log";
     fixture.door->session.bbsName = "The Test Board";
     ByteView config = app.config.view();
@@ -32,9 +31,6 @@ struct Frame {
     config.setI16(stats_config::kHeadingColour, 14);
     config.setI16(stats_config::kPromptColour, 13);
   }
-
-  DoorFixture fixture;
-  App app{*fixture.door};
 };
 
 TEST(ScreenFrameTest, TheHeaderIsTheTitleAndTheHeadingBetweenSeparators) {

@@ -12,7 +12,7 @@
 #include "app/app.h"
 #include "door/session/program_exit.h"
 #include "sample/stats_files.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
 namespace vorn::testing {
@@ -36,11 +36,10 @@ StatsConfigBuilder StoredRecord() {
 
 const Pairs kThreePairs{{1, 2}, {3, 4}, {5, 6}};
 
-struct ConfigFiles {
+struct ConfigFiles : ScreenFixture {
   // A remote caller by default, so that what the screen showed before the
   // banner cleared it can still be read from the line.
-  explicit ConfigFiles(std::uint16_t speed = 38400) {
-    fixture.startAs(true, false, speed);
+  explicit ConfigFiles(std::uint16_t speed = 38400) : ScreenFixture(speed) {
     fixture.door->session.logFileName = fixture.dir.path() + "/vorn.log";
     fixture.door->session.bbsName = "The Test Board";
   }
@@ -69,9 +68,6 @@ struct ConfigFiles {
     LoadRangeFiles(app);
     app.ranges = BuildRangeTables(app.config);
   }
-
-  DoorFixture fixture;
-  App app{*fixture.door};
 };
 
 std::int16_t MessageLow(const StatsConfig& config, int row) {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_frames.h"
 #include "support/screen_picture.h"
 #include "support/vterm_screen.h"
@@ -17,20 +17,14 @@ namespace {
 // A door with band counters as the scan leaves them; four of the twenty
 // users fall into no age band. Local by default, a remote ANSI caller on
 // request.
-struct DistributionScreens {
-  explicit DistributionScreens(std::uint16_t speed = 0) {
-    fixture.startAs(true, false, speed);
+struct DistributionScreens : ScreenFixture {
+  explicit DistributionScreens(std::uint16_t speed = 0) : ScreenFixture(speed) {
     SetFrameColours(app);
     app.stats.totalUsers = 20;
     app.stats.lastCallBins = {8, 5, 3, 2, 0, 0, 0, 0, 0, 0, 2};
     app.stats.ageBins = {1, 0, 2, 5, 4, 3, 0, 0, 0, 0, 1};
     fixture.keyboard.type("\r");
   }
-
-  std::string picture() const { return ScreenPicture(fixture.screen); }
-
-  DoorFixture fixture;
-  App app{*fixture.door};
 };
 
 ExpectedScreen Framed(const std::string& heading) {

@@ -10,7 +10,7 @@
 #include "app/app.h"
 #include "door/session/program_exit.h"
 #include "sample/history_files.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_frames.h"
 #include "support/screen_picture.h"
 
@@ -21,9 +21,8 @@ using fixtures::LastCallRecord;
 
 // A local ANSI caller on a 24-line screen, LASTCALL.BBS in the temporary
 // directory, keys for every prompt queued on the sysop's keyboard.
-struct LastCallers {
-  explicit LastCallers(std::uint16_t speed = 0) {
-    fixture.startAs(true, false, speed);
+struct LastCallers : ScreenFixture {
+  explicit LastCallers(std::uint16_t speed = 0) : ScreenFixture(speed) {
     fixture.door->session.bbsName = "Test BBS";
     fixture.door->session.logFileName = "vove.log";
     ByteView config = app.config.view();
@@ -75,8 +74,6 @@ struct LastCallers {
   }
 
   static constexpr int kQueuedKeys = 10;
-  DoorFixture fixture;
-  App app{*fixture.door};
   int extraWaits = 0;
 };
 

@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "door/session/program_exit.h"
 #include "sample/history_files.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_frames.h"
 #include "support/screen_picture.h"
 
@@ -23,9 +23,8 @@ using fixtures::MailHistoryRecord;
 // A door whose today is 22 December, both history files in the temporary
 // directory, keys for every prompt queued on the sysop's keyboard. Local by
 // default; a remote ANSI caller at the given speed on request.
-struct MailScreens {
-  explicit MailScreens(std::uint16_t speed = 0) {
-    fixture.startAs(true, false, speed);
+struct MailScreens : ScreenFixture {
+  explicit MailScreens(std::uint16_t speed = 0) : ScreenFixture(speed) {
     fixture.door->session.bbsName = "Test BBS";
     fixture.door->session.logFileName = "vove.log";
     app.today = Date{2026, 12, 22};
@@ -81,8 +80,6 @@ struct MailScreens {
   }
 
   static constexpr int kQueuedKeys = 10;
-  DoorFixture fixture;
-  App app{*fixture.door};
   int typedKeys = 0;
 };
 

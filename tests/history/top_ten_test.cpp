@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_frames.h"
 #include "support/screen_picture.h"
 #include "support/vterm_screen.h"
@@ -19,9 +19,8 @@ const std::string kLongName = "Abcdefghijklmnopqrstuvwxyz012345678";
 
 // A door with rankings as the scan leaves them: a few places filled, the
 // rest empty. Local by default, a remote ANSI caller at 38400 bps on request.
-struct TopTenScreens {
-  explicit TopTenScreens(std::uint16_t speed = 0) {
-    fixture.startAs(true, false, speed);
+struct TopTenScreens : ScreenFixture {
+  explicit TopTenScreens(std::uint16_t speed = 0) : ScreenFixture(speed) {
     SetFrameColours(app);
     ByteView config = app.config.view();
     config.setI16(stats_config::kHighlightColour, 14);
@@ -37,11 +36,6 @@ struct TopTenScreens {
     stats.topUploaders[0] = {"Grace", 800, 5};
     fixture.keyboard.type("\r");
   }
-
-  std::string picture() const { return ScreenPicture(fixture.screen); }
-
-  DoorFixture fixture;
-  App app{*fixture.door};
 };
 
 // The cleared screen with the common header and the prompt on row 18, where

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
 namespace vorn::testing {
@@ -23,9 +23,8 @@ constexpr int kCallersEntry = 12;
 // A local ANSI session at the menu. The sysop types the script's keys one at
 // a time, each only when the door waits for a key, since the menu display
 // discards whatever was typed while it was shown.
-struct Menu {
+struct Menu : ScreenFixture {
   Menu() {
-    fixture.startAs(true, false, 0);
     fixture.door->session.logFileName = "vove.log";
     fixture.clock.onIdle = [this] {
       if (!fixture.keyboard.keys.empty() || !fixture.door->input.localKeys.empty()) return;
@@ -64,8 +63,6 @@ struct Menu {
     return screens;
   }
 
-  DoorFixture fixture;
-  App app{*fixture.door};
   std::deque<PcKey> script;
 };
 

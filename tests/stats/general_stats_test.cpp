@@ -14,7 +14,7 @@
 #include "door/terminal/key_input.h"
 #include "door/terminal/terminal.h"
 #include "sample/stats_files.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 #include "support/vterm_screen.h"
 
@@ -35,9 +35,8 @@ const std::string kSeparator = [] {
 
 // A small board: four users (two male, one female, one unknown), 1234 calls
 // and 40000 messages; a local session.
-struct General {
-  explicit General(std::uint16_t speed = 0) {
-    fixture.startAs(true, false, speed);
+struct General : ScreenFixture {
+  explicit General(std::uint16_t speed = 0) : ScreenFixture(speed) {
     DoorSession& session = fixture.door->session;
     session.logFileName = fixture.dir.path() + "/vorn.log";
     session.bbsName = "The Test Board";
@@ -78,11 +77,7 @@ struct General {
     return ConstByteView(std::span<const std::uint8_t>(app.messageBaseInfo))
         .u16(message_base_info::kTotalMessages);
   }
-  std::string picture() const { return ScreenPicture(fixture.screen); }
   std::string row(int number) const { return RowText(fixture.screen, number); }
-
-  DoorFixture fixture;
-  App app{*fixture.door};
 };
 
 // Rows 1 to 7 of both forms, on a screen cleared in the given attribute.

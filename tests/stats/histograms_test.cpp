@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_frames.h"
 #include "support/screen_picture.h"
 #include "support/vterm_screen.h"
@@ -61,9 +61,8 @@ void Fill(RangeTable& table, const Bounds& bounds) {
 
 // A door with one small statistics fixture: a local session by default, a
 // remote ANSI caller at 38400 bps on request.
-struct HistogramScreens {
-  explicit HistogramScreens(std::uint16_t speed = 0) {
-    fixture.startAs(true, false, speed);
+struct HistogramScreens : ScreenFixture {
+  explicit HistogramScreens(std::uint16_t speed = 0) : ScreenFixture(speed) {
     SetFrameColours(app);
     ByteView config = app.config.view();
     config.setI16(stats_config::kHighlightColour, 14);
@@ -90,11 +89,6 @@ struct HistogramScreens {
     caller.setI32(user_record::kUploadKb, 0);
     fixture.keyboard.type("\r");
   }
-
-  std::string picture() const { return ScreenPicture(fixture.screen); }
-
-  DoorFixture fixture;
-  App app{*fixture.door};
 };
 
 // The caller statistics of the fixture; the caller's 15 calls light row 2.

@@ -16,7 +16,7 @@
 #include "stats/general_stats.h"
 #include "stats/histograms.h"
 #include "stats/user_scan.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
 namespace vorn::testing {
@@ -47,9 +47,8 @@ UserBuilder BoardUser(std::size_t index) {
   return user;
 }
 
-struct LargeBoard {
+struct LargeBoard : ScreenFixture {
   LargeBoard() {
-    fixture.startAs(true, false, 0);
     DoorSession& session = fixture.door->session;
     session.logFileName = fixture.dir.path() + "/vorn.log";
     session.exitInfo().setI32(exit_info::kTotalCalls, 2502000);
@@ -74,9 +73,6 @@ struct LargeBoard {
   }
 
   std::string row(int number) const { return RowText(fixture.screen, number); }
-
-  DoorFixture fixture;
-  App app{*fixture.door};
 };
 
 TEST(LargeBoardTest, TheScanCountsAndSumsAQuarterMillionUsersInFull) {

@@ -12,7 +12,7 @@
 #include "door/terminal/terminal.h"
 #include "sample/stats_files.h"
 #include "stats/tally.h"
-#include "support/door_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
 namespace vorn::testing {
@@ -26,9 +26,8 @@ constexpr std::uint8_t kLabel = 2, kValue = 15;
 
 // A door whose message-base directory is the test's directory, with colours
 // set and every range row empty (lower 1, upper 0) unless a test sets it.
-struct Scan {
-  explicit Scan(std::uint16_t speed = 0) {
-    fixture.startAs(true, false, speed);
+struct Scan : ScreenFixture {
+  explicit Scan(std::uint16_t speed = 0) : ScreenFixture(speed) {
     DoorSession& session = fixture.door->session;
     session.logFileName = fixture.dir.path() + "/vorn.log";
     session.configRa().setStr(config_ra::kMessageBaseDirectory, config_ra::kDirectoryCapacity,
@@ -65,9 +64,6 @@ struct Scan {
     CompileUserBase(app);
   }
   std::string row(int number) const { return RowText(fixture.screen, number); }
-
-  DoorFixture fixture;
-  App app{*fixture.door};
 };
 
 UserBuilder User(const std::string& name) { return UserBuilder().name(name); }
