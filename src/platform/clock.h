@@ -29,6 +29,9 @@ class Clock {
   // A plain wait; a hang-up (SIGHUP, SIGTERM) ends it early.
   virtual void sleepMilliseconds(unsigned milliseconds) = 0;
   virtual LocalDateTime now() = 0;
+  // Milliseconds from the same count as ticks(), for what is paced finer
+  // than a tick; always above 0 and never decreasing.
+  virtual std::int64_t milliseconds() = 0;
   // Blocks until one of the readable descriptors is readable, the writable
   // one is writable, or about one tick has passed, so a waiting door uses no
   // processor. Negative descriptors are ignored.

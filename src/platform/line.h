@@ -24,9 +24,14 @@ class Line {
   // Carrier, data waiting, output room and transmitter empty, in the FOSSIL
   // bits above.
   virtual std::uint16_t status() = 0;
-  // Queues one byte; the backend writes queued bytes on flush() or when its
-  // buffer fills, never one system call per byte. Queuing never waits: a
-  // buffer past full keeps growing and shows no output room.
+  // The same word as the line knows it without asking the system: what it
+  // learnt at the last status(), brought up to date with what it saw itself
+  // since (bytes received and queued, a write that failed, a hang-up signal).
+  virtual std::uint16_t knownStatus() = 0;
+  // Queues one byte; the backend writes queued bytes on flush() or each time
+  // its buffer has grown by 16 KiB, never one system call per byte or string.
+  // Queuing never waits: a buffer past full keeps growing and shows no output
+  // room.
   virtual void send(std::uint8_t byte) = 0;
   // Queues a run of bytes; the same as sending each, in one call.
   virtual void sendBytes(std::string_view bytes) {
@@ -41,6 +46,10 @@ class Line {
   // Writes as much of what is queued as the line takes now; never waits.
   // True when nothing stays queued.
   virtual bool flush() = 0;
+  // The bytes queued here and not yet written, and whether the queue can take
+  // more before the door must wait for it: neither asks the system anything.
+  virtual std::size_t queuedBytes() const = 0;
+  virtual bool roomForMore() const = 0;
   // The bytes not yet delivered: those queued here and those the system still
   // holds for the line. Less of them than before means output is leaving.
   virtual std::size_t unsentBytes() = 0;

@@ -31,11 +31,13 @@ namespace vorn {
 
 namespace {
 
-// The queue is written once it holds this much, and shows no output room
-// once it holds the larger amount.
-constexpr std::size_t kSendCapacity = 4096;
+// The queue is written each time it has grown by this much, and shows no
+// output room once it holds the larger amount.
+constexpr std::size_t kSendCapacity = 16384;
 constexpr std::size_t kQueueRoom = 65536;
 constexpr std::size_t kReceiveChunk = 512;
+// How many received bytes one telnet decoding step looks at.
+constexpr std::size_t kDecodeBudget = 4096;
 
 enum class Kind { kSocket, kTerminal, kOther };
 
@@ -105,16 +107,23 @@ class DescriptorLine final : public HostLine {
   std::uint16_t status() override {
     if (!attached_) return 0;
     pollInput();
+    carrierSeen_ = carrier();
+    heldSeen_ = lost_ ? 0 : heldBySystem();
+    return knownStatus();
+  }
+
+  std::uint16_t knownStatus() override {
+    if (!attached_) return 0;
     std::uint16_t word = 0;
-    if (carrier()) word |= kCarrierDetect;
+    if (live() && carrierSeen_) word |= kCarrierDetect;
     if (receivedStart_ < receivedEnd_) word |= kDataWaiting;
     if (queue_.size() < kQueueRoom) word |= kOutputRoom;
-    if (transmitterEmpty()) word |= kTransmitterEmpty;
+    if (lost_ || (queue_.empty() && heldSeen_ == 0)) word |= kTransmitterEmpty;
     return word;
   }
 
-  // Only the cheap checks here: no system call per byte. The queue is written
-  // each time it has grown by another kSendCapacity bytes.
+  // Only the cheap checks here: no system call per byte or string. The queue
+  // is written each time it has grown by another kSendCapacity bytes.
   void send(std::uint8_t byte) override {
     if (!live()) return;
     queue_.push_back(byte);
@@ -127,6 +136,9 @@ class DescriptorLine final : public HostLine {
     queue_.insert(queue_.end(), bytes.begin(), bytes.end());
     if (queue_.size() / kSendCapacity > before / kSendCapacity) flush();
   }
+
+  std::size_t queuedBytes() const override { return queue_.size(); }
+  bool roomForMore() const override { return queue_.size() < kQueueRoom; }
 
   std::uint8_t receive() override {
     const int byte = takeByte();
@@ -190,6 +202,8 @@ class DescriptorLine final : public HostLine {
  private:
   bool attach() {
     lost_ = false;
+    carrierSeen_ = true;
+    heldSeen_ = 0;
     serial_ = !devicePath_.empty();
     if (serial_) {
       int device = -1;
@@ -266,12 +280,6 @@ class DescriptorLine final : public HostLine {
     if ((watched[0].revents | watched[1].revents) & (POLLHUP | POLLERR | POLLNVAL)) markLost();
   }
 
-  bool transmitterEmpty() const {
-    if (!queue_.empty() && !lost_) return false;
-    if (lost_ || !attached_) return true;
-    return heldBySystem() == 0;
-  }
-
   // What the kernel still holds for the peer: the socket's unsent (or, on a
   // stream, unacknowledged) bytes or the terminal's output queue. A pipe or
   // a file holds nothing for the door once written.
@@ -341,6 +349,10 @@ class DescriptorLine final : public HostLine {
   bool serial_ = false;
   bool attached_ = false;
   bool lost_ = false;
+  // What the last status() learnt from the system: carrier (the modem's DCD
+  // line on a serial device) and the bytes the system still held.
+  bool carrierSeen_ = true;
+  int heldSeen_ = 0;
   int input_ = -1;
   int output_ = -1;
   Kind outputKind_ = Kind::kOther;
@@ -367,15 +379,8 @@ class TelnetLine final : public HostLine {
   }
   void deinitialise() override { inner_->deinitialise(); }
 
-  std::uint16_t status() override {
-    std::uint16_t word = inner_->status();
-    // Decode what has arrived; bounded, so a flood of commands cannot hold
-    // the door inside one status call.
-    if (word & kDataWaiting) decode();
-    word &= static_cast<std::uint16_t>(~kDataWaiting);
-    if (!decoded_.empty()) word |= kDataWaiting;
-    return word;
-  }
+  std::uint16_t status() override { return withDecoded(inner_->status()); }
+  std::uint16_t knownStatus() override { return withDecoded(inner_->knownStatus()); }
 
   int takeByte() override {
     if (decoded_.empty()) decode();
@@ -390,6 +395,17 @@ class TelnetLine final : public HostLine {
     if (byte == telnet::kIac) inner_->send(byte);
   }
 
+  // Runs without 0xFF pass in one piece.
+  void sendBytes(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const std::size_t iac = bytes.find(static_cast<char>(telnet::kIac));
+      inner_->sendBytes(bytes.substr(0, iac));
+      if (iac == std::string_view::npos) return;
+      send(telnet::kIac);
+      bytes.remove_prefix(iac + 1);
+    }
+  }
+
   std::uint8_t receive() override {
     const int byte = takeByte();
     return byte < 0 ? 0 : static_cast<std::uint8_t>(byte);
@@ -400,13 +416,24 @@ class TelnetLine final : public HostLine {
   void setBreak(bool on) override { inner_->setBreak(on); }
   bool flush() override { return inner_->flush(); }
   std::size_t unsentBytes() override { return inner_->unsentBytes(); }
+  std::size_t queuedBytes() const override { return inner_->queuedBytes(); }
+  bool roomForMore() const override { return inner_->roomForMore(); }
   int waitDescriptor() const override { return inner_->waitDescriptor(); }
   int writeDescriptor() const override { return inner_->writeDescriptor(); }
   void restoreTerminal() override { inner_->restoreTerminal(); }
 
  private:
+  // Decodes what has arrived; bounded, so a flood of commands cannot hold
+  // the door inside one status call.
+  std::uint16_t withDecoded(std::uint16_t word) {
+    if (word & kDataWaiting) decode();
+    word &= static_cast<std::uint16_t>(~kDataWaiting);
+    if (!decoded_.empty()) word |= kDataWaiting;
+    return word;
+  }
+
   void decode() {
-    for (std::size_t budget = kSendCapacity; budget > 0 && decoded_.size() < kReceiveChunk;
+    for (std::size_t budget = kDecodeBudget; budget > 0 && decoded_.size() < kReceiveChunk;
          --budget) {
       const int byte = inner_->takeByte();
       if (byte < 0) return;

@@ -32,6 +32,8 @@ class SystemClock final : public Clock {
     return TicksAfterMilliseconds((MonotonicMilliseconds() - start_) * speed_);
   }
 
+  std::int64_t milliseconds() override { return (MonotonicMilliseconds() - start_) * speed_ + 1; }
+
   // A plain wait: other signals do not cut it short, but a hang-up ends it,
   // so the door leaves at once even from a pause in its start-up. SIGHUP and
   // SIGTERM are held back between the look at the flag and the wait and let

@@ -232,15 +232,15 @@ TEST(LineBackendsTest, OneWritePerFlushWhenTheQueueFits) {
   const std::string screen(3000, 'x');
   Send(*line, screen);
   line->flush();
-  char packet[10000];
+  char packet[20000];
   EXPECT_EQ(::recv(pair.caller, packet, sizeof packet, MSG_DONTWAIT), 3000);
   EXPECT_EQ(::recv(pair.caller, packet, sizeof packet, MSG_DONTWAIT), -1);
 
-  // A full queue is written as it fills, the rest on flush.
-  Send(*line, std::string(5000, 'y'));
-  EXPECT_EQ(::recv(pair.caller, packet, sizeof packet, MSG_DONTWAIT), 4096);
+  // 16 KiB queued are written as one, the rest on flush.
+  Send(*line, std::string(20000, 'y'));
+  EXPECT_EQ(::recv(pair.caller, packet, sizeof packet, MSG_DONTWAIT), 16384);
   line->flush();
-  EXPECT_EQ(::recv(pair.caller, packet, sizeof packet, MSG_DONTWAIT), 904);
+  EXPECT_EQ(::recv(pair.caller, packet, sizeof packet, MSG_DONTWAIT), 3616);
   line->flush();
   EXPECT_EQ(::recv(pair.caller, packet, sizeof packet, MSG_DONTWAIT), -1)
       << "an empty flush writes nothing";

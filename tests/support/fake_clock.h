@@ -13,6 +13,7 @@ namespace vorn::testing {
 class FakeClock final : public Clock {
  public:
   std::int32_t ticks() override { return static_cast<std::int32_t>(milliseconds_ * 91 / 5000) + 1; }
+  std::int64_t milliseconds() override { return static_cast<std::int64_t>(milliseconds_) + 1; }
   void sleepMilliseconds(unsigned milliseconds) override {
     milliseconds_ += milliseconds;
     ++sleeps;

@@ -24,6 +24,10 @@ class FakeLine final : public Line {
   void deinitialise() override { ++deinitialiseCalls; }
   std::uint16_t status() override {
     ++statusCalls;
+    return knownStatus();
+  }
+  // Everything here is known without asking: the same word, uncounted.
+  std::uint16_t knownStatus() override {
     std::uint16_t word = 0;
     if (carrier) word |= kCarrierDetect;
     if (!incoming.empty()) word |= kDataWaiting;
@@ -59,6 +63,8 @@ class FakeLine final : public Line {
   }
   std::size_t unsentBytes() override { return pending.size(); }
   int waitDescriptor() const override { return descriptor; }
+  std::size_t queuedBytes() const override { return pending.size(); }
+  bool roomForMore() const override { return pending.size() < outputRoom; }
 
   // The caller types these bytes.
   void type(std::string_view bytes) {

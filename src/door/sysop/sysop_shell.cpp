@@ -11,6 +11,7 @@
 #include "door/sysop/sysop_screen.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/language.h"
+#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 
 namespace vorn {
@@ -52,6 +53,7 @@ void RunSysopShell(Door& door) {
   const TimeFreeze freeze(door);
   const SavedScreen saved = SaveScreen(door.platform.screen);
   WriteTextLine(door, kTextShellStart);
+  BeforeWaiting(door);
   {
     const MirrorSuspension suspension(*door.platform.mirror);
     door.platform.children.run(ShellProgram(door.platform.environment), {});

@@ -139,7 +139,7 @@ void CheckInactivity(Door& door) {
 
 void DoorDelay(Door& door, std::uint16_t milliseconds) {
   if (!door.session.doorStarted) {
-    door.platform.clock.sleepMilliseconds(milliseconds);
+    PauseMilliseconds(door, milliseconds);
     return;
   }
   const std::int32_t ticks =

@@ -24,6 +24,7 @@ struct GuardState {
   // waits).
   std::size_t unsentSeen = 0;
   std::int32_t outputStuckSince = 0;
+  std::int32_t stallLookedAt = 0;  // the tick of that look
   // The line took nothing for too long: it counts as without carrier from
   // then on, so no later wait is spent on it.
   bool lineGivenUp = false;

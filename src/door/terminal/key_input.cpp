@@ -79,17 +79,22 @@ void TakeLocalKey(Door& door) {
 // for a bounded number of times, the rest of an escape sequence for about
 // 100 ms.
 bool NextByteArrives(Door& door, RemoteKeyPhase phase) {
+  // Each look asks the line itself: the byte may come at any moment.
+  const auto arrived = [&door] {
+    ForgetLineStatus(door);
+    return CharWaiting(door);
+  };
   if (phase == RemoteKeyPhase::kAfterZero) {
     for (int poll = 0; poll < kScanCodePolls; ++poll) {
-      if (CharWaiting(door)) return true;
+      if (arrived()) return true;
     }
     return false;
   }
   for (int wait = 0; wait < kEscapeWaits; ++wait) {
-    if (CharWaiting(door)) return true;
-    door.platform.clock.sleepMilliseconds(kEscapeWaitMilliseconds);
+    if (arrived()) return true;
+    PauseMilliseconds(door, kEscapeWaitMilliseconds);
   }
-  return CharWaiting(door);
+  return arrived();
 }
 
 // A received byte as the key translation takes it: for a UTF-8 caller a

@@ -21,6 +21,7 @@
 #include "door/session/activity_log.h"
 #include "door/session/board_files.h"
 #include "door/session/program_exit.h"
+#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 
@@ -232,7 +233,7 @@ void SelectLanguage(Door& door) {
     return;
   }
   WriteLine(door, "Unable to use requested .RAL file. Trying language 1.");
-  door.platform.clock.sleepMilliseconds(kMessagePause);
+  PauseMilliseconds(door, kMessagePause);
   if (selection.choice != LanguageChoice::kLanguageOne) {
     // The default texts stand in for this session only: the caller's
     // language number goes back to the BBS as it came, so a damaged or
@@ -242,7 +243,7 @@ void SelectLanguage(Door& door) {
       constexpr std::string_view kWarning =
           "WARNING: Unable to open any .RAL file. Some text may be suppressed!";
       WriteLine(door, kWarning);
-      door.platform.clock.sleepMilliseconds(kMessagePause);
+      PauseMilliseconds(door, kMessagePause);
       WriteLogLine(door, kWarning);
       return;
     }

@@ -15,6 +15,8 @@ namespace {
 
 bool HasPort(const Door& door) { return door.session.fossilPort != kNoPort; }
 constexpr unsigned kBreakMilliseconds = 250;
+// The sysop's terminal is redrawn at most this often while output runs.
+constexpr std::int64_t kMirrorIntervalMilliseconds = 1000 / 60;
 
 // The one place where bytes reach the line: a UTF-8 caller gets each
 // character byte as the UTF-8 of its glyph, encoded in pieces on the stack.
@@ -58,6 +60,7 @@ bool Awaiting(Door& door, Awaited awaited) {
 void IdleForOutput(Door& door) {
   door.platform.clock.idle({}, door.platform.line.writeDescriptor());
   door.platform.line.flush();
+  ForgetLineStatus(door);
 }
 
 // A wait that runs no guard: it gives up once no byte has left for
@@ -67,6 +70,7 @@ bool AwaitBounded(Door& door, Awaited awaited) {
   std::int32_t lastMove = start;
   std::size_t least = door.platform.line.unsentBytes();
   door.platform.line.flush();
+  ForgetLineStatus(door);
   while (Awaiting(door, awaited)) {
     const std::int32_t now = door.platform.clock.ticks();
     const std::size_t unsent = door.platform.line.unsentBytes();
@@ -87,6 +91,7 @@ void Await(Door& door, Awaited awaited, const std::function<bool()>& stop) {
     return;
   }
   door.platform.line.flush();
+  ForgetLineStatus(door);
   while (Awaiting(door, awaited)) {
     if (stop) {
       if (stop()) return;
@@ -103,6 +108,7 @@ void SetComPort(Door& door, std::uint16_t port) { door.session.fossilPort = port
 
 void OpenFossil(Door& door) {
   if (!HasPort(door)) return;
+  ForgetLineStatus(door);
   if (door.platform.line.initialise(door.session.fossilPort) != Line::kFossilSignature) {
     constexpr std::string_view kNoLine = "Unable to initialize fossil driver!!";
     WriteLine(door, kNoLine);
@@ -115,11 +121,24 @@ void OpenFossil(Door& door) {
 void CloseFossil(Door& door) {
   if (!HasPort(door)) return;
   door.platform.line.deinitialise();
+  ForgetLineStatus(door);
 }
 
 std::uint16_t LineStatus(Door& door) {
   if (!HasPort(door)) return 0;
-  const std::uint16_t word = door.platform.line.status();
+  LinePacing& pacing = door.output.pacing;
+  const std::int32_t now = door.platform.clock.ticks();
+  std::uint16_t word = 0;
+  if (!pacing.statusKnown || pacing.statusTick != now) {
+    // Once a tick, and after every wait: what is queued goes out, then the
+    // system is asked; within the tick the line answers from what it knows.
+    door.platform.line.flush();
+    word = door.platform.line.status();
+    pacing.statusKnown = true;
+    pacing.statusTick = now;
+  } else {
+    word = door.platform.line.knownStatus();
+  }
   if (door.guard.lineGivenUp) return static_cast<std::uint16_t>(word & ~Line::kCarrierDetect);
   return word;
 }
@@ -142,7 +161,9 @@ void SendString(Door& door, std::string_view bytes) {
 
 std::uint8_t ReceiveChar(Door& door) {
   if (!HasPort(door)) return 0;
-  return door.platform.line.receive();
+  const std::uint8_t byte = door.platform.line.receive();
+  ForgetLineStatus(door);
+  return byte;
 }
 
 bool CharWaiting(Door& door) {
@@ -175,6 +196,9 @@ bool LineStalled(Door& door, std::uint16_t status) {
     return false;
   }
   const std::int32_t now = door.platform.clock.ticks();
+  // Judged in whole ticks: one look a tick is enough.
+  if (now == guard.stallLookedAt) return false;
+  guard.stallLookedAt = now;
   const std::size_t unsent = door.platform.line.unsentBytes();
   if (guard.outputStuckSince == 0 || unsent < guard.unsentSeen) guard.outputStuckSince = now;
   guard.unsentSeen = unsent;
@@ -192,18 +216,43 @@ void PurgeOutput(Door& door) {
     door.platform.line.setBreak(false);
     door.platform.clock.sleepMilliseconds(kBreakMilliseconds);
   }
+  ForgetLineStatus(door);
 }
 
 void SetDtr(Door& door, bool raised) {
   if (!HasPort(door)) return;
   door.platform.line.setDtr(raised);
+  ForgetLineStatus(door);
 }
 
 void DetectMultitasker(Door&) {}
 
-void ReleaseTimeSlice(Door& door) {
+void ForgetLineStatus(Door& door) { door.output.pacing.statusKnown = false; }
+
+void ShowSysopScreen(Door& door) {
+  if (door.platform.mirror == nullptr) return;
+  LinePacing& pacing = door.output.pacing;
+  const std::int64_t now = door.platform.clock.milliseconds();
+  if (pacing.mirroredAt != 0 && now - pacing.mirroredAt < kMirrorIntervalMilliseconds) return;
+  pacing.mirroredAt = now;
+  door.platform.mirror->refresh(door.platform.screen);
+}
+
+void BeforeWaiting(Door& door) {
   door.platform.line.flush();
-  if (door.platform.mirror != nullptr) door.platform.mirror->refresh(door.platform.screen);
+  if (door.platform.mirror == nullptr) return;
+  door.output.pacing.mirroredAt = door.platform.clock.milliseconds();
+  door.platform.mirror->refresh(door.platform.screen);
+}
+
+void PauseMilliseconds(Door& door, unsigned milliseconds) {
+  BeforeWaiting(door);
+  door.platform.clock.sleepMilliseconds(milliseconds);
+  ForgetLineStatus(door);
+}
+
+void ReleaseTimeSlice(Door& door) {
+  BeforeWaiting(door);
   // A source whose key queue is full is not read until a key is taken, so
   // it is not watched either: its waiting bytes would end every wait at
   // once and turn the wait into a spin.
@@ -215,6 +264,7 @@ void ReleaseTimeSlice(Door& door) {
   if (input.localKeys.size() < InputState::kQueueLimit)
     descriptors[1] = door.platform.keyboard.waitDescriptor();
   door.platform.clock.idle(descriptors, HasPort(door) ? door.platform.line.writeDescriptor() : -1);
+  ForgetLineStatus(door);
 }
 
 }  // namespace vorn

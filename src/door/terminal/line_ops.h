@@ -16,6 +16,9 @@ void SetComPort(Door& door, std::uint16_t port);
 // Ends the program (exit code 0) with its message when the line does not answer.
 void OpenFossil(Door& door);
 void CloseFossil(Door& door);
+// The line's status word. The line is asked at most once a clock tick
+// between waits, each time after writing what is queued; within the tick the
+// answer stands, so strings and chunks of output cost no system call.
 std::uint16_t LineStatus(Door& door);
 void SendChar(Door& door, std::uint8_t byte);
 void SendString(Door& door, std::string_view bytes);
@@ -47,5 +50,16 @@ void DetectMultitasker(Door& door);
 // caller, refreshes the host terminal, then blocks until a key may be there,
 // the line can take more, or one tick has passed.
 void ReleaseTimeSlice(Door& door);
+// Before any wait: what is queued for the caller is written and the sysop's
+// terminal shows the local screen.
+void BeforeWaiting(Door& door);
+// A plain pause of the door, after BeforeWaiting.
+void PauseMilliseconds(Door& door, unsigned milliseconds);
+// While output runs: redraws the sysop's terminal when a sixtieth of a
+// second has passed since it was last drawn, so output never waits on it.
+void ShowSysopScreen(Door& door);
+// LineStatus answers from what the line said earlier in the same tick; after
+// this (a wait, a byte taken, the line changed) it asks the line again.
+void ForgetLineStatus(Door& door);
 
 }  // namespace vorn

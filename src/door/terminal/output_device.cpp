@@ -196,7 +196,7 @@ void DeviceWrite(Door& door, std::string_view bytes) {
 
 void DeviceFlush(Door& door) {
   if (!door.device.installed) {
-    if (door.platform.mirror != nullptr) door.platform.mirror->refresh(door.platform.screen);
+    ShowSysopScreen(door);
     return;
   }
   ProcessOutputBuffer(door);
@@ -257,10 +257,11 @@ void ProcessOutputBuffer(Door& door) {
     for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
   }
 
-  // The line's status is asked only when the kernel left bytes queued.
-  if (door.session.fossilPort != kNoPort && !door.platform.line.flush())
+  // The line writes its queue as it grows; the device waits only when the
+  // line holds as much as it takes.
+  if (door.session.fossilPort != kNoPort && !door.platform.line.roomForMore())
     WaitForOutputRoom(door, [&] { return AbortKeyWhileWaiting(door); });
-  if (door.platform.mirror != nullptr) door.platform.mirror->refresh(door.platform.screen);
+  ShowSysopScreen(door);
 }
 
 std::string ReadInputLine(Door& door) {

@@ -14,6 +14,15 @@
 
 namespace vorn {
 
+// Between the door's waits: what it last learnt of the caller's line and
+// when it last wrote the line and redrew the sysop's terminal, so that
+// neither is asked or written per string (line_ops.cpp).
+struct LinePacing {
+  bool statusKnown = false;     // off: the next look asks the system
+  std::int32_t statusTick = 0;  // the tick it was asked last
+  std::int64_t mirroredAt = 0;  // milliseconds; 0: not yet
+};
+
 struct OutputState {
   bool localOnlyOutput = false;
   bool markupEnabled = true;
@@ -31,6 +40,7 @@ struct OutputState {
   // by the start-up, never for an AVATAR caller.
   bool utf8Caller = false;
   Utf8OutputState utf8Output;
+  LinePacing pacing;
 };
 
 // The door's text device on standard output and input: a 128-byte buffer

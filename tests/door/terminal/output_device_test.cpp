@@ -40,15 +40,15 @@ TEST(OutputDeviceTest, BeforeInstallationBytesGoStraightToTheConsole) {
   EXPECT_EQ(mirror.refreshes, 1) << "the end of the write still shows it";
 }
 
-TEST(OutputDeviceTest, EachChunkCostsOneLineWriteAndOneMirrorRefresh) {
+TEST(OutputDeviceTest, ChunksAreQueuedOnTheLineAndTheScreenIsNotRedrawnForEach) {
   Remote remote;
   CountingMirror mirror;
   remote.door().platform.mirror = &mirror;
   const std::string text(200, 'x');
   Write(remote.door(), text);
-  EXPECT_EQ(remote.fixture.line.sent, text);
-  EXPECT_EQ(remote.fixture.line.writes, 2) << "a full buffer of 128 bytes and the rest";
-  EXPECT_EQ(mirror.refreshes, 2);
+  EXPECT_EQ(remote.fixture.line.pending, text) << "written when the door waits";
+  EXPECT_EQ(remote.fixture.line.writes, 0);
+  EXPECT_EQ(mirror.refreshes, 1) << "two chunks within a sixtieth of a second";
 }
 
 TEST(OutputDeviceTest, EveryProcessedChunkPollsInputOnce) {

@@ -1,0 +1,136 @@
+// When the door writes the caller's line, asks for its status and redraws
+// the sysop's terminal: output collects on the line and goes out when the
+// door is about to wait, the line is asked once a tick at most while output
+// runs, and the terminal is redrawn at most sixty times a second and before
+// every wait.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/door.h"
+#include "door/session/program_exit.h"
+#include "door/terminal/guard.h"
+#include "door/terminal/key_input.h"
+#include "door/terminal/line_ops.h"
+#include "door/terminal/output_device.h"
+#include "platform/screen_mirror.h"
+#include "support/door_fixture.h"
+
+namespace vorn {
+namespace {
+
+using testing::DoorFixture;
+
+class CountingMirror final : public ScreenMirror {
+ public:
+  void refresh(const TextScreen&) override { ++refreshes; }
+  void bell() override {}
+  int refreshes = 0;
+};
+
+class LinePacingTest : public ::testing::Test {
+ protected:
+  LinePacingTest() {
+    fx.startAs(true, false, 38400);
+    RunGuard(door());
+  }
+  Door& door() { return *fx.door; }
+  DoorFixture fx;
+};
+
+// What the caller had received whenever the door began a wait.
+struct SentAtEachWait {
+  explicit SentAtEachWait(DoorFixture& fx) : fx_(fx) {
+    fx_.clock.onIdle = [this] { seen.push_back(fx_.line.sent); };
+  }
+  DoorFixture& fx_;
+  std::vector<std::string> seen;
+};
+
+TEST_F(LinePacingTest, WhatWasWrittenLeavesBeforeAKeyWaitAndInOrderWithTheKeys) {
+  Write(door(), "Your choice: ");
+  EXPECT_EQ(fx.line.sent, "") << "nothing is written before the door waits";
+  SentAtEachWait waits(fx);
+  fx.line.type("a");
+  EXPECT_EQ(GetKey(door()), 'a');
+  EXPECT_TRUE(waits.seen.empty()) << "a key already there is no wait";
+
+  Write(door(), "a\r\n");
+  const auto typeAtTheWait = fx.clock.onIdle;
+  fx.clock.onIdle = [&] {
+    typeAtTheWait();
+    fx.line.type("b");
+  };
+  EXPECT_EQ(GetKey(door()), 'b');
+  ASSERT_EQ(waits.seen.size(), 1u);
+  EXPECT_EQ(waits.seen.front(), "Your choice: a\r\n") << "written before the wait";
+}
+
+TEST_F(LinePacingTest, ADelayAndTheDrainWriteFirst) {
+  SentAtEachWait waits(fx);
+  Write(door(), "one");
+  DoorDelay(door(), 1000);
+  ASSERT_FALSE(waits.seen.empty());
+  EXPECT_EQ(waits.seen.front(), "one");
+
+  fx.line.takes = 0;  // the caller reads nothing for a while
+  Write(door(), "two");
+  fx.clock.onIdle = [&] { fx.line.takes = testing::FakeLine::kTakesAll; };
+  DrainOutput(door());
+  EXPECT_EQ(fx.line.sent, "onetwo");
+  EXPECT_EQ(fx.line.pending, "");
+}
+
+// A long run of output within one tick asks the line for its status once,
+// however many strings and chunks it has; the next tick asks again, after
+// writing what has collected.
+TEST_F(LinePacingTest, TheLineIsAskedOnceATickWhileOutputRuns) {
+  const int before = fx.line.statusCalls;
+  for (int line = 0; line < 1000; ++line) WriteLine(door(), "`a14:", line, " a line of text");
+  EXPECT_LE(fx.line.statusCalls - before, 1);
+  EXPECT_EQ(fx.line.writes, 0);
+
+  const int withinTheTick = fx.line.statusCalls;
+  fx.clock.advanceTicks(1);
+  Write(door(), "more");
+  EXPECT_EQ(fx.line.statusCalls, withinTheTick + 1) << "a new tick";
+  EXPECT_EQ(fx.line.writes, 1) << "what had collected went out with it";
+  EXPECT_NE(fx.line.sent.find("999 a line of text"), std::string::npos);
+}
+
+// Within a tick the line still answers at once what it knows itself: a
+// key that has come, a carrier that is gone.
+TEST_F(LinePacingTest, WithinATickTheLineStillTellsWhatItKnows) {
+  Write(door(), "x");
+  fx.line.type("k");
+  EXPECT_TRUE(CharWaiting(door()));
+  fx.line.carrier = false;
+  EXPECT_FALSE(CarrierPresent(door()));
+  EXPECT_THROW(RunGuard(door()), ProgramExit);
+}
+
+TEST_F(LinePacingTest, TheSysopsTerminalIsRedrawnAtMostSixtyTimesASecondAndBeforeEveryWait) {
+  CountingMirror mirror;
+  door().platform.mirror = &mirror;
+  for (int line = 0; line < 100; ++line) WriteLine(door(), "a line");
+  EXPECT_EQ(mirror.refreshes, 1);
+  fx.clock.advanceMilliseconds(10);
+  WriteLine(door(), "a line");
+  EXPECT_EQ(mirror.refreshes, 1) << "within a sixtieth of a second";
+  fx.clock.advanceMilliseconds(7);
+  WriteLine(door(), "a line");
+  EXPECT_EQ(mirror.refreshes, 2);
+
+  WriteLine(door(), "the last line");
+  int refreshesAtTheWait = 0;
+  fx.clock.onIdle = [&] {
+    refreshesAtTheWait = mirror.refreshes;
+    fx.line.type("\r");
+  };
+  GetKey(door());
+  EXPECT_EQ(refreshesAtTheWait, 3) << "the last line is shown before the door waits";
+}
+
+}  // namespace
+}  // namespace vorn
