@@ -1,6 +1,6 @@
 // Where the local screen is shown besides memory: the host terminal in a
-// local session. The door calls refresh() at every processed chunk of output
-// and before every wait.
+// local session. The door calls refresh() at most 60 times a second while
+// output runs, and before every wait.
 #pragma once
 
 namespace vorn {
