@@ -199,8 +199,10 @@ class Checker {
 
     OpenedBbsFile modem =
         OpenHereOrInSystem(files_, kModemRaHere, ModemRaInSystem(session_.raSystemDir));
-    add("MODEM.RA", modem.name,
-        modem.opened.ok() ? FileState::kFound : refused(modem.name, modem.opened.error));
+    CheckedFile& modemLine =
+        add("MODEM.RA", modem.name,
+            modem.opened.ok() ? FileState::kFound : refused(modem.name, modem.opened.error));
+    if (!modem.opened.ok()) modemLine.details = "the door says so and goes on without it";
   }
 
   void checkDropFiles() {
@@ -486,7 +488,7 @@ class Checker {
     checkCallFile("today's callers", lastCall, last_call_record::kSize, "record");
     const std::string directory = config_.bbsSystemDir();
     if (!directory.empty() && !EndsWithSeparator(directory)) {
-      warn("bbsSystemDir " + Quoted(directory) +
+      warn("bbs_system_dir " + Quoted(directory) +
            " of vorn.cfg does not end with a separator: the door reads " +
            ShownPath(files_.resolve(lastCall)) + " for today's callers");
     }
@@ -506,7 +508,8 @@ class Checker {
       checkCallFile(std::string(what), name, mail_history_record::kSize, "record");
       if (lines_.back().state == FileState::kMissing) {
         warn("mail history is on, but " + ShownPath(lines_.back().path) +
-             " is missing: the door shows a warning where the " + std::string(what) + " would be");
+             " is missing: where its screen would be, the caller gets an empty screen and the "
+             "sysop a warning");
       }
     }
   }

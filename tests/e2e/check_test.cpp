@@ -212,17 +212,30 @@ TEST(CheckEndToEndTest, EachBrokenFileIsNamedWithItsStateAndTheExitCodeSaysWheth
        },
        "USERS.BBS", "  too short: its last record holds 4 of 1016 bytes",
        "error: USERS.BBS: the door ends with a read error in its scan", 1},
+      {"a FIFO in place of USERS.BBS",
+       [](Board& b) {
+         b.remove("RA/MSGBASE/USERS.BBS");
+         ASSERT_EQ(::mkfifo(b.dir.file("RA/MSGBASE/USERS.BBS").c_str(), 0644), 0);
+       },
+       "USERS.BBS", "  unreadable", "error: USERS.BBS: the door says \"Aaaargh", 1},
       {"MSGINFO.BBS missing", [](Board& b) { b.remove("RA/MSGBASE/MSGINFO.BBS"); }, "MSGINFO.BBS",
        "  missing", "the door shows an error and 0 messages in the message base", 0},
-      {"bbsSystemDir without its separator",
+      {"bbs_system_dir without its separator",
        [](Board& b) {
          const std::string config = b.dir.read("VORN/vorn.cfg");
          b.patch("VORN/vorn.cfg", 2, std::string(1, static_cast<char>(config[2] - 1)));
        },
        "today's callers", "  missing: the door shows \"No Callers today yet!\"",
        "/RA\" of vorn.cfg does not end with a separator: the door reads ", 0},
+      {"MODEM.RA held by the BBS",
+       [](Board& b) {
+         b.held = std::make_unique<HeldFile>(b.dir.file("RA/MODEM.RA"), LOCK_EX);
+         ASSERT_TRUE(b.held->locked());
+       },
+       "MODEM.RA", "  locked: the door says so and goes on without it", "", 0},
       {"mail history on without its inbound file", [](Board& b) { b.remove("FD/INBOUND.HIS"); },
-       "inbound mail history", "  missing", "warning: mail history is on, but ", 0},
+       "inbound mail history", "  missing",
+       "/FD/INBOUND.HIS is missing: where its screen would be, the caller gets an empty screen", 0},
       {"no AVATAR menu", [](Board& b) { b.remove("VORN/vorn.AVT"); }, "menu for AVATAR",
        "/VORN/vorn.ANS  found", "warning: no vorn.AVT for AVATAR callers: they get ", 0},
       {"no menu at all",
