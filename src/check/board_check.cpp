@@ -13,6 +13,7 @@
 #include <iterator>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "app/stats_config.h"
@@ -96,9 +97,11 @@ class Checker {
   // A relative name is shown from the current directory it is taken from.
   std::string Absolute(const std::string& path) const {
     if (path.starts_with('/')) return path;
+    std::error_code error;  // a current directory removed meanwhile shows the name as it is
     const std::string base = files_.currentDirectory().empty()
-                                 ? std::filesystem::current_path().string()
+                                 ? std::filesystem::current_path(error).string()
                                  : files_.currentDirectory();
+    if (base.empty()) return path;
     return path == "." ? base : base + "/" + path;
   }
 
