@@ -27,6 +27,10 @@ void InstallSignalHandlers() {
   hangup.sa_flags = SA_RESTART;
   ::sigaction(SIGHUP, &hangup, nullptr);
   ::sigaction(SIGTERM, &hangup, nullptr);
+  // Ctrl-C on the terminal the BBS runs in reaches its door as well: the
+  // door leaves through its exit procedure then too, instead of dying with
+  // the drop file not handed back and the sysop's terminal left raw.
+  ::sigaction(SIGINT, &hangup, nullptr);
 
   // A BBS that starts the door with these signals blocked must still be able
   // to end it.
@@ -34,6 +38,7 @@ void InstallSignalHandlers() {
   sigemptyset(&hangups);
   sigaddset(&hangups, SIGHUP);
   sigaddset(&hangups, SIGTERM);
+  sigaddset(&hangups, SIGINT);
   ::sigprocmask(SIG_UNBLOCK, &hangups, nullptr);
 }
 

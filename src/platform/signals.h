@@ -5,12 +5,12 @@
 
 namespace vorn {
 
-// Ignores SIGPIPE; SIGHUP and SIGTERM set the hang-up flag, and are let
-// through even when the BBS started the door with them blocked. Call once,
+// Ignores SIGPIPE; SIGHUP, SIGTERM and SIGINT set the hang-up flag, and are
+// let through even when the BBS started the door with them blocked. Call once,
 // first thing in main.
 void InstallSignalHandlers();
 
-// SIGHUP or SIGTERM has arrived. Lines then report carrier lost, and the
+// SIGHUP, SIGTERM or SIGINT has arrived. Lines then report carrier lost, and the
 // host keyboard reports the end of its input.
 bool HangupRequested();
 

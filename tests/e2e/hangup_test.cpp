@@ -209,7 +209,8 @@ TEST(FifoInPlaceOfAFileEndTest, TheStartUpEndsWithTheFilesMessage) {
 
 // The BBS hangs up while the door waits at a prompt: SIGTERM or SIGHUP ends
 // it at once through the exit procedure, with the drop file handed back, for
-// a caller on a socket and on a terminal alike.
+// a caller on a socket and on a terminal alike. So does SIGINT, the Ctrl-C of
+// the terminal the BBS runs in, which reaches its door too.
 struct SignalCase {
   const char* name;
   int signal;
@@ -234,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(RemoteCallers, HangupAtAPromptTest,
                          ::testing::Values(SignalCase{"TermOnASocket", SIGTERM, false},
                                            SignalCase{"HupOnASocket", SIGHUP, false},
                                            SignalCase{"TermOnATerminal", SIGTERM, true},
-                                           SignalCase{"HupOnATerminal", SIGHUP, true}),
+                                           SignalCase{"HupOnATerminal", SIGHUP, true},
+                                           SignalCase{"IntOnASocket", SIGINT, false},
+                                           SignalCase{"IntOnATerminal", SIGINT, true}),
                          [](const ::testing::TestParamInfo<SignalCase>& param) {
                            return std::string(param.param.name);
                          });

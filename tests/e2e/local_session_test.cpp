@@ -2,8 +2,10 @@
 // pseudo-terminal whose other end the test reads, as the sysop's terminal
 // emulator draws it, and types on.
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +78,33 @@ TEST(LocalSessionEndToEndTest, TheSysopsTerminalShowsTheLastLocalScreen) {
   ASSERT_FALSE(local.empty()) << "no screen dump";
   EXPECT_EQ(RowsOf(terminal.picture(), 24, 25), RowsOf(local, 24, 25));
   EXPECT_EQ(terminal.picture(), local);
+}
+
+// A SIGINT from outside (the Ctrl-C of a terminal the door's process group
+// belongs to) ends a local session as the quit hotkey does: through the exit
+// procedure, with the sysop's terminal handed back in the mode it had.
+TEST(LocalSessionEndToEndTest, AnInterruptHandsTheTerminalBackAsItWas) {
+  testing::TempDir dir;
+  fixtures::SampleOptions options;
+  options.today = MakeSystemClock()->now();
+  ASSERT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
+  testing::DoorProcess::Options run;
+  run.directory = fixtures::SampleRunDirectory(dir.path(), options);
+  run.environment = {{"RA", dir.path() + "/RA"}, {"VORN_DIR", dir.path() + "/VORN"}};
+  run.pseudoTerminal = true;
+  testing::DoorProcess door(run);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(door.callerDescriptor(), &before), 0);
+
+  ASSERT_TRUE(door.waitFor(kPrompt)) << "the opening screen did not reach the terminal";
+  door.signal(SIGINT);
+  ASSERT_EQ(door.wait(5s), std::optional<int>(0));
+  EXPECT_TRUE(door.received().ends_with(kGoodbye)) << "the terminal was not handed back";
+  termios after{};
+  ASSERT_EQ(::tcgetattr(door.callerDescriptor(), &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
 }  // namespace
