@@ -15,10 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
-#include "support/temp_dir.h"
+#include "support/sample_board.h"
 
 namespace vorn {
 namespace {
@@ -43,16 +42,10 @@ class HeldFile {
   bool locked_ = false;
 };
 
-struct Board {
-  explicit Board(fixtures::SampleEmulation emulation = fixtures::SampleEmulation::kAnsi) {
-    options.today = MakeSystemClock()->now();
-    options.speed = 38400;
-    options.emulation = emulation;
-    EXPECT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
-    run.executable = testing::BinaryDirectory() + "/vorn-check";
-    run.directory = fixtures::SampleRunDirectory(dir.path(), options);
-    run.environment = {{"RA", dir.path() + "/RA"}, {"VORN_DIR", dir.path() + "/VORN"}};
-  }
+struct Board : testing::SampleBoard {
+  explicit Board(fixtures::SampleEmulation emulation = fixtures::SampleEmulation::kAnsi)
+      : SampleBoard({.speed = 38400, .emulation = emulation}),
+        checkRun(run(testing::BinaryDirectory() + "/vorn-check")) {}
 
   // Changes bytes of a file of the board in place.
   void patch(const std::string& name, std::size_t offset, const std::string& bytes) const {
@@ -70,15 +63,13 @@ struct Board {
     std::optional<int> exitCode;
   };
   Result check() const {
-    testing::DoorProcess process(run);
+    testing::DoorProcess process(checkRun);
     process.waitFor(" show its screens.\n", 10s);
     const std::optional<int> exitCode = process.wait(10s);
     return {process.received(), exitCode};
   }
 
-  testing::TempDir dir;
-  fixtures::SampleOptions options;
-  testing::DoorProcess::Options run;
+  testing::DoorProcess::Options checkRun;
   std::unique_ptr<HeldFile> held;
 };
 
@@ -287,7 +278,7 @@ TEST(CheckEndToEndTest, ADorInfoBoardIsReadFromItsDorInfoFile) {
     std::filesystem::rename(board.dir.file(std::string("RA/MSGBASE/") + file),
                             board.dir.file(std::string("RA/") + file));
   }
-  board.run.environment["DORINFO"] = board.dir.file("RA/DORINFO1.DEF");
+  board.checkRun.environment["DORINFO"] = board.dir.file("RA/DORINFO1.DEF");
   const Board::Result result = board.check();
   EXPECT_EQ(result.exitCode, std::optional<int>(0)) << result.output;
   EXPECT_NE(LineOf(result.output, "CONFIG.RA")

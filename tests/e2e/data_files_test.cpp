@@ -6,33 +6,17 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
-#include "support/temp_dir.h"
+#include "support/sample_board.h"
 
 namespace vorn {
 namespace {
 
 using namespace std::chrono_literals;
 
-struct DamagedBoard {
-  DamagedBoard() {
-    options.today = MakeSystemClock()->now();
-    options.speed = 38400;
-    EXPECT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
-  }
-
-  testing::DoorProcess::Options run() const {
-    testing::DoorProcess::Options run;
-    run.directory = fixtures::SampleRunDirectory(dir.path(), options);
-    run.environment = {{"RA", dir.path() + "/RA"}, {"VORN_DIR", dir.path() + "/VORN"}};
-    return run;
-  }
-  std::string log() const { return dir.read("RA/RA.LOG"); }
-
-  testing::TempDir dir;
-  fixtures::SampleOptions options;
+struct DamagedBoard : testing::SampleBoard {
+  DamagedBoard() : SampleBoard({.speed = 38400}) {}
 };
 
 // A vorn.cfg cut short holds no settings to run on: the caller is told the

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "door/session/bbs_formats.h"
-#include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
+#include "support/sample_board.h"
 #include "support/screen_picture.h"
-#include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
 namespace vorn {
@@ -27,27 +26,15 @@ using fixtures::SampleOptions;
 
 const std::string kPrompt = "Press <\xC4\xD9 to continue";
 
-struct Board {
-  explicit Board(SampleOptions sample) : options(sample) {
-    options.today = MakeSystemClock()->now();
-    EXPECT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
-  }
+struct Board : testing::SampleBoard {
+  using SampleBoard::SampleBoard;
 
   testing::DoorProcess::Options run(std::vector<std::string> arguments = {}) const {
-    testing::DoorProcess::Options run;
+    testing::DoorProcess::Options run = SampleBoard::run();
     run.arguments = std::move(arguments);
-    run.directory = fixtures::SampleRunDirectory(dir.path(), options);
-    run.environment = {{"RA", dir.path() + "/RA"},
-                       {"VORN_DIR", dir.path() + "/VORN"},
-                       {"VORN_SCREEN_DUMP", dir.file("screen.txt")}};
+    run.environment["VORN_SCREEN_DUMP"] = screenDumpFile();
     return run;
   }
-
-  std::string log() const { return dir.read("RA/RA.LOG"); }
-  std::string dumpPicture() const { return testing::PictureFromScreenDump(dir.read("screen.txt")); }
-
-  testing::TempDir dir;
-  SampleOptions options;
 };
 
 std::filesystem::file_time_type WrittenAt(const std::string& path) {

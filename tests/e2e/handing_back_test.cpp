@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
-#include "support/temp_dir.h"
+#include "support/sample_board.h"
 
 namespace vorn {
 namespace {
@@ -48,24 +47,14 @@ class HeldFile {
 
 // A sample board with a remote caller; the door's standard error goes to a
 // file of the test.
-struct Board {
-  Board() {
-    options.today = MakeSystemClock()->now();
-    options.speed = 38400;
-    EXPECT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
-  }
+struct Board : testing::SampleBoard {
+  Board() : SampleBoard({.speed = 38400}) {}
   testing::DoorProcess::Options run() const {
-    testing::DoorProcess::Options run;
-    run.directory = fixtures::SampleRunDirectory(dir.path(), options);
-    run.environment = {{"RA", dir.path() + "/RA"}, {"VORN_DIR", dir.path() + "/VORN"}};
+    testing::DoorProcess::Options run = SampleBoard::run();
     run.errorOutput = dir.file("stderr.txt");
     return run;
   }
   std::string errorOutput() const { return dir.read("stderr.txt"); }
-  std::string log() const { return dir.exists("RA/RA.LOG") ? dir.read("RA/RA.LOG") : ""; }
-
-  testing::TempDir dir;
-  fixtures::SampleOptions options;
 };
 
 // Every message of the start-up's failure table reaches the sysop, even

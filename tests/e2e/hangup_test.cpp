@@ -15,10 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
-#include "support/temp_dir.h"
+#include "support/sample_board.h"
 
 namespace vorn {
 namespace {
@@ -29,18 +28,12 @@ using fixtures::SampleOptions;
 
 const std::string kPrompt = "Press <\xC4\xD9 to continue";
 
-struct Board {
-  explicit Board(SampleOptions sample) : options(sample) {
-    options.today = MakeSystemClock()->now();
-    EXPECT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
-  }
+struct Board : testing::SampleBoard {
+  using SampleBoard::SampleBoard;
 
   testing::DoorProcess::Options run(bool pseudoTerminal = false) const {
-    testing::DoorProcess::Options run;
-    run.directory = fixtures::SampleRunDirectory(dir.path(), options);
-    run.environment = {{"RA", dir.path() + "/RA"},
-                       {"VORN_DIR", dir.path() + "/VORN"},
-                       {"VORN_SCREEN_DUMP", dir.file("screen.txt")}};
+    testing::DoorProcess::Options run = SampleBoard::run();
+    run.environment["VORN_SCREEN_DUMP"] = screenDumpFile();
     run.pseudoTerminal = pseudoTerminal;
     return run;
   }
@@ -51,8 +44,6 @@ struct Board {
     ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0) << name;
   }
 
-  std::string log() const { return dir.read("RA/RA.LOG"); }
-
   // Looks at the log until it holds the text or five seconds have passed.
   bool logGets(std::string_view text) const {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -62,9 +53,6 @@ struct Board {
     }
     return true;
   }
-
-  testing::TempDir dir;
-  SampleOptions options;
 };
 
 SampleOptions RemoteAnsi() {

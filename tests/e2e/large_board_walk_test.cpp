@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "sample/stats_files.h"
 #include "support/door_process.h"
+#include "support/sample_board.h"
 #include "support/screen_picture.h"
-#include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
 namespace vorn {
@@ -64,17 +63,10 @@ std::string TextRows(const testing::VtermScreen& terminal) {
 }
 
 TEST(LargeBoardEndToEndTest, EveryScreenOfAQuarterMillionUsersShowsNoNegativeFigure) {
-  testing::TempDir dir;
-  fixtures::SampleOptions options;
-  options.speed = 2400;  // the count is written once, after the pass
-  options.today = MakeSystemClock()->now();
-  ASSERT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
-  ASSERT_TRUE(fixtures::WriteUsersFile(dir.file("RA/MSGBASE/USERS.BBS"), kUsers, BoardUser));
-
-  testing::DoorProcess::Options run;
-  run.directory = fixtures::SampleRunDirectory(dir.path(), options);
-  run.environment = {{"RA", dir.path() + "/RA"}, {"VORN_DIR", dir.path() + "/VORN"}};
-  testing::DoorProcess door(run);
+  // The count is written once, after the pass.
+  const testing::SampleBoard board({.speed = 2400});
+  ASSERT_TRUE(fixtures::WriteUsersFile(board.dir.file("RA/MSGBASE/USERS.BBS"), kUsers, BoardUser));
+  testing::DoorProcess door(board.run());
 
   testing::VtermScreen terminal;
   std::size_t shown = 0;  // what the terminal has been fed

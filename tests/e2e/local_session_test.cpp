@@ -11,11 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
-#include "support/screen_picture.h"
-#include "support/temp_dir.h"
+#include "support/sample_board.h"
 #include "support/vterm_screen.h"
 
 namespace vorn {
@@ -51,15 +49,9 @@ std::string RowsOf(const std::string& picture, int first, int last) {
 // the exit procedure takes the status line away again. The last frame the
 // sysop's terminal gets, before its mode is given back, shows that.
 TEST(LocalSessionEndToEndTest, TheSysopsTerminalShowsTheLastLocalScreen) {
-  testing::TempDir dir;
-  fixtures::SampleOptions options;
-  options.today = MakeSystemClock()->now();
-  ASSERT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
-  testing::DoorProcess::Options run;
-  run.directory = fixtures::SampleRunDirectory(dir.path(), options);
-  run.environment = {{"RA", dir.path() + "/RA"},
-                     {"VORN_DIR", dir.path() + "/VORN"},
-                     {"VORN_SCREEN_DUMP", dir.file("screen.txt")}};
+  const testing::SampleBoard board;
+  testing::DoorProcess::Options run = board.run();
+  run.environment["VORN_SCREEN_DUMP"] = board.screenDumpFile();
   run.pseudoTerminal = true;
   testing::DoorProcess door(run);
 
@@ -74,7 +66,7 @@ TEST(LocalSessionEndToEndTest, TheSysopsTerminalShowsTheLastLocalScreen) {
   ASSERT_TRUE(received.ends_with(kGoodbye)) << "the terminal was not handed back";
   testing::VtermScreen terminal;
   terminal.feedUtf8(std::string_view(received).substr(0, received.size() - kGoodbye.size()));
-  const std::string local = testing::PictureFromScreenDump(dir.read("screen.txt"));
+  const std::string local = board.dumpPicture();
   ASSERT_FALSE(local.empty()) << "no screen dump";
   EXPECT_EQ(RowsOf(terminal.picture(), 24, 25), RowsOf(local, 24, 25));
   EXPECT_EQ(terminal.picture(), local);

@@ -23,10 +23,10 @@
 
 #include "door/session/bbs_formats.h"
 #include "door/session/byte_image.h"
-#include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
 #include "support/json_value.h"
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
@@ -40,25 +40,14 @@ const std::string kPrompt = "Press <\xC4\xD9 to continue";
 const std::string kMenuEnd = "Your choice: ";
 const std::string kAnsiClear = "\x1b[2J";
 
-struct Board {
-  Board() {
-    options.today = MakeSystemClock()->now();
-    options.speed = 38400;
-    EXPECT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
-  }
-
-  std::map<std::string, std::string> environment() const {
-    return {{"RA", dir.path() + "/RA"}, {"VORN_DIR", dir.path() + "/VORN"}};
-  }
-  std::string runDirectory() const { return fixtures::SampleRunDirectory(dir.path(), options); }
+struct Board : testing::SampleBoard {
+  Board() : SampleBoard({.speed = 38400}) {}
 
   // Runs vorn-report with the arguments; its exit code and standard error.
   std::pair<std::optional<int>, std::string> report(std::vector<std::string> arguments) const {
-    testing::DoorProcess::Options run;
-    run.executable = testing::BinaryDirectory() + "/vorn-report";
+    testing::DoorProcess::Options run =
+        SampleBoard::run(testing::BinaryDirectory() + "/vorn-report");
     run.arguments = std::move(arguments);
-    run.directory = runDirectory();
-    run.environment = environment();
     run.errorOutput = dir.file("report-errors.txt");
     testing::DoorProcess process(run);
     const std::optional<int> code = process.wait(10s);
@@ -71,9 +60,6 @@ struct Board {
     EXPECT_TRUE(value) << error;
     return value.value_or(JsonValue{});
   }
-
-  testing::TempDir dir;
-  fixtures::SampleOptions options;
 };
 
 // ---- The door's screens ----------------------------------------------------
@@ -109,10 +95,7 @@ std::string Joined(const std::vector<std::string>& tokens, std::size_t from, std
 // ('0' for the opening screen; '2' is the inbound mail screen, 'O' the
 // outbound one).
 std::map<char, std::vector<std::string>> WalkTheDoor(const Board& board) {
-  testing::DoorProcess::Options run;
-  run.directory = board.runDirectory();
-  run.environment = board.environment();
-  testing::DoorProcess door(run);
+  testing::DoorProcess door(board.run());
   std::map<char, std::vector<std::string>> screens;
   const auto capture = [&](char key) {
     screens[key] = TextRows(testing::CallerScreenPicture(door.received()));

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
+#include "support/sample_board.h"
 #include "support/screen_picture.h"
-#include "support/temp_dir.h"
 #include "support/vterm_screen.h"
 
 namespace vorn {
@@ -45,17 +44,10 @@ TelnetStream Split(const std::string& received) {
 }
 
 TEST(TelnetEndToEndTest, TheDoorOffersCharacterModeAndAnswersOnlyWhatChangesAnOption) {
-  testing::TempDir dir;
-  fixtures::SampleOptions options;
-  options.today = MakeSystemClock()->now();
-  options.speed = 38400;
-  ASSERT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
-  testing::DoorProcess::Options run;
-  run.directory = fixtures::SampleRunDirectory(dir.path(), options);
-  run.environment = {{"RA", dir.path() + "/RA"},
-                     {"VORN_DIR", dir.path() + "/VORN"},
-                     {"VORN_TELNET", "1"},
-                     {"VORN_SCREEN_DUMP", dir.file("screen.txt")}};
+  const testing::SampleBoard board({.speed = 38400});
+  testing::DoorProcess::Options run = board.run();
+  run.environment["VORN_TELNET"] = "1";
+  run.environment["VORN_SCREEN_DUMP"] = board.screenDumpFile();
   testing::DoorProcess door(run);
 
   ASSERT_TRUE(door.waitFor(kOffers)) << "no offers";
@@ -78,8 +70,7 @@ TEST(TelnetEndToEndTest, TheDoorOffersCharacterModeAndAnswersOnlyWhatChangesAnOp
   EXPECT_EQ(stream.negotiations,
             (std::vector<std::string>{"\xff\xfb\x01", "\xff\xfb\x03", "\xff\xfc\x18"}))
       << "the client's agreement is not answered again";
-  EXPECT_EQ(testing::CallerScreenPicture(stream.data),
-            testing::PictureFromScreenDump(dir.read("screen.txt")));
+  EXPECT_EQ(testing::CallerScreenPicture(stream.data), board.dumpPicture());
 }
 
 }  // namespace

@@ -7,11 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
-#include "support/screen_picture.h"
-#include "support/temp_dir.h"
+#include "support/sample_board.h"
 #include "support/vterm_screen.h"
 
 namespace vorn {
@@ -24,35 +22,22 @@ using fixtures::SampleOptions;
 const std::string kUtf8Prompt = "Press <─┘ to continue";
 const std::string kMenuEnd = "Your choice: ";
 
-struct Utf8Board {
-  explicit Utf8Board(SampleEmulation emulation) {
-    options.speed = 38400;
-    options.emulation = emulation;
-    options.today = MakeSystemClock()->now();
-    EXPECT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
-  }
+struct Utf8Board : testing::SampleBoard {
+  explicit Utf8Board(SampleEmulation emulation)
+      : SampleBoard({.speed = 38400, .emulation = emulation}) {}
 
   testing::DoorProcess::Options run(const std::string& charset) const {
-    testing::DoorProcess::Options run;
-    run.directory = fixtures::SampleRunDirectory(dir.path(), options);
-    run.environment = {{"RA", dir.path() + "/RA"},
-                       {"VORN_DIR", dir.path() + "/VORN"},
-                       {"VORN_SCREEN_DUMP", dir.file("screen.txt")},
-                       {"VORN_CHARSET", charset}};
+    testing::DoorProcess::Options run = SampleBoard::run();
+    run.environment["VORN_SCREEN_DUMP"] = screenDumpFile();
+    run.environment["VORN_CHARSET"] = charset;
     return run;
   }
-
-  std::string log() const { return dir.read("RA/RA.LOG"); }
-  std::string dumpPicture() const { return testing::PictureFromScreenDump(dir.read("screen.txt")); }
   // What a terminal that reads UTF-8 shows of everything the caller received.
   static std::string callerPicture(const testing::DoorProcess& door) {
     testing::VtermScreen terminal;
     terminal.feedUtf8(door.received());
     return terminal.picture();
   }
-
-  testing::TempDir dir;
-  SampleOptions options;
 };
 
 // Hangs up once the door has been quiet a while and waits for it to end, so

@@ -1,0 +1,27 @@
+#include "support/sample_board.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "support/screen_picture.h"
+
+namespace vorn::testing {
+
+SampleBoard::SampleBoard(const fixtures::SampleOptions& sample) : options(sample) {
+  options.today = MakeSystemClock()->now();
+  EXPECT_TRUE(fixtures::WriteSampleBbs(dir.path(), options));
+}
+
+DoorProcess::Options SampleBoard::run(const std::string& executable) const {
+  DoorProcess::Options run;
+  run.executable = executable;
+  run.directory = fixtures::SampleRunDirectory(dir.path(), options);
+  run.environment = {{"RA", dir.path() + "/RA"}, {"VORN_DIR", dir.path() + "/VORN"}};
+  return run;
+}
+
+std::string SampleBoard::dumpPicture() const {
+  return PictureFromScreenDump(dir.read("screen.txt"));
+}
+
+}  // namespace vorn::testing

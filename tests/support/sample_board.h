@@ -1,0 +1,31 @@
+// The board of the end-to-end tests: the sample BBS written into a temporary
+// directory, dated today as the door's clock sees it, and a run of a built
+// program on it as the BBS would start it.
+#pragma once
+
+#include <string>
+
+#include "sample/sample_bbs.h"
+#include "support/door_process.h"
+#include "support/temp_dir.h"
+
+namespace vorn::testing {
+
+struct SampleBoard {
+  explicit SampleBoard(const fixtures::SampleOptions& sample = {});
+
+  // A run of the program (the built door when none is named) in the
+  // board's run directory, with RA and VORN_DIR naming its RA and VORN
+  // directories.
+  DoorProcess::Options run(const std::string& executable = "") const;
+  // The file a run's VORN_SCREEN_DUMP names, and the picture the door left in it.
+  std::string screenDumpFile() const { return dir.file("screen.txt"); }
+  std::string dumpPicture() const;
+  // The BBS's log, RA/RA.LOG.
+  std::string log() const { return dir.read("RA/RA.LOG"); }
+
+  TempDir dir;
+  fixtures::SampleOptions options;
+};
+
+}  // namespace vorn::testing
