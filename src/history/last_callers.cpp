@@ -137,11 +137,12 @@ void ShowLastCallers(App& app) {
   const std::string localSpeedText = config.localSpeedText();
 
   std::array<std::uint8_t, lc::kSize> buffer{};
+  BlockReader reader(file);
   std::int64_t position = 0;
   while (!AtEndOfCallFile(file, fileName, position)) {
     SetForeground(door, static_cast<std::uint8_t>(config.lineColour()));
     MoveCursor(door, 1, screenRow);
-    if (const RecordRead read = file.readRecord(buffer); read != RecordRead::kRecord) {
+    if (const RecordRead read = reader.readRecord(buffer); read != RecordRead::kRecord) {
       VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
     }
     position += static_cast<std::int64_t>(lc::kSize);

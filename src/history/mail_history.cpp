@@ -136,10 +136,11 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   const auto pageMark = static_cast<std::uint16_t>(door.session.screenLength() - 4);
 
   std::array<std::uint8_t, mh::kSize> buffer{};
+  BlockReader reader(file);
   std::int64_t position = 0;
   bool firstRecord = true;
   while (!AtEndOfCallFile(file, fileName, position)) {
-    if (const RecordRead read = file.readRecord(buffer); read != RecordRead::kRecord) {
+    if (const RecordRead read = reader.readRecord(buffer); read != RecordRead::kRecord) {
       VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
     }
     position += static_cast<std::int64_t>(mh::kSize);

@@ -195,6 +195,45 @@ RecordRead DosFile::readRecord(std::span<std::uint8_t> record) {
   return RecordRead::kRecord;
 }
 
+// ---- BlockReader -----------------------------------------------------------
+
+long BlockReader::fill() {
+  block_.resize(kBlockSize);
+  start_ = end_ = 0;
+  const long count = file_.read(block_);
+  if (count > 0) end_ = static_cast<std::size_t>(count);
+  return count;
+}
+
+RecordRead BlockReader::readRecord(std::span<std::uint8_t> record) {
+  std::size_t filled = 0;
+  while (filled < record.size()) {
+    if (start_ == end_) {
+      const long count = fill();
+      if (count < 0) return RecordRead::kError;
+      if (count == 0) return filled == 0 ? RecordRead::kEndOfFile : RecordRead::kShortRecord;
+    }
+    const std::size_t taken = std::min(record.size() - filled, end_ - start_);
+    std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(start_), taken,
+                record.begin() + static_cast<std::ptrdiff_t>(filled));
+    start_ += taken;
+    filled += taken;
+  }
+  return RecordRead::kRecord;
+}
+
+long BlockReader::read(std::span<std::uint8_t> buffer) {
+  if (buffer.empty()) return 0;
+  if (start_ == end_) {
+    const long count = fill();
+    if (count <= 0) return count;
+  }
+  const std::size_t taken = std::min(buffer.size(), end_ - start_);
+  std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(start_), taken, buffer.begin());
+  start_ += taken;
+  return static_cast<long>(taken);
+}
+
 // One write(2) for the whole buffer, so that lines appended by several nodes
 // to one log never interleave; the loop only continues a short write.
 bool DosFile::write(std::span<const std::uint8_t> bytes) {
@@ -429,7 +468,7 @@ std::optional<std::string> DosFiles::readAll(std::string_view dosName) const {
   OpenResult opened = open(dosName, Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) return std::nullopt;
   std::string contents;
-  std::vector<std::uint8_t> chunk(16384);
+  std::vector<std::uint8_t> chunk(BlockReader::kBlockSize);
   for (;;) {
     const long count = opened.file.read(chunk);
     if (count < 0) return std::nullopt;

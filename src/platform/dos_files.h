@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -82,6 +83,31 @@ class DosFile {
 
  private:
   int descriptor_ = -1;
+};
+
+// Reads an open file front to back through a block of kBlockSize bytes, one
+// read(2) for many records, with the outcomes of reading it record by record:
+// whole records, a short last record, the end, an error. The block is filled
+// again only once it is used up, so a file that grows is read on into what
+// was added, and one that is cut short ends where it was cut, after the bytes
+// already in the block.
+class BlockReader {
+ public:
+  static constexpr std::size_t kBlockSize = 1 << 16;
+  explicit BlockReader(DosFile& file) : file_(file) {}
+  // As DosFile::readRecord.
+  RecordRead readRecord(std::span<std::uint8_t> record);
+  // As DosFile::read: up to buffer.size() bytes, 0 at the end, -1 on error.
+  long read(std::span<std::uint8_t> buffer);
+
+ private:
+  // Refills the used-up block: the bytes read, 0 at the end, -1 on error.
+  long fill();
+
+  DosFile& file_;
+  std::vector<std::uint8_t> block_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
 };
 
 // Opens a host path as a regular file, the one way the door opens files. A

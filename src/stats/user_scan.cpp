@@ -87,8 +87,9 @@ void CompileUserBase(App& app) {
   bool countShown = false;
   const TallyRules rules = TallyRulesFor(app.config, app.ranges, app.today);
   std::array<std::uint8_t, user_record::kSize> record{};
+  BlockReader reader(opened.file);
   for (;;) {
-    const RecordRead read = opened.file.readRecord(record);
+    const RecordRead read = reader.readRecord(record);
     if (read == RecordRead::kEndOfFile) break;
     MoveCursor(door, kProgressColumn, kProgressRow);
     ShowProgress(app);

@@ -250,6 +250,110 @@ TEST_F(DosFilesTest, RecordReadsEndCleanlyOrShort) {
   EXPECT_EQ(closed.size(), -1);
 }
 
+// A file of `count` records of `size` bytes, each record its own bytes, and
+// `tail` bytes more.
+std::string Records(std::size_t count, std::size_t size, std::size_t tail = 0) {
+  std::string bytes;
+  for (std::size_t index = 0; index < count * size + tail; ++index)
+    bytes += static_cast<char>(index / size * 7 + index % 251);
+  return bytes;
+}
+
+// What reading a file record by record gives: each outcome, and the bytes of
+// each whole record, up to the end or the first fault.
+template <typename Reader>
+std::vector<std::string> ReadAllRecords(Reader& reader, std::size_t size) {
+  std::vector<std::string> outcomes;
+  std::vector<std::uint8_t> record(size);
+  for (;;) {
+    const RecordRead read = reader.readRecord(record);
+    if (read != RecordRead::kRecord) {
+      outcomes.push_back(read == RecordRead::kEndOfFile     ? "end"
+                         : read == RecordRead::kShortRecord ? "short"
+                                                            : "error");
+      return outcomes;
+    }
+    outcomes.emplace_back(record.begin(), record.end());
+  }
+}
+
+// Records that do not divide the block, files shorter and far longer than
+// one block, with and without a short last record.
+TEST_F(DosFilesTest, ABlockReaderGivesWhatRecordReadsGive) {
+  struct Case {
+    std::size_t count, size, tail;
+  };
+  for (const Case file :
+       {Case{0, 1016, 0}, Case{0, 1016, 500}, Case{2, 4, 2}, Case{3, 1016, 0}, Case{200, 1016, 0},
+        Case{200, 1016, 1015}, Case{129, 1024, 1}, Case{1000, 214, 0}}) {
+    SCOPED_TRACE(::testing::Message() << file.count << " x " << file.size << " + " << file.tail);
+    dir.write("records.dat", Records(file.count, file.size, file.tail));
+    OpenResult plain = files.open("RECORDS.DAT", Access::kRead, Sharing::kDenyNone);
+    OpenResult blocked = files.open("RECORDS.DAT", Access::kRead, Sharing::kDenyNone);
+    ASSERT_TRUE(plain.ok() && blocked.ok());
+    BlockReader reader(blocked.file);
+    const std::vector<std::string> expected = ReadAllRecords(plain.file, file.size);
+    EXPECT_EQ(ReadAllRecords(reader, file.size), expected);
+    EXPECT_EQ(expected.size(), file.count + 1);
+  }
+}
+
+TEST_F(DosFilesTest, ABlockReaderReadsOnIntoWhatWasAddedAndEndsWhereTheFileWasCut) {
+  constexpr std::size_t kSize = 1016;
+  constexpr std::size_t kPerBlock = BlockReader::kBlockSize / kSize;  // 64, and a part
+  std::vector<std::uint8_t> record(kSize);
+  const std::string all = Records(300, kSize);
+
+  // Grown after the reader met the end, and while a block was in use.
+  dir.write("grows.dat", all.substr(0, 2 * kSize));
+  OpenResult grows = files.open("GROWS.DAT", Access::kRead, Sharing::kDenyNone);
+  BlockReader growing(grows.file);
+  EXPECT_EQ(growing.readRecord(record), RecordRead::kRecord);
+  EXPECT_EQ(growing.readRecord(record), RecordRead::kRecord);
+  EXPECT_EQ(growing.readRecord(record), RecordRead::kEndOfFile);
+  dir.write("grows.dat", all.substr(0, 100 * kSize));
+  EXPECT_EQ(growing.readRecord(record), RecordRead::kRecord);
+  EXPECT_EQ(std::string(record.begin(), record.end()), all.substr(2 * kSize, kSize));
+  dir.write("grows.dat", all);
+  EXPECT_EQ(ReadAllRecords(growing, kSize).size(), 300 - 3 + 1) << "every record once, in order";
+
+  // Cut inside a later block, once the first block is in use.
+  dir.write("shrinks.dat", all);
+  OpenResult shrinks = files.open("SHRINKS.DAT", Access::kRead, Sharing::kDenyNone);
+  BlockReader shrinking(shrinks.file);
+  EXPECT_EQ(shrinking.readRecord(record), RecordRead::kRecord);
+  std::filesystem::resize_file(dir.file("shrinks.dat"), 3 * kPerBlock * kSize + 10);
+  const std::vector<std::string> rest = ReadAllRecords(shrinking, kSize);
+  EXPECT_EQ(rest.size(), 3 * kPerBlock - 1 + 1);
+  EXPECT_EQ(rest.back(), "short");
+}
+
+TEST_F(DosFilesTest, ABlockReaderReportsAReadError) {
+  std::array<std::uint8_t, 16> record{};
+  OpenResult memory = files.open("/proc/self/mem", Access::kRead, Sharing::kDenyNone);
+  ASSERT_TRUE(memory.ok());
+  BlockReader failing(memory.file);
+  EXPECT_EQ(failing.readRecord(record), RecordRead::kError);
+  EXPECT_EQ(failing.read(record), -1);
+
+  DosFile closed;
+  BlockReader unopened(closed);
+  EXPECT_EQ(unopened.readRecord(record), RecordRead::kError);
+}
+
+TEST_F(DosFilesTest, ABlockReaderHandsOutPiecesOfWhatItRead) {
+  const std::string all = Records(100, 1000, 7);
+  dir.write("display.ans", all);
+  OpenResult opened = files.open("DISPLAY.ANS", Access::kRead, Sharing::kDenyNone);
+  BlockReader reader(opened.file);
+  std::string read;
+  std::array<std::uint8_t, 128> piece{};
+  for (long count = reader.read(piece); count > 0; count = reader.read(piece))
+    read.append(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(count));
+  EXPECT_EQ(read, all);
+  EXPECT_EQ(reader.read(piece), 0);
+}
+
 TEST_F(DosFilesTest, FileMovesAndTruncates) {
   OpenResult opened = files.open("ra/config.ra", Access::kReadWrite, Sharing::kDenyNone);
   DosFile moved = std::move(opened.file);

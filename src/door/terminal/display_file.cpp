@@ -26,7 +26,9 @@ namespace vorn {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 128;
+// The file is shown in pieces of this size, between which the abort keys
+// are looked at; it is read in far larger blocks (BlockReader).
+constexpr std::size_t kPieceSize = 128;
 constexpr std::size_t kAbortKeysCapacity = 255;
 constexpr std::size_t kPromptCapacity = 80;
 constexpr std::uint16_t kTextPagePrompt = 68;
@@ -196,14 +198,15 @@ std::uint8_t DisplayFile(Door& door, std::string_view name, std::string_view abo
   std::uint16_t screenLength = door.session.screenLength();
   if (screenLength < 2) screenLength = kFallbackScreenLength;
 
+  BlockReader reader(*file);
   std::string buffer;
   bool atEnd = false;
   PageCursor cursor;
   for (;;) {
     if ((atEnd && buffer.empty()) || (watchKeys && AbortKeyPressed(door))) break;
     if (buffer.empty()) {
-      std::array<std::uint8_t, kBlockSize> block{};
-      const long count = file->read(block);
+      std::array<std::uint8_t, kPieceSize> block{};
+      const long count = reader.read(block);
       if (count < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
       if (count == 0) {
         atEnd = true;
