@@ -35,6 +35,8 @@ echo "== Fuzz targets, ${fuzz_seconds} s each"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORN_FUZZ=ON -DVORN_WERROR=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF
 cmake --build build-fuzz -j "$jobs"
+# Each target starts from inputs made of the sample board's files.
+build-fuzz/vorn-fuzz-seeds build-fuzz/corpus
 fuzz_passed=0
 fuzz_failed=0
 for target in build-fuzz/fuzz/fuzz_*; do
