@@ -256,6 +256,56 @@ TEST(CheckEndToEndTest, EachBrokenFileIsNamedWithItsStateAndTheExitCodeSaysWheth
   }
 }
 
+// The built door on the same boards: where the check exits 0 the door gets
+// past every prompt to its menu; where it exits 1 it never shows the menu.
+TEST(CheckEndToEndTest, TheDoorReachesItsMenuExactlyWhereTheCheckSaysItWould) {
+  struct Case {
+    std::string name;
+    fixtures::SampleEmulation emulation;
+    std::function<void(Board&)> breakIt;
+  };
+  const auto kAnsi = fixtures::SampleEmulation::kAnsi;
+  const std::vector<Case> cases{
+      {"the sample board", kAnsi, [](Board&) {}},
+      {"EXITINFO.BBS missing", kAnsi, [](Board& b) { b.remove("RA/EXITINFO.BBS"); }},
+      {"USERS.BBS missing", kAnsi, [](Board& b) { b.remove("RA/MSGBASE/USERS.BBS"); }},
+      {"USERS.BBS ending inside a record", kAnsi,
+       [](Board& b) {
+         b.dir.write("RA/MSGBASE/USERS.BBS", b.dir.read("RA/MSGBASE/USERS.BBS") + "tail");
+       }},
+      {"junk in caller.cfg", kAnsi,
+       [](Board& b) { b.dir.write("VORN/caller.cfg", "0\r\nten\r\n"); }},
+      {"MSGINFO.BBS missing", kAnsi, [](Board& b) { b.remove("RA/MSGBASE/MSGINFO.BBS"); }},
+      {"MODEM.RA held by the BBS", kAnsi,
+       [](Board& b) {
+         b.held = std::make_unique<HeldFile>(b.dir.file("RA/MODEM.RA"), LOCK_EX);
+         ASSERT_TRUE(b.held->locked());
+       }},
+      {"a caller without ANSI", fixtures::SampleEmulation::kPlain, [](Board&) {}},
+  };
+  const std::string kPrompt = "Press <\xC4\xD9 to continue";
+  const std::string kMenuEnd = "Your choice: ";
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Board board(test.emulation);
+    test.breakIt(board);
+    const std::optional<int> checked = board.check().exitCode;
+    ASSERT_TRUE(checked.has_value());
+
+    testing::DoorProcess door(board.run());
+    // Every prompt on the way (an error's, the opening screen's) is answered.
+    std::size_t from = 0;
+    while (door.received().find(kMenuEnd) == std::string::npos) {
+      door.drain(300ms, 5s);
+      const std::size_t prompt = door.received().find(kPrompt, from);
+      if (prompt == std::string::npos) break;
+      from = prompt + kPrompt.size();
+      door.send("\r");
+    }
+    const bool menuShown = door.received().find(kMenuEnd) != std::string::npos;
+    EXPECT_EQ(menuShown, *checked == 0) << "the check exited " << *checked;
+  }
+}
 // A caller whose terminal takes no ANSI is turned away by the door.
 TEST(CheckEndToEndTest, ACallerWithoutAnsiStopsTheDoor) {
   const Board board(fixtures::SampleEmulation::kPlain);
