@@ -74,7 +74,8 @@ class Reader {
       if (!take(':')) return fail("a colon");
       JsonValue member;
       if (!read(member)) return false;
-      value.members.emplace_back(std::move(key), std::move(member));
+      value.keys.push_back(std::move(key));
+      value.items.push_back(std::move(member));
     } while (take(','));
     return take('}') || fail("the end of an object");
   }
@@ -179,19 +180,19 @@ class Reader {
 }  // namespace
 
 const JsonValue& JsonValue::operator[](std::string_view key) const {
-  for (const auto& [name, value] : members) {
-    if (name == key) return value;
+  for (std::size_t index = 0; index < keys.size(); ++index) {
+    if (keys[index] == key) return items[index];
   }
   return kNull;
 }
 
 const JsonValue& JsonValue::operator[](std::size_t index) const {
-  return index < items.size() ? items[index] : kNull;
+  return kind == Kind::kArray && index < items.size() ? items[index] : kNull;
 }
 
 bool JsonValue::has(std::string_view key) const {
-  for (const auto& member : members) {
-    if (member.first == key) return true;
+  for (const std::string& name : keys) {
+    if (name == key) return true;
   }
   return false;
 }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace vorn::testing {
@@ -15,15 +14,15 @@ struct JsonValue {
   enum class Kind { kNull, kBoolean, kNumber, kString, kArray, kObject };
   Kind kind = Kind::kNull;
   bool boolean = false;
-  std::string text;  // a number's text, or a string's UTF-8
-  std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::string text;               // a number's text, or a string's UTF-8
+  std::vector<JsonValue> items;   // an array's, or an object's member values
+  std::vector<std::string> keys;  // an object's member names, one for each item
 
   bool isNull() const { return kind == Kind::kNull; }
   // A member of an object; a null value when there is none.
   const JsonValue& operator[](std::string_view key) const;
   const JsonValue& operator[](std::size_t index) const;
-  std::size_t size() const { return kind == Kind::kArray ? items.size() : members.size(); }
+  std::size_t size() const { return items.size(); }
   bool has(std::string_view key) const;
 };
 
