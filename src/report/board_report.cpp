@@ -89,12 +89,14 @@ void Reading(const DosFiles& files, const std::string& name, Step step) {
   }
 }
 
-// Each whole record of a file in turn; a record cut short is a failure.
+// Each whole record of a file in turn, read through a block as the door
+// reads them; a record cut short is a failure.
 template <std::size_t kSize, typename Visit>
 void ForEachRecord(const DosFiles& files, DosFile& file, const std::string& name, Visit visit) {
+  BlockReader reader(file);
   std::array<std::uint8_t, kSize> record{};
   for (;;) {
-    const RecordRead read = file.readRecord(record);
+    const RecordRead read = reader.readRecord(record);
     if (read == RecordRead::kEndOfFile) return;
     if (read != RecordRead::kRecord) Fail(files, name, RecordFault(name, read).fault);
     visit(std::span<const std::uint8_t>(record));
