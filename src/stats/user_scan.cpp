@@ -8,6 +8,7 @@
 #include "app/progress.h"
 #include "app/screen_frame.h"
 #include "door/door.h"
+#include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/board_files.h"
 #include "door/session/program_exit.h"
@@ -70,6 +71,9 @@ void CompileUserBase(App& app) {
   const std::string fileName = UsersFileName(door.session);
   OpenResult opened = door.platform.files.open(fileName, Access::kRead, Sharing::kDenyNone);
   if (!opened.ok()) {
+    // The caller is asked to tell the sysop; the log tells the sysop which file.
+    WriteLogLine(door, FileFaultText(FileFault{door.platform.files.resolve(fileName), 0,
+                                               "the user base cannot be opened"}));
     WriteLine(door, "Aaaargh, i could not find the UsersBase!");
     WriteLine(door, "Please Inform the Sysop about this error!");
     PressEnter(app);

@@ -154,7 +154,13 @@ TEST(UserScanTest, AMissingUserBaseEndsTheRunAfterAKey) {
   EXPECT_EQ(scan.fixture.screen.cell(1, 8).attribute, kLabel);
   EXPECT_TRUE(scan.fixture.keyboard.keys.empty());
   // No banner: the normal exit path alone.
-  EXPECT_EQ(scan.fixture.dir.read("VORN.LOG").find("returning to the BBS"), std::string::npos);
+  const std::string log = scan.fixture.dir.read("VORN.LOG");
+  EXPECT_EQ(log.find("returning to the BBS"), std::string::npos);
+  // The caller is told to inform the sysop; the log tells the sysop what.
+  EXPECT_NE(log.find("Error in " + scan.fixture.dir.file("USERS.BBS") +
+                     ": the user base cannot be opened\r\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST(UserScanTest, AShortLastRecordIsAReadError) {
