@@ -16,23 +16,33 @@ namespace {
 
 constexpr unsigned kHighestSpeed = 1000;
 
-std::int64_t MonotonicMilliseconds() {
+std::int64_t MillisecondsOf(clockid_t clock) {
   timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  ::clock_gettime(clock, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::int64_t MonotonicMilliseconds() { return MillisecondsOf(CLOCK_MONOTONIC); }
+
+// The door reads its clock at every poll. At the host's speed the coarse
+// clock (a few milliseconds fine, far finer than a tick) costs a fraction of
+// the exact one; a faster clock multiplies its steps, so it needs the exact one.
+clockid_t CountingClock(unsigned speed) {
+  return speed == 1 ? CLOCK_MONOTONIC_COARSE : CLOCK_MONOTONIC;
 }
 
 // With a speed above 1 the ticks and the waits run that many times as fast;
 // the date and time stay the host's.
 class SystemClock final : public Clock {
  public:
-  explicit SystemClock(unsigned speed) : speed_(speed) {}
+  explicit SystemClock(unsigned speed)
+      : speed_(speed), counting_(CountingClock(speed)), start_(MillisecondsOf(counting_)) {}
 
   std::int32_t ticks() override {
-    return TicksAfterMilliseconds((MonotonicMilliseconds() - start_) * speed_);
+    return TicksAfterMilliseconds((MillisecondsOf(counting_) - start_) * speed_);
   }
 
-  std::int64_t milliseconds() override { return (MonotonicMilliseconds() - start_) * speed_ + 1; }
+  std::int64_t milliseconds() override { return (MillisecondsOf(counting_) - start_) * speed_ + 1; }
 
   // A plain wait: other signals do not cut it short, but a hang-up ends it,
   // so the door leaves at once even from a pause in its start-up. SIGHUP and
@@ -78,8 +88,9 @@ class SystemClock final : public Clock {
   }
 
  private:
-  std::int64_t start_ = MonotonicMilliseconds();
   unsigned speed_;
+  clockid_t counting_;  // the clock the ticks are counted on
+  std::int64_t start_;
 };
 
 }  // namespace

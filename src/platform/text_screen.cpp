@@ -31,7 +31,7 @@ void TextScreen::moveCursor(int column, int row) {
   row_ = y;
 }
 
-void TextScreen::put(std::uint8_t byte) {
+void TextScreen::putSlowly(std::uint8_t byte) {
   switch (byte) {
     case kBell:
       if (onBell) onBell();

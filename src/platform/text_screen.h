@@ -49,7 +49,15 @@ class TextScreen {
 
   // Writes one byte as the console does: CR, LF, BS and BEL act, anything
   // else is stored at the cursor in the current attribute.
-  void put(std::uint8_t byte);
+  void put(std::uint8_t byte) {
+    // Most bytes are text that lands inside the row: stored here, inline.
+    if (byte >= kFirstText && column_ < window_.right) {
+      at(column_, row_) = Cell{byte, attribute_};
+      ++column_;
+      return;
+    }
+    putSlowly(byte);
+  }
 
   void clearWindow();       // blanks in the current attribute, cursor home
   void clearToEndOfLine();  // from the cursor to the window's right edge
@@ -67,6 +75,8 @@ class TextScreen {
  private:
   Cell& at(int column, int row) { return cells_[(row - 1) * kColumns + (column - 1)]; }
   void blankRow(int row, int fromColumn);
+  static constexpr std::uint8_t kFirstText = 14;  // above every control byte the console acts on
+  void putSlowly(std::uint8_t byte);
   void lineFeed();
 
   std::array<Cell, kColumns * kRows> cells_{};
