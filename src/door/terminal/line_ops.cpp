@@ -127,7 +127,8 @@ void CloseFossil(Door& door) {
 std::uint16_t LineStatus(Door& door) {
   if (!HasPort(door)) return 0;
   LinePacing& pacing = door.output.pacing;
-  const std::int32_t now = door.platform.clock.ticks();
+  // The tick the guard counted last: it counts at every poll.
+  const std::int32_t now = door.guard.lastTick;
   std::uint16_t word = 0;
   if (!pacing.statusKnown || pacing.statusTick != now) {
     // Once a tick, and after every wait: what is queued goes out, then the
@@ -195,7 +196,7 @@ bool LineStalled(Door& door, std::uint16_t status) {
     guard.outputStuckSince = 0;
     return false;
   }
-  const std::int32_t now = door.platform.clock.ticks();
+  const std::int32_t now = guard.lastTick;  // the guard has just counted it
   // Judged in whole ticks: one look a tick is enough.
   if (now == guard.stallLookedAt) return false;
   guard.stallLookedAt = now;

@@ -16,9 +16,10 @@ void SetComPort(Door& door, std::uint16_t port);
 // Ends the program (exit code 0) with its message when the line does not answer.
 void OpenFossil(Door& door);
 void CloseFossil(Door& door);
-// The line's status word. The line is asked at most once a clock tick
-// between waits, each time after writing what is queued; within the tick the
-// answer stands, so strings and chunks of output cost no system call.
+// The line's status word. The system is asked at most once for each tick the
+// guard counts and after every wait, each time after writing what is queued;
+// in between the line answers from what it knows, so strings and chunks of
+// output cost no system call.
 std::uint16_t LineStatus(Door& door);
 void SendChar(Door& door, std::uint8_t byte);
 void SendString(Door& door, std::string_view bytes);
@@ -38,8 +39,9 @@ void WaitForOutputRoom(Door& door, const std::function<bool()>& stop = nullptr);
 // until no byte has left for five seconds, or a minute in all, and a line
 // that has not taken everything by then counts as without carrier.
 void DrainOutputAtEnd(Door& door);
-// The guard's check, given the line's status: output has waited for as long
-// as the inactivity limit with none of it leaving. The line then counts as
+// The guard's check, given the line's status, once it has counted the ticks:
+// output has waited for as long as the inactivity limit with none of it
+// leaving. The line then counts as
 // without carrier.
 bool LineStalled(Door& door, std::uint16_t status);
 void PurgeOutput(Door& door);
