@@ -225,6 +225,13 @@ void LoadStatsConfig(App& app) {
       ReadStatsConfig(app.config, app.door.platform.files, ConfigFileName(app), Access::kReadWrite,
                       Sharing::kCompatible);
   if (read.openError != 0) {
+    // A file that is there but refused (read-only, held, not a regular file)
+    // reads "NOT found" to the caller and in the log; the sysop also learns
+    // which file it is and that it is there.
+    if (read.openError != dos_error::kFileNotFound && read.openError != dos_error::kPathNotFound) {
+      WriteLogLine(app.door, FileFaultText(FileFault{ConfigFileName(app), 0,
+                                                     "cannot be opened for reading and writing"}));
+    }
     EndOnMissingFile(app, kConfigMessage, "Error Vorn.cfg file NOT found, returning to BBS");
   }
   if (!read.recordRead) {

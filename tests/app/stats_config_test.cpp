@@ -318,6 +318,14 @@ TEST(StatsConfigTest, AMissingConfigurationEndsThroughTheBannerInZeroColours) {
     const std::string log = files.log();
     const std::size_t missing = log.find("Error Vorn.cfg file NOT found, returning to BBS");
     ASSERT_NE(missing, std::string::npos);
+    // A file that is there is named, and said to be there.
+    const std::size_t refused = log.find("Error in " + files.fixture.dir.file("vorn.cfg") +
+                                         ": cannot be opened for reading and writing\r\n");
+    if (readOnly) {
+      EXPECT_LT(refused, missing) << log;
+    } else {
+      EXPECT_EQ(refused, std::string::npos) << log;
+    }
     EXPECT_NE(log.find("VORN v1.09, returning to the BBS", missing), std::string::npos);
     EXPECT_NE(files.screenText().find("Now let's return to: The Test Board"), std::string::npos);
     // The separators and the title are black on black.
