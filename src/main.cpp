@@ -54,6 +54,10 @@ class SwitchingKeyboard final : public Keyboard {
   PcKey readKey() override { return target_->readKey(); }
   bool endOfInput() override { return target_->endOfInput() || (local_ && HangupRequested()); }
   int waitDescriptor() const override { return target_->waitDescriptor(); }
+  bool knownKeyWaiting() override { return target_->knownKeyWaiting(); }
+  bool knownEndOfInput() override {
+    return target_->knownEndOfInput() || (local_ && HangupRequested());
+  }
 
  private:
   NoKeyboard none_;

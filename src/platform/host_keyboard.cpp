@@ -45,6 +45,8 @@ bool HostKeyboard::endOfInput() {
   return ended_ && keys_.empty();
 }
 
+bool HostKeyboard::knownEndOfInput() { return HangupRequested() || (ended_ && keys_.empty()); }
+
 bool HostKeyboard::readAvailable(int timeout) {
   if (input_ < 0) {
     ended_ = true;

@@ -24,6 +24,8 @@ class HostKeyboard final : public Keyboard {
   // read before that has been taken.
   bool endOfInput() override;
   int waitDescriptor() const override { return ended_ ? -1 : input_; }
+  bool knownKeyWaiting() override { return !keys_.empty(); }
+  bool knownEndOfInput() override;
 
  private:
   // Reads what the terminal has within `timeout` milliseconds; false when

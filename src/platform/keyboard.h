@@ -34,6 +34,10 @@ class Keyboard {
   // then ends as the quit hotkey ends it.
   virtual bool endOfInput() { return false; }
   virtual int waitDescriptor() const { return -1; }
+  // The same answers from what the keyboard has read already, without asking
+  // the system; the door asks the system once a tick while output runs.
+  virtual bool knownKeyWaiting() { return keyWaiting(); }
+  virtual bool knownEndOfInput() { return endOfInput(); }
 };
 
 // A keyboard that never has a key: the door without a local terminal.

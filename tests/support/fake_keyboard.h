@@ -10,7 +10,13 @@ namespace vorn::testing {
 
 class FakeKeyboard final : public Keyboard {
  public:
-  bool keyWaiting() override { return !keys.empty(); }
+  bool keyWaiting() override {
+    ++looks;
+    return !keys.empty();
+  }
+  // Everything here is known without asking: the same answers, uncounted.
+  bool knownKeyWaiting() override { return !keys.empty(); }
+  bool knownEndOfInput() override { return ended; }
   PcKey readKey() override {
     if (keys.empty()) return {};
     const PcKey key = keys.front();
@@ -26,6 +32,7 @@ class FakeKeyboard final : public Keyboard {
 
   std::deque<PcKey> keys;
   bool ended = false;
+  int looks = 0;  // keyWaiting() calls: the looks that would ask the system
 };
 
 }  // namespace vorn::testing

@@ -45,7 +45,7 @@ std::optional<int> ProbeCursorColumn(Door& door, std::string& typed) {
       const std::array<int, 1> descriptors{door.platform.line.waitDescriptor()};
       door.platform.clock.idle(descriptors, door.platform.line.writeDescriptor());
       door.platform.line.flush();
-      ForgetLineStatus(door);
+      AskAfresh(door);
       continue;
     }
     std::string notReply;

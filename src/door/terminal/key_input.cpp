@@ -32,6 +32,24 @@ void EndOfKeyboard(Door& door) {
   if (door.platform.keyboard.endOfInput()) throw ProgramExit{0};
 }
 
+// The poll's look at the local keyboard: the system is asked once for each
+// tick the guard counts and after every wait; in between the keyboard
+// answers from what it has read, so output does not wait on the terminal.
+bool LocalKeyWaiting(Door& door) {
+  LinePacing& pacing = door.output.pacing;
+  Keyboard& keyboard = door.platform.keyboard;
+  if (pacing.keyboardKnown && pacing.keyboardTick == door.guard.lastTick) {
+    if (keyboard.knownKeyWaiting()) return true;
+    if (keyboard.knownEndOfInput()) throw ProgramExit{0};
+    return false;
+  }
+  pacing.keyboardKnown = true;
+  pacing.keyboardTick = door.guard.lastTick;
+  if (keyboard.keyWaiting()) return true;
+  EndOfKeyboard(door);
+  return false;
+}
+
 // A hotkey handler runs with hotkeys off and the display's abort keys set
 // aside, so its own output is not dropped; both come back on every way out of
 // the handler.
@@ -81,7 +99,7 @@ void TakeLocalKey(Door& door) {
 bool NextByteArrives(Door& door, RemoteKeyPhase phase) {
   // Each look asks the line itself: the byte may come at any moment.
   const auto arrived = [&door] {
-    ForgetLineStatus(door);
+    AskAfresh(door);
     return CharWaiting(door);
   };
   if (phase == RemoteKeyPhase::kAfterZero) {
@@ -161,11 +179,7 @@ bool PollInput(Door& door) {
 
   RunGuard(door);
 
-  if (door.platform.keyboard.keyWaiting()) {
-    if (Accepts(input.localKeys)) TakeLocalKey(door);
-  } else {
-    EndOfKeyboard(door);
-  }
+  if (LocalKeyWaiting(door) && Accepts(input.localKeys)) TakeLocalKey(door);
 
   if (!door.session.localSession && Accepts(input.remoteKeys) && CharWaiting(door)) {
     TakeRemoteKey(door);

@@ -60,7 +60,7 @@ bool Awaiting(Door& door, Awaited awaited) {
 void IdleForOutput(Door& door) {
   door.platform.clock.idle({}, door.platform.line.writeDescriptor());
   door.platform.line.flush();
-  ForgetLineStatus(door);
+  AskAfresh(door);
 }
 
 // A wait that runs no guard: it gives up once no byte has left for
@@ -70,7 +70,7 @@ bool AwaitBounded(Door& door, Awaited awaited) {
   std::int32_t lastMove = start;
   std::size_t least = door.platform.line.unsentBytes();
   door.platform.line.flush();
-  ForgetLineStatus(door);
+  AskAfresh(door);
   while (Awaiting(door, awaited)) {
     const std::int32_t now = door.platform.clock.ticks();
     const std::size_t unsent = door.platform.line.unsentBytes();
@@ -91,7 +91,7 @@ void Await(Door& door, Awaited awaited, const std::function<bool()>& stop) {
     return;
   }
   door.platform.line.flush();
-  ForgetLineStatus(door);
+  AskAfresh(door);
   while (Awaiting(door, awaited)) {
     if (stop) {
       if (stop()) return;
@@ -108,7 +108,7 @@ void SetComPort(Door& door, std::uint16_t port) { door.session.fossilPort = port
 
 void OpenFossil(Door& door) {
   if (!HasPort(door)) return;
-  ForgetLineStatus(door);
+  AskAfresh(door);
   if (door.platform.line.initialise(door.session.fossilPort) != Line::kFossilSignature) {
     constexpr std::string_view kNoLine = "Unable to initialize fossil driver!!";
     WriteLine(door, kNoLine);
@@ -121,7 +121,7 @@ void OpenFossil(Door& door) {
 void CloseFossil(Door& door) {
   if (!HasPort(door)) return;
   door.platform.line.deinitialise();
-  ForgetLineStatus(door);
+  AskAfresh(door);
 }
 
 std::uint16_t LineStatus(Door& door) {
@@ -163,7 +163,7 @@ void SendString(Door& door, std::string_view bytes) {
 std::uint8_t ReceiveChar(Door& door) {
   if (!HasPort(door)) return 0;
   const std::uint8_t byte = door.platform.line.receive();
-  ForgetLineStatus(door);
+  AskAfresh(door);
   return byte;
 }
 
@@ -217,18 +217,21 @@ void PurgeOutput(Door& door) {
     door.platform.line.setBreak(false);
     door.platform.clock.sleepMilliseconds(kBreakMilliseconds);
   }
-  ForgetLineStatus(door);
+  AskAfresh(door);
 }
 
 void SetDtr(Door& door, bool raised) {
   if (!HasPort(door)) return;
   door.platform.line.setDtr(raised);
-  ForgetLineStatus(door);
+  AskAfresh(door);
 }
 
 void DetectMultitasker(Door&) {}
 
-void ForgetLineStatus(Door& door) { door.output.pacing.statusKnown = false; }
+void AskAfresh(Door& door) {
+  door.output.pacing.statusKnown = false;
+  door.output.pacing.keyboardKnown = false;
+}
 
 void ShowSysopScreen(Door& door) {
   if (door.platform.mirror == nullptr) return;
@@ -249,7 +252,7 @@ void BeforeWaiting(Door& door) {
 void PauseMilliseconds(Door& door, unsigned milliseconds) {
   BeforeWaiting(door);
   door.platform.clock.sleepMilliseconds(milliseconds);
-  ForgetLineStatus(door);
+  AskAfresh(door);
 }
 
 void ReleaseTimeSlice(Door& door) {
@@ -265,7 +268,7 @@ void ReleaseTimeSlice(Door& door) {
   if (input.localKeys.size() < InputState::kQueueLimit)
     descriptors[1] = door.platform.keyboard.waitDescriptor();
   door.platform.clock.idle(descriptors, HasPort(door) ? door.platform.line.writeDescriptor() : -1);
-  ForgetLineStatus(door);
+  AskAfresh(door);
 }
 
 }  // namespace vorn

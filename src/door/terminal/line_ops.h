@@ -60,8 +60,9 @@ void PauseMilliseconds(Door& door, unsigned milliseconds);
 // While output runs: redraws the sysop's terminal when a sixtieth of a
 // second has passed since it was last drawn, so output never waits on it.
 void ShowSysopScreen(Door& door);
-// LineStatus answers from what the line said earlier in the same tick; after
-// this (a wait, a byte taken, the line changed) it asks the line again.
-void ForgetLineStatus(Door& door);
+// LineStatus and the input poll's look at the local keyboard answer from
+// what was learnt earlier in the same tick; after this (a wait, a byte
+// taken, the line changed) they ask the system again.
+void AskAfresh(Door& door);
 
 }  // namespace vorn

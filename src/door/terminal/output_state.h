@@ -20,6 +20,8 @@ namespace vorn {
 struct LinePacing {
   bool statusKnown = false;     // off: the next look asks the system
   std::int32_t statusTick = 0;  // the tick it was asked last
+  bool keyboardKnown = false;   // the same for the local keyboard
+  std::int32_t keyboardTick = 0;
   std::int64_t mirroredAt = 0;  // milliseconds; 0: not yet
 };
 

@@ -110,6 +110,26 @@ TEST_F(LinePacingTest, WithinATickTheLineStillTellsWhatItKnows) {
   EXPECT_THROW(RunGuard(door()), ProgramExit);
 }
 
+// The local keyboard the same way: a key typed still comes with the next
+// chunk, but the terminal is asked once a tick.
+TEST(LocalKeyboardPacingTest, TheKeyboardIsAskedOnceATickWhileOutputRuns) {
+  DoorFixture fx;
+  fx.startAs(true, false, 0);
+  RunGuard(*fx.door);
+  const int before = fx.keyboard.looks;
+  for (int line = 0; line < 1000; ++line) WriteLine(*fx.door, "a line of text");
+  EXPECT_LE(fx.keyboard.looks - before, 1);
+  fx.keyboard.type("k");
+  WriteLine(*fx.door, "a line of text");
+  EXPECT_EQ(fx.door->input.localKeys, "k");
+  const int withinTheTick = fx.keyboard.looks;
+  fx.clock.advanceTicks(1);
+  WriteLine(*fx.door, "a line of text");
+  EXPECT_EQ(fx.keyboard.looks, withinTheTick + 1) << "a new tick";
+  fx.keyboard.ended = true;
+  EXPECT_THROW(WriteLine(*fx.door, "a line of text"), ProgramExit) << "within the tick too";
+}
+
 TEST_F(LinePacingTest, TheSysopsTerminalIsRedrawnAtMostSixtyTimesASecondAndBeforeEveryWait) {
   CountingMirror mirror;
   door().platform.mirror = &mirror;
