@@ -12,6 +12,9 @@
 
 namespace vorn {
 
+// The FOSSIL port of a session without a line: a local one.
+constexpr std::uint16_t kNoPort = 255;
+
 struct DoorSession {
   std::string programDir;   // with a trailing separator
   bool raSystem = false;    // CONFIG.RA was found: a RemoteAccess system
@@ -26,7 +29,7 @@ struct DoorSession {
   bool ansi = false;
   bool avatar = false;
   std::uint8_t comPort = 0;
-  std::uint16_t fossilPort = 255;  // 255: no port
+  std::uint16_t fossilPort = kNoPort;
   std::uint8_t nodeNumber = 1;
   std::string bbsName;
   std::string sysopName;

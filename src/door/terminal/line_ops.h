@@ -1,5 +1,5 @@
 // The operations on the caller's line that the door used of its FOSSIL
-// driver. With no port (255, a local session) every one returns at once.
+// driver. With no port (kNoPort, a local session) every one returns at once.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 namespace vorn {
 
 class Door;
-
-constexpr std::uint16_t kNoPort = 255;
 
 void SetComPort(Door& door, std::uint16_t port);
 // Ends the program (exit code 0) with its message when the line does not answer.

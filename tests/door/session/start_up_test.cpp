@@ -436,7 +436,7 @@ TEST(StartUpTest, ALocalSessionNeverTouchesTheLine) {
     }
     EXPECT_EQ(rig.run(), 0);
     EXPECT_TRUE(rig.session().localSession);
-    EXPECT_EQ(rig.session().fossilPort, 255);
+    EXPECT_EQ(rig.session().fossilPort, kNoPort);
     EXPECT_EQ(rig.fx.line.initialiseCalls, 0);
     EXPECT_EQ(rig.fx.line.deinitialiseCalls, 0);
     EXPECT_EQ(rig.fx.line.statusCalls, 0);
@@ -454,7 +454,7 @@ TEST(StartUpTest, ARemoteSessionWithoutACallerNameOpensNoPortAndFindsNoCarrier) 
   EXPECT_NE(rig.fx.dir.read("RA.LOG").find("Carrier lost."), std::string::npos);
   EXPECT_EQ(rig.fx.line.initialiseCalls, 0);
   EXPECT_EQ(rig.fx.line.statusCalls, 0);
-  EXPECT_EQ(rig.session().fossilPort, 255);
+  EXPECT_EQ(rig.session().fossilPort, kNoPort);
 }
 
 TEST(StartUpTest, ATimeLimitOfZeroInExitInfoBecomesOneMinute) {
