@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "support/door_process.h"
 #include "support/temp_dir.h"
@@ -25,11 +25,24 @@ struct PrintedCommand {
   std::string vornDir;
 };
 
+// Read without std::regex, whose GCC 12 headers warn in the sanitizer build.
 std::optional<PrintedCommand> ParseCommand(const std::string& printed) {
-  static const std::regex kCommand(R"(\n  cd (\S+) && RA=(\S+) VORN_DIR=(\S+) vorn\n)");
-  std::smatch match;
-  if (!std::regex_search(printed, match, kCommand)) return std::nullopt;
-  return PrintedCommand{match[1], match[2], match[3]};
+  const auto word = [&printed](std::string_view before, std::string_view after, std::size_t& at) {
+    const std::size_t start = printed.find(before, at);
+    if (start == std::string::npos) return std::optional<std::string>();
+    const std::size_t from = start + before.size();
+    const std::size_t end = printed.find(after, from);
+    if (end == std::string::npos || printed.find_first_of(" \n", from) < end)
+      return std::optional<std::string>();
+    at = end;
+    return std::optional<std::string>(printed.substr(from, end - from));
+  };
+  std::size_t at = 0;
+  const auto directory = word("\n  cd ", " && RA=", at);
+  const auto ra = word(" && RA=", " VORN_DIR=", at);
+  const auto vornDir = word(" VORN_DIR=", " vorn\n", at);
+  if (!directory || !ra || !vornDir) return std::nullopt;
+  return PrintedCommand{*directory, *ra, *vornDir};
 }
 
 // A sysop in a directory of their own names the board relative to it, then
