@@ -17,7 +17,10 @@
 #include "door/terminal/terminal.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "door/door.h"
 #include "door/terminal/key_input.h"
@@ -259,16 +262,10 @@ void ClearScreen(Door& door) {
   ShowNodeMessages(door);
 }
 
-void ShowNodeMessages(Door& door) {
-  const DoorSession& session = door.session;
-  if (!session.multiNode) return;
-  const std::string directory =
-      session.nodeFileDir.empty() ? session.raSystemDir : AddBackslash(session.nodeFileDir);
-  const std::string name = directory + "NODE" + ToDecimal(session.nodeNumber) + ".RA";
-  const std::optional<std::string> contents = door.platform.files.readAll(name);
-  if (!contents) return;
+namespace {
 
-  TextLines lines(*contents);
+void WriteNodeMessage(Door& door, std::string_view text) {
+  TextLines lines(text);
   while (!lines.atEnd()) {
     const std::string line = lines.next();
     std::size_t start = 0;
@@ -280,7 +277,29 @@ void ShowNodeMessages(Door& door) {
     }
     WriteLine(door, std::string_view(line).substr(start));
   }
-  if (door.platform.files.remove(name)) ClearScreen(door);
+}
+
+}  // namespace
+
+void ShowNodeMessages(Door& door) {
+  const DoorSession& session = door.session;
+  if (!session.multiNode) return;
+  const std::string directory =
+      session.nodeFileDir.empty() ? session.raSystemDir : AddBackslash(session.nodeFileDir);
+  const std::string name = directory + "NODE" + ToDecimal(session.nodeNumber) + ".RA";
+  std::optional<std::string> contents = door.platform.files.readAll(name);
+  if (!contents) return;
+
+  // Another node may add a message while one waits at its pause: the file
+  // goes only once all it holds has been shown.
+  std::string shown;
+  while (contents && *contents != shown) {
+    const bool added = contents->starts_with(shown);
+    WriteNodeMessage(door, std::string_view(*contents).substr(added ? shown.size() : 0));
+    shown = std::move(*contents);
+    contents = door.platform.files.readAll(name);
+  }
+  if (contents && door.platform.files.remove(name)) ClearScreen(door);
 }
 
 void ClearToEndOfLine(Door& door) {

@@ -290,5 +290,32 @@ TEST(TerminalTest, RepeatCharUsesOneAvatarCodeFromThreeOn) {
   EXPECT_EQ(ansi.received(), "zzz");
 }
 
+// Another node writes to this node's message file while the caller reads the
+// first message at its pause: that message is shown too, and nothing is lost
+// when the file goes.
+TEST(TerminalTest, ANodeMessageWrittenWhileOneIsShownIsShownBeforeTheFileGoes) {
+  Remote remote(true, false);
+  Door& door = remote.door();
+  door.session.multiNode = true;
+  door.session.nodeNumber = 1;
+  door.session.nodeFileDir = remote.fixture.dir.path();
+  remote.fixture.dir.write("NODE1.RA", "First message\x01\r\n");
+  bool written = false;
+  remote.fixture.clock.onIdle = [&] {
+    if (written) return;
+    written = true;
+    remote.fixture.dir.write("NODE1.RA",
+                             remote.fixture.dir.read("NODE1.RA") + "Second message\r\n");
+    remote.fixture.line.type("\r");
+  };
+  ShowNodeMessages(door);
+  ASSERT_TRUE(written) << "the first message did not pause";
+  const std::string received = remote.received();
+  const std::size_t first = received.find("First message");
+  ASSERT_NE(first, std::string::npos) << received;
+  EXPECT_NE(received.find("Second message", first), std::string::npos) << received;
+  EXPECT_FALSE(remote.fixture.dir.exists("NODE1.RA"));
+}
+
 }  // namespace
 }  // namespace vorn
