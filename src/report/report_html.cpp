@@ -24,7 +24,7 @@ p.made { margin: 0; opacity: .75; }
 table { border-collapse: collapse; margin: .25rem 0 .75rem; }
 th, td { padding: .2rem .6rem; text-align: left; vertical-align: top; }
 th { font-weight: 600; border-bottom: 1px solid var(--rule); }
-td, th.n { white-space: nowrap; }
+td.n, th.n { white-space: nowrap; }
 td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; }
 @media (max-width: 30rem) {
   body { padding: .5rem; font-size: 15px; }
