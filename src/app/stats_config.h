@@ -95,8 +95,13 @@ struct RangeTable {
   std::array<RangeRow, stats_config::kRangeRows> rows{};
   RangeRow& row(int number) { return rows[static_cast<std::size_t>(number - 1)]; }
   const RangeRow& row(int number) const { return rows[static_cast<std::size_t>(number - 1)]; }
-  // The range rule; each row is tested on its own.
-  bool contains(int number, std::int64_t value) const;
+  // The range rule; each row is tested on its own. Inline: a scan tests
+  // every row of all three tables for every user.
+  bool contains(int number, std::int64_t value) const {
+    const RangeRow& bounds = row(number);
+    if (number == static_cast<int>(stats_config::kRangeRows)) return value >= bounds.lower;
+    return bounds.lower <= value && value <= bounds.upper;
+  }
 };
 
 // The bounds of the message, call and kilobyte statistics.

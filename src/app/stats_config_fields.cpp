@@ -45,10 +45,4 @@ bool StatsConfig::isExcluded(const std::string& name) const {
   return false;
 }
 
-bool RangeTable::contains(int number, std::int64_t value) const {
-  const RangeRow& bounds = row(number);
-  if (number == static_cast<int>(stats_config::kRangeRows)) return value >= bounds.lower;
-  return bounds.lower <= value && value <= bounds.upper;
-}
-
 }  // namespace vorn

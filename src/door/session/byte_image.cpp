@@ -4,19 +4,6 @@
 
 namespace vorn {
 
-std::uint8_t ConstByteView::u8(std::size_t offset) const {
-  return offset < bytes_.size() ? bytes_[offset] : 0;
-}
-
-std::uint16_t ConstByteView::u16(std::size_t offset) const {
-  return static_cast<std::uint16_t>(u8(offset) | (u8(offset + 1) << 8));
-}
-
-std::uint32_t ConstByteView::u32(std::size_t offset) const {
-  return static_cast<std::uint32_t>(u16(offset)) |
-         (static_cast<std::uint32_t>(u16(offset + 2)) << 16);
-}
-
 std::string ConstByteView::str(std::size_t offset, std::size_t capacity) const {
   if (offset >= bytes_.size()) return {};
   const std::size_t available = bytes_.size() - offset - 1;

@@ -17,10 +17,16 @@ class ConstByteView {
   explicit ConstByteView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::size_t size() const { return bytes_.size(); }
-  std::uint8_t u8(std::size_t offset) const;
-  std::uint16_t u16(std::size_t offset) const;
+  // Inline: a scan decodes every field of every user record through these.
+  std::uint8_t u8(std::size_t offset) const { return offset < bytes_.size() ? bytes_[offset] : 0; }
+  std::uint16_t u16(std::size_t offset) const {
+    return static_cast<std::uint16_t>(u8(offset) | (u8(offset + 1) << 8));
+  }
   std::int16_t i16(std::size_t offset) const { return static_cast<std::int16_t>(u16(offset)); }
-  std::uint32_t u32(std::size_t offset) const;
+  std::uint32_t u32(std::size_t offset) const {
+    return static_cast<std::uint32_t>(u16(offset)) |
+           (static_cast<std::uint32_t>(u16(offset + 2)) << 16);
+  }
   std::int32_t i32(std::size_t offset) const { return static_cast<std::int32_t>(u32(offset)); }
   // A length-prefixed string of the given capacity: the length byte is
   // clamped to the capacity (and to the image) before the text is taken.

@@ -24,8 +24,7 @@ constexpr std::array<CaseMapping, 8> kAccentedCapitals{{{0x81, 0x9A},
                                                         {0xA4, 0xA5}}};
 }  // namespace
 
-std::uint8_t UpCaseChar(std::uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return static_cast<std::uint8_t>(ch - 'a' + 'A');
+std::uint8_t UpCaseAccented(std::uint8_t ch) {
   for (const auto& mapping : kAccentedCapitals) {
     if (mapping.lower == ch) return mapping.upper;
   }
@@ -40,16 +39,21 @@ std::string UpperCase(std::string_view text) {
 
 bool IsBlank(std::uint8_t ch) { return ch == 0 || ch == 9 || ch == 32 || ch == 255; }
 
-std::string TrimBlanks(std::string_view text) {
+namespace {
+std::string_view WithoutBlanks(std::string_view text) {
   std::size_t first = 0;
   std::size_t last = text.size();
   while (first < last && IsBlank(static_cast<std::uint8_t>(text[first]))) ++first;
   while (last > first && IsBlank(static_cast<std::uint8_t>(text[last - 1]))) --last;
-  return std::string(text.substr(first, last - first));
+  return text.substr(first, last - first);
 }
+}  // namespace
+
+std::string TrimBlanks(std::string_view text) { return std::string(WithoutBlanks(text)); }
 
 bool ParseInteger(std::string_view text, std::int32_t& value) {
-  const std::string trimmed = TrimBlanks(text);
+  // Markup codes parse a number per code: no copy of the text.
+  const std::string_view trimmed = WithoutBlanks(text);
   value = 0;
   std::size_t position = 0;
   bool negative = false;

@@ -8,8 +8,15 @@
 
 namespace vorn {
 
-// "a".."z" and the accented lower-case letters of CP437 that have capitals.
-std::uint8_t UpCaseChar(std::uint8_t ch);
+// The capital of an accented lower-case letter of CP437, the byte itself
+// for any other byte from 0x80.
+std::uint8_t UpCaseAccented(std::uint8_t ch);
+// "a".."z" and the accented lower-case letters of CP437 that have capitals;
+// ASCII inline, since the markup expander upper-cases every byte of a code.
+inline std::uint8_t UpCaseChar(std::uint8_t ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<std::uint8_t>(ch - 'a' + 'A');
+  return ch < 0x80 ? ch : UpCaseAccented(ch);
+}
 std::string UpperCase(std::string_view text);
 // Removes leading and trailing bytes 0, 9, 32 and 255.
 std::string TrimBlanks(std::string_view text);

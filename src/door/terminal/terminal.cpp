@@ -16,7 +16,9 @@
 //   could be erased; otherwise the same file would be shown for ever.
 #include "door/terminal/terminal.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,25 +90,53 @@ std::string AnsiColourSequence(std::uint8_t from, std::uint8_t to) {
   return sequence;
 }
 
+// An ANSI code built on the stack, for the moves the door sends per record
+// of a scan: the longest, with two full ints, fits.
+class AnsiCode {
+ public:
+  AnsiCode(std::string_view lead, int number, std::string_view tail) {
+    append(lead);
+    const auto [end, error] =
+        std::to_chars(bytes_.data() + size_, bytes_.data() + kCapacity, number);
+    size_ = static_cast<std::size_t>(end - bytes_.data());
+    append(tail);
+  }
+  AnsiCode(int first, int second) : AnsiCode("\x1b[", first, ";") {
+    const auto [end, error] =
+        std::to_chars(bytes_.data() + size_, bytes_.data() + kCapacity, second);
+    size_ = static_cast<std::size_t>(end - bytes_.data());
+    append("H");
+  }
+  explicit AnsiCode(std::string_view text) { append(text); }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return std::string_view(bytes_.data(), size_); }
+
+ private:
+  static constexpr std::size_t kCapacity = 32;
+  void append(std::string_view text) {
+    std::copy(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += text.size();
+  }
+  std::array<char, kCapacity> bytes_{};
+  std::size_t size_ = 0;
+};
+
 // The shortest ANSI code for a move; on equal length the earlier form wins.
-std::string AnsiMove(int column, int row, int fromColumn, int fromRow) {
-  const std::string x = std::to_string(column);
-  const std::string y = std::to_string(row);
-  std::string best = "\x1b[" + y + ";" + x + "H";
-  const auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
+AnsiCode AnsiMove(int column, int row, int fromColumn, int fromRow) {
+  AnsiCode best(row, column);
+  const auto consider = [&best](const AnsiCode& candidate) {
+    if (candidate.size() < best.size()) best = candidate;
   };
-  if (column == 1) consider("\x1b[" + y + "H");
-  if (row == 1) consider("\x1b[;" + x + "H");
-  if (column == 1 && row == 1) consider("\x1b[H");
+  if (column == 1) consider(AnsiCode("\x1b[", row, "H"));
+  if (row == 1) consider(AnsiCode("\x1b[;", column, "H"));
+  if (column == 1 && row == 1) consider(AnsiCode("\x1b[H"));
   if (column == fromColumn && row != fromRow) {
-    consider("\x1b[" + std::to_string(row < fromRow ? fromRow - row : row - fromRow) +
-             (row < fromRow ? "A" : "B"));
+    consider(row < fromRow ? AnsiCode("\x1b[", fromRow - row, "A")
+                           : AnsiCode("\x1b[", row - fromRow, "B"));
   }
   if (row == fromRow && column != fromColumn) {
-    consider("\x1b[" +
-             std::to_string(column < fromColumn ? fromColumn - column : column - fromColumn) +
-             (column < fromColumn ? "D" : "C"));
+    consider(column < fromColumn ? AnsiCode("\x1b[", fromColumn - column, "D")
+                                 : AnsiCode("\x1b[", column - fromColumn, "C"));
   }
   return best;
 }
@@ -229,7 +259,8 @@ void MoveCursor(Door& door, int column, int row) {
       door.platform.screen.moveCursor(column, row);
       break;
     case Emulation::kAnsi:
-      if (!door.session.localSession) SendString(door, AnsiMove(column, row, fromColumn, fromRow));
+      if (!door.session.localSession)
+        SendString(door, AnsiMove(column, row, fromColumn, fromRow).view());
       door.platform.screen.moveCursor(column, row);
       break;
     case Emulation::kPlain:
