@@ -1,7 +1,6 @@
 #include "platform/child_processes.h"
 
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -39,32 +38,23 @@ int ExitStatus(int status) {
 
 // Waits until the child has ended, without reaping it. A hang-up meanwhile
 // (SIGHUP or SIGTERM to the door) reaches the child as SIGHUP, as from a
-// closing terminal, so the door can end once the child has; the two signals
-// are let in only inside the wait, so one that arrives just before it still
-// wakes it. Without a process descriptor (an old kernel) the wait is the
-// plain one that follows.
+// closing terminal, so the door can end once the child has. Without a process
+// descriptor (an old kernel) the wait is the plain one that follows.
 void AwaitEndPassingOnHangup(pid_t child) {
-  sigset_t hangups;
-  sigset_t previous;
-  sigemptyset(&hangups);
-  sigaddset(&hangups, SIGHUP);
-  sigaddset(&hangups, SIGTERM);
-  ::pthread_sigmask(SIG_BLOCK, &hangups, &previous);
+  const HangupsHeld held;
   const int process = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-  if (process >= 0) {
-    bool passedOn = false;
-    for (;;) {
-      if (HangupRequested() && !passedOn) {
-        ::kill(child, SIGHUP);
-        passedOn = true;
-      }
-      pollfd ended{process, POLLIN, 0};
-      const int ready = ::ppoll(&ended, 1, nullptr, &previous);
-      if (ready > 0 || (ready < 0 && errno != EINTR)) break;
+  if (process < 0) return;
+  bool passedOn = false;
+  for (;;) {
+    if (HangupRequested() && !passedOn) {
+      ::kill(child, SIGHUP);
+      passedOn = true;
     }
-    ::close(process);
+    pollfd ended{process, POLLIN, 0};
+    const int ready = ::ppoll(&ended, 1, nullptr, held.waitMask());
+    if (ready > 0 || (ready < 0 && errno != EINTR)) break;
   }
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  ::close(process);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class Clock {
   virtual ~Clock() = default;
   // Ticks since the clock was made; always above 0 and never decreasing.
   virtual std::int32_t ticks() = 0;
-  // A plain wait; a hang-up (SIGHUP, SIGTERM) ends it early.
+  // A plain wait; a hang-up (SIGHUP, SIGTERM, SIGINT) ends it early.
   virtual void sleepMilliseconds(unsigned milliseconds) = 0;
   virtual LocalDateTime now() = 0;
   // Milliseconds from the same count as ticks(), for what is paced finer

@@ -1,5 +1,6 @@
 #include "platform/signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 namespace vorn {
@@ -10,6 +11,15 @@ namespace {
 volatile sig_atomic_t hangupFlag = 0;
 
 void MarkHangup(int) { hangupFlag = 1; }
+
+sigset_t HangupSignals() {
+  sigset_t hangups;
+  sigemptyset(&hangups);
+  sigaddset(&hangups, SIGHUP);
+  sigaddset(&hangups, SIGTERM);
+  sigaddset(&hangups, SIGINT);
+  return hangups;
+}
 
 }  // namespace
 
@@ -34,14 +44,17 @@ void InstallSignalHandlers() {
 
   // A BBS that starts the door with these signals blocked must still be able
   // to end it.
-  sigset_t hangups;
-  sigemptyset(&hangups);
-  sigaddset(&hangups, SIGHUP);
-  sigaddset(&hangups, SIGTERM);
-  sigaddset(&hangups, SIGINT);
+  const sigset_t hangups = HangupSignals();
   ::sigprocmask(SIG_UNBLOCK, &hangups, nullptr);
 }
 
 bool HangupRequested() { return hangupFlag != 0; }
+
+HangupsHeld::HangupsHeld() {
+  const sigset_t hangups = HangupSignals();
+  ::pthread_sigmask(SIG_BLOCK, &hangups, &previous_);
+}
+
+HangupsHeld::~HangupsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace vorn

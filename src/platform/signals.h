@@ -3,6 +3,8 @@
 // through its exit procedure at its next poll.
 #pragma once
 
+#include <signal.h>
+
 namespace vorn {
 
 // Ignores SIGPIPE; SIGHUP, SIGTERM and SIGINT set the hang-up flag, and are
@@ -13,5 +15,22 @@ void InstallSignalHandlers();
 // SIGHUP, SIGTERM or SIGINT has arrived. Lines then report carrier lost, and the
 // host keyboard reports the end of its input.
 bool HangupRequested();
+
+// Holds the hang-up signals back while it lives, so that a look at the flag
+// and the wait after it cannot miss one arriving in between. A wait given
+// waitMask() (ppoll's mask) lets them in only inside the wait.
+class HangupsHeld {
+ public:
+  HangupsHeld();
+  ~HangupsHeld();
+  HangupsHeld(const HangupsHeld&) = delete;
+  HangupsHeld& operator=(const HangupsHeld&) = delete;
+
+  // The mask from before, with the hang-up signals let in.
+  const sigset_t* waitMask() const { return &previous_; }
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace vorn

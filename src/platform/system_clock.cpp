@@ -1,6 +1,4 @@
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <time.h>
 
 #include <charconv>
@@ -45,26 +43,18 @@ class SystemClock final : public Clock {
   std::int64_t milliseconds() override { return (MillisecondsOf(counting_) - start_) * speed_ + 1; }
 
   // A plain wait: other signals do not cut it short, but a hang-up ends it,
-  // so the door leaves at once even from a pause in its start-up. SIGHUP and
-  // SIGTERM are held back between the look at the flag and the wait and let
-  // in only inside it, so one arriving in between still ends the wait.
+  // so the door leaves at once even from a pause in its start-up.
   void sleepMilliseconds(unsigned milliseconds) override {
     milliseconds /= speed_;
-    sigset_t hangups;
-    sigset_t previous;
-    sigemptyset(&hangups);
-    sigaddset(&hangups, SIGHUP);
-    sigaddset(&hangups, SIGTERM);
-    ::pthread_sigmask(SIG_BLOCK, &hangups, &previous);
+    const HangupsHeld held;
     const std::int64_t end = MonotonicMilliseconds() + milliseconds;
     while (!HangupRequested()) {
       const std::int64_t left = end - MonotonicMilliseconds();
       if (left <= 0) break;
       const timespec wait{static_cast<time_t>(left / 1000),
                           static_cast<long>(left % 1000) * 1000000L};
-      ::ppoll(nullptr, 0, &wait, &previous);
+      ::ppoll(nullptr, 0, &wait, held.waitMask());
     }
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
 
   LocalDateTime now() override {

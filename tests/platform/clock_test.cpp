@@ -64,10 +64,9 @@ TEST(ClockDeathTest, AHangupEndsASleepAtOnce) {
     bool during;  // sent by a timer while the clock sleeps, else before
   };
   const Case cases[] = {
-      {"SIGTERM before", SIGTERM, false},
-      {"SIGHUP before", SIGHUP, false},
-      {"SIGTERM during", SIGTERM, true},
-      {"SIGHUP during", SIGHUP, true},
+      {"SIGTERM before", SIGTERM, false}, {"SIGHUP before", SIGHUP, false},
+      {"SIGTERM during", SIGTERM, true},  {"SIGHUP during", SIGHUP, true},
+      {"SIGINT before", SIGINT, false},   {"SIGINT during", SIGINT, true},
   };
   for (const Case& c : cases) {
     const auto child = [&c] {
