@@ -51,16 +51,7 @@ struct General : ScreenFixture {
                      .valueColour(15)
                      .promptColour(10)
                      .progressColour(13)
-                     .excludedName(1, "Sysop")
-                     .excludedName(2, "Sysop")
-                     .excludedName(3, "Sysop")
-                     .excludedName(4, "Sysop")
-                     .excludedName(5, "Sysop")
-                     .excludedName(6, "Sysop")
-                     .excludedName(7, "Sysop")
-                     .excludedName(8, "Sysop")
-                     .excludedName(9, "Sysop")
-                     .excludedName(10, "Sysop")
+                     .excludedNames("Sysop")
                      .config();
     app.today = {1995, 2, 10};
     fixture.dir.write(

@@ -37,16 +37,7 @@ struct Scan : ScreenFixture {
                      .valueColour(kValue)
                      .progressColour(13)
                      .promptColour(10)
-                     .excludedName(1, "Sysop")
-                     .excludedName(2, "Sysop")
-                     .excludedName(3, "Sysop")
-                     .excludedName(4, "Sysop")
-                     .excludedName(5, "Sysop")
-                     .excludedName(6, "Sysop")
-                     .excludedName(7, "Sysop")
-                     .excludedName(8, "Sysop")
-                     .excludedName(9, "Sysop")
-                     .excludedName(10, "Sysop")
+                     .excludedNames("Sysop")
                      .config();
     for (RangeTable* table : {&app.ranges.messages, &app.ranges.calls, &app.ranges.kilobytes}) {
       for (RangeRow& row : table->rows) row = {1, 0};
