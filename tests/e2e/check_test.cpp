@@ -17,6 +17,7 @@
 
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
+#include "support/held_file.h"
 #include "support/sample_board.h"
 
 namespace vorn {
@@ -24,23 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A lock another process (the BBS) holds on a file while the check runs.
-class HeldFile {
- public:
-  HeldFile(const std::string& path, int operation) : descriptor_(::open(path.c_str(), O_RDONLY)) {
-    locked_ = descriptor_ >= 0 && ::flock(descriptor_, operation | LOCK_NB) == 0;
-  }
-  ~HeldFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  int descriptor_;
-  bool locked_ = false;
-};
+using testing::HeldFile;
 
 struct Board : testing::SampleBoard {
   explicit Board(fixtures::SampleEmulation emulation = fixtures::SampleEmulation::kAnsi)

@@ -14,6 +14,7 @@
 
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
+#include "support/held_file.h"
 #include "support/sample_board.h"
 
 namespace vorn {
@@ -26,24 +27,7 @@ const std::string kMenuEnd = "Your choice: ";
 // The CP437 block that begins the start-up's messages, as the sysop reads it.
 const std::string kBlock = "\u25A0";
 
-// Another process holding a file the way the DOS file layer locks: an
-// advisory lock on the whole file, released when this goes.
-class HeldFile {
- public:
-  HeldFile(const std::string& path, int operation) : descriptor_(::open(path.c_str(), O_RDONLY)) {
-    locked_ = descriptor_ >= 0 && ::flock(descriptor_, operation | LOCK_NB) == 0;
-  }
-  ~HeldFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  int descriptor_;
-  bool locked_ = false;
-};
+using testing::HeldFile;
 
 // A sample board with a remote caller; the door's standard error goes to a
 // file of the test.

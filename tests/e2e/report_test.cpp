@@ -25,6 +25,7 @@
 #include "door/session/byte_image.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
+#include "support/held_file.h"
 #include "support/json_value.h"
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
@@ -434,13 +435,12 @@ TEST(ReportEndToEndTest, ALockedFileFailsAtOnceInsteadOfWaiting) {
   Board board;
   const EarlierFigures earlier(board);
   const std::string users = board.dir.file("RA/MSGBASE/USERS.BBS");
-  const int held = ::open(users.c_str(), O_RDONLY);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  std::optional<testing::HeldFile> held(std::in_place, users, LOCK_EX);
+  ASSERT_TRUE(held->locked());
   const auto started = std::chrono::steady_clock::now();
   const auto [code, errors] = board.report(BothOutputs(board));
   const auto took = std::chrono::steady_clock::now() - started;
-  ::close(held);
+  held.reset();
   EXPECT_EQ(code, std::optional<int>(1)) << errors;
   EXPECT_NE(errors.find(users + ": cannot be read ("), std::string::npos) << errors;
   EXPECT_LT(took, 5s);
