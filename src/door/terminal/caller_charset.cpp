@@ -83,6 +83,7 @@ void ChooseCallerCharset(Door& door) {
   const std::optional<int> column = ProbeCursorColumn(door, typed);
   SendString(door, kEraseProbe);
   if (!column) {
+    door.input.cursorReplyAwaited = true;
     WriteLogLine(door, "The caller's terminal did not answer the probe: CP437");
   } else if (*column == kUtf8Column) {
     door.output.utf8Caller = true;

@@ -35,6 +35,9 @@ struct InputState {
   // returned by the next direct read.
   std::uint8_t pendingScan = 0;
   bool scanPending = false;
+  // The caller's terminal was asked where its cursor is and gave no answer in
+  // time: an answer that still comes is taken out of the keys.
+  bool cursorReplyAwaited = false;
 };
 
 }  // namespace vorn

@@ -25,6 +25,7 @@ namespace {
 constexpr int kScanCodePolls = 255;
 constexpr int kEscapeWaits = 10;
 constexpr unsigned kEscapeWaitMilliseconds = 10;
+constexpr std::uint8_t kEscape = 27;
 
 bool Accepts(const std::string& queue) { return queue.size() < InputState::kQueueLimit; }
 
@@ -124,11 +125,33 @@ Utf8Key KeyByte(Door& door, std::uint8_t byte) {
 
 Utf8Key ReceiveKeyByte(Door& door) { return KeyByte(door, ReceiveChar(door)); }
 
+// An ESC while the charset probe's answer is still awaited: the sequence is
+// read as an escape sequence's bytes come; true when it was the answer (it is
+// dropped). Otherwise the bytes read are handed back as typed, in order.
+bool ReadLateCursorReply(Door& door, std::string& typed) {
+  CursorReplyState reply;
+  FeedCursorReply(reply, kEscape, typed);
+  while (reply.phase != CursorReplyPhase::kNone) {
+    if (!NextByteArrives(door, RemoteKeyPhase::kAfterEscape)) {
+      typed += reply.partial;
+      return false;
+    }
+    if (FeedCursorReply(reply, ReceiveChar(door), typed)) return true;
+  }
+  return false;
+}
+
 void TakeRemoteKey(Door& door) {
   RemoteKeyTranslator translator(door.input.remote, door.input.remoteKeys);
   const Utf8Key first = ReceiveKeyByte(door);
   if (first.outcome != Utf8KeyOutcome::kKey) return;  // the rest comes with later polls
-  translator.feed(first.key);
+  if (door.input.cursorReplyAwaited && first.key == kEscape) {
+    std::string typed;
+    if (ReadLateCursorReply(door, typed)) door.input.cursorReplyAwaited = false;
+    for (const char byte : typed) translator.feed(static_cast<std::uint8_t>(byte));
+  } else {
+    translator.feed(first.key);
+  }
   while (translator.inSequence()) {
     if (!NextByteArrives(door, translator.phase())) {
       translator.timeout();

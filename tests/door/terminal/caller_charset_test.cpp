@@ -114,6 +114,26 @@ TEST(CallerCharsetTest, ATerminalThatNeverAnswersIsTakenForCp437AfterOneSecond) 
   EXPECT_EQ(caller.waits, 19);
 }
 
+// A terminal on a slow link answers after the probe gave up: the answer is
+// still no keys (its digits would run menu screens), while the caller's
+// keys before and after it, a cursor key and a lone ESC among them, are.
+TEST(CallerCharsetTest, AnAnswerThatComesTooLateIsNoKeys) {
+  ProbedCaller caller;
+  caller.start("auto");
+  caller.answerAs(Terminal::kSilent);
+  ChooseCallerCharset(caller.door());
+  ASSERT_FALSE(caller.door().output.utf8Caller);
+  caller.fx.clock.onIdle = nullptr;
+  caller.fx.line.type("x\x1b[1;4R5\x1b[A");
+  EXPECT_EQ(caller.takeKeys(4), "x5\0H"s);
+  caller.fx.line.type("\x1b");
+  EXPECT_EQ(caller.takeKeys(1), "\x1b");
+  // Only the one answer that was asked for is taken out.
+  caller.fx.line.type("\x1b[2;3R");
+  EXPECT_EQ(caller.takeKeys(6), "\x1b[2;3R");
+  EXPECT_TRUE(caller.door().input.remoteKeys.empty());
+}
+
 TEST(CallerCharsetTest, KeysTypedDuringTheProbeAreKeptInOrderWithoutTheReply) {
   ProbedCaller caller;
   caller.start("auto");
