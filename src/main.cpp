@@ -94,7 +94,7 @@ struct HostConsole {
 void WriteSysopMessages(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
-    for (const char byte : line) text += Cp437ToUtf8(static_cast<std::uint8_t>(byte));
+    text += Cp437TextToUtf8(line);
     text += '\n';
   }
   std::fputs(text.c_str(), stderr);

@@ -3,19 +3,14 @@
 namespace vorn {
 
 std::string Cp437ToUtf8(std::uint8_t byte) {
-  const char16_t code = kCp437ToUnicode[byte];
-  std::string text;
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return text;
+  const Utf8Bytes utf8 = Utf8Of(kCp437ToUnicode[byte]);
+  return std::string(utf8.bytes.data(), utf8.length);
+}
+
+std::string Cp437TextToUtf8(std::string_view cp437) {
+  std::string utf8;
+  for (const char ch : cp437) utf8 += Cp437ToUtf8(static_cast<std::uint8_t>(ch));
+  return utf8;
 }
 
 }  // namespace vorn

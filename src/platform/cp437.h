@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vorn {
 
@@ -33,7 +34,34 @@ constexpr std::array<char16_t, 256> kCp437ToUnicode{{
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 }};
 
-// The UTF-8 form of one CP437 byte.
+// A code point below U+10000 (every CP437 glyph is one) as UTF-8: one to
+// three bytes.
+struct Utf8Bytes {
+  static constexpr std::size_t kLongest = 3;
+  std::uint8_t length = 0;
+  std::array<char, kLongest> bytes{};
+};
+
+constexpr Utf8Bytes Utf8Of(char16_t code) {
+  Utf8Bytes utf8;
+  if (code < 0x80) {
+    utf8.length = 1;
+    utf8.bytes[0] = static_cast<char>(code);
+  } else if (code < 0x800) {
+    utf8.length = 2;
+    utf8.bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+    utf8.bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    utf8.length = 3;
+    utf8.bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+    utf8.bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    utf8.bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return utf8;
+}
+
+// The UTF-8 form of one CP437 byte, and of CP437 text.
 std::string Cp437ToUtf8(std::uint8_t byte);
+std::string Cp437TextToUtf8(std::string_view cp437);
 
 }  // namespace vorn

@@ -89,11 +89,7 @@ void JsonWriter::string(std::string_view utf8) {
   out_ += JsonQuoted(utf8);
 }
 
-void JsonWriter::cp437String(std::string_view cp437) {
-  std::string utf8;
-  for (const char ch : cp437) utf8 += Cp437ToUtf8(static_cast<std::uint8_t>(ch));
-  string(utf8);
-}
+void JsonWriter::cp437String(std::string_view cp437) { string(Cp437TextToUtf8(cp437)); }
 
 void JsonWriter::number(std::int64_t value) {
   beginValue();

@@ -268,11 +268,7 @@ std::string HtmlEscaped(std::string_view utf8) {
   return escaped;
 }
 
-std::string HtmlFromCp437(std::string_view cp437) {
-  std::string utf8;
-  for (const char ch : cp437) utf8 += Cp437ToUtf8(static_cast<std::uint8_t>(ch));
-  return HtmlEscaped(utf8);
-}
+std::string HtmlFromCp437(std::string_view cp437) { return HtmlEscaped(Cp437TextToUtf8(cp437)); }
 
 std::string ReportHtml(const BoardReport& report) {
   Page page;

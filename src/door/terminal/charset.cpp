@@ -15,34 +15,11 @@ constexpr std::uint16_t kHighestColumn = 999;
 
 // Each byte as text for a UTF-8 caller: control codes and ASCII as they are,
 // the rest as the UTF-8 of its CP437 glyph. Worked out once, at compile time.
-struct Utf8Glyph {
-  std::uint8_t length = 0;
-  std::array<char, kLongestUtf8Glyph> bytes{};
-};
-
-constexpr Utf8Glyph GlyphOf(int byte) {
-  Utf8Glyph glyph;
-  const char32_t code = byte < kDelete ? static_cast<char32_t>(byte)
-                                       : kCp437ToUnicode[static_cast<std::size_t>(byte)];
-  if (code < 0x80) {
-    glyph.length = 1;
-    glyph.bytes[0] = static_cast<char>(code);
-  } else if (code < 0x800) {
-    glyph.length = 2;
-    glyph.bytes[0] = static_cast<char>(0xC0 | (code >> 6));
-    glyph.bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    glyph.length = 3;
-    glyph.bytes[0] = static_cast<char>(0xE0 | (code >> 12));
-    glyph.bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    glyph.bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return glyph;
-}
-
-constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = [] {
-  std::array<Utf8Glyph, 256> glyphs{};
-  for (int byte = 0; byte < 256; ++byte) glyphs[static_cast<std::size_t>(byte)] = GlyphOf(byte);
+static_assert(Utf8Bytes::kLongest == kLongestUtf8Glyph);
+constexpr std::array<Utf8Bytes, 256> kUtf8Glyphs = [] {
+  std::array<Utf8Bytes, 256> glyphs{};
+  for (std::size_t byte = 0; byte < glyphs.size(); ++byte)
+    glyphs[byte] = Utf8Of(byte < kDelete ? static_cast<char16_t>(byte) : kCp437ToUnicode[byte]);
   return glyphs;
 }();
 
@@ -95,7 +72,7 @@ std::size_t EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, char*
   switch (state.phase) {
     case Utf8OutputPhase::kText: {
       if (byte == kEscape) state.phase = Utf8OutputPhase::kSequence;
-      const Utf8Glyph& glyph = kUtf8Glyphs[byte];
+      const Utf8Bytes& glyph = kUtf8Glyphs[byte];
       for (std::size_t index = 0; index < glyph.length; ++index) out[index] = glyph.bytes[index];
       return glyph.length;
     }
