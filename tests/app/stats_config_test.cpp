@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -67,6 +68,17 @@ struct ConfigFiles : ScreenFixture {
     LoadStatsConfig(app);
     LoadRangeFiles(app);
     app.ranges = BuildRangeTables(app.config);
+  }
+  // Loads vorn.cfg and the range files: the run-time error that ends it, or
+  // none when the range files load.
+  std::optional<RunTimeError> rangeFilesError() {
+    LoadStatsConfig(app);
+    try {
+      LoadRangeFiles(app);
+    } catch (const RunTimeError& error) {
+      return error;
+    }
+    return std::nullopt;
   }
 };
 
@@ -389,85 +401,57 @@ TEST(StatsConfigTest, AMalformedNumberIsARunTimeErrorAndChangesNothing) {
     ConfigFiles files;
     files.writeConfig({StoredRecord().config()});
     files.writeRanges("1\r\n2\r\n", "3\r\n4\r\n", std::string("5\r\n") + value + "\r\n");
-    LoadStatsConfig(files.app);
-    try {
-      LoadRangeFiles(files.app);
-      FAIL() << "read as a number";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.code, 106);
-    }
+    const std::optional<RunTimeError> error = files.rangeFilesError();
+    ASSERT_TRUE(error) << "read as a number";
+    EXPECT_EQ(error->code, 106);
     EXPECT_EQ(files.configFile(), StoredRecord().bytes());
   }
 }
 
-// The error names the range file and the line the value stood on, counting
-// line ends as the reader does.
-TEST(StatsConfigTest, AMalformedNumberNamesItsFileAndLine) {
+// The error names the range file, the line the value stood on (counting line
+// ends as the reader does) and what was wrong with it, and vorn.cfg stays.
+// A message or call bound past 16 bits used to keep its low 16 bits: 40000 in
+// message.cfg showed as "1 - -25536" and counted as -25536. It is refused as
+// a malformed number is.
+TEST(StatsConfigTest, ARefusedValueNamesItsFileAndLine) {
   struct FaultCase {
     const char* file;
     std::string text;
     int line;
+    const char* fault;
   };
+  const char* const kNotANumber = "not a number";
+  const char* const kPast16Bits = "a number past 16 bits";
   const FaultCase cases[] = {
+      // a byte-order mark
       {"message.cfg",
        "\xEF\xBB\xBF"
        "1\r\n2\r\n",
-       1},                                                // a byte-order mark
-      {"caller.cfg", "1\r\n\r\n\r\n99999999999\r\n", 4},  // past 32 bits, after empty lines
-      {"download.cfg", "5\n6\r7\r\n  junk 8\n", 4},       // LF, a lone CR, CR LF
-      {"download.cfg", "1 - 2\r\n3\r\n5\r\n6\r\n\r\n\r\n-\r\n", 7},
+       1, kNotANumber},
+      // past 32 bits, after empty lines
+      {"caller.cfg", "1\r\n\r\n\r\n99999999999\r\n", 4, kNotANumber},
+      // LF, a lone CR, CR LF
+      {"download.cfg", "5\n6\r7\r\n  junk 8\n", 4, kNotANumber},
+      {"download.cfg", "1 - 2\r\n3\r\n5\r\n6\r\n\r\n\r\n-\r\n", 7, kNotANumber},
+      {"message.cfg", "1\r\n40000\r\n", 2, kPast16Bits},
+      {"message.cfg", "32768\r\n40000\r\n", 1, kPast16Bits},
+      {"caller.cfg", "1\r\n2\r\n-32769\r\n4\r\n", 3, kPast16Bits},
+      {"caller.cfg", "\r\n70000\r\n5\r\n", 2, kPast16Bits},
+      {"message.cfg", "-2147483648\r\n0\r\n", 1, kPast16Bits},
   };
   for (const FaultCase& test : cases) {
-    SCOPED_TRACE(test.text);
-    ConfigFiles files;
-    files.writeConfig({StoredRecord().config()});
-    files.writeAllRanges(kThreePairs);
-    files.fixture.dir.write(test.file, test.text);
-    LoadStatsConfig(files.app);
-    try {
-      LoadRangeFiles(files.app);
-      FAIL() << "read as a number";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.code, 106);
-      ASSERT_TRUE(error.file);
-      EXPECT_EQ(error.file->fileName, files.fixture.door->session.programDir + test.file);
-      EXPECT_EQ(error.file->line, test.line);
-      EXPECT_EQ(error.file->fault, "not a number");
-    }
-  }
-}
-
-// A message or call bound past 16 bits used to keep its low 16 bits: 40000
-// in message.cfg showed as "1 - -25536" and counted as -25536. It is refused
-// as a malformed number is, naming its file and line, and vorn.cfg stays.
-TEST(StatsConfigTest, ABoundPastItsFieldIsRefusedWithItsFileAndLine) {
-  struct BoundCase {
-    const char* file;
-    std::string text;
-    int line;
-  };
-  const BoundCase cases[] = {
-      {"message.cfg", "1\r\n40000\r\n", 2},           {"message.cfg", "32768\r\n40000\r\n", 1},
-      {"caller.cfg", "1\r\n2\r\n-32769\r\n4\r\n", 3}, {"caller.cfg", "\r\n70000\r\n5\r\n", 2},
-      {"message.cfg", "-2147483648\r\n0\r\n", 1},
-  };
-  for (const BoundCase& test : cases) {
     SCOPED_TRACE(std::string(test.file) + ": " + test.text);
     ConfigFiles files;
     files.writeConfig({StoredRecord().config()});
     files.writeAllRanges(kThreePairs);
     files.fixture.dir.write(test.file, test.text);
-    LoadStatsConfig(files.app);
-    try {
-      LoadRangeFiles(files.app);
-      FAIL() << "the bound was taken";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.code, 106);
-      ASSERT_TRUE(error.file);
-      EXPECT_EQ(error.file->fileName, files.fixture.door->session.programDir + test.file);
-      EXPECT_EQ(error.file->line, test.line);
-      EXPECT_EQ(error.file->fault, "a number past 16 bits");
-    }
+    const std::optional<RunTimeError> error = files.rangeFilesError();
+    ASSERT_TRUE(error) << "the value was taken";
+    EXPECT_EQ(error->code, 106);
+    ASSERT_TRUE(error->file);
+    EXPECT_EQ(error->file->fileName, files.fixture.door->session.programDir + test.file);
+    EXPECT_EQ(error->file->line, test.line);
+    EXPECT_EQ(error->file->fault, test.fault);
     EXPECT_EQ(files.configFile(), StoredRecord().bytes());
   }
 }
