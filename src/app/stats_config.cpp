@@ -228,7 +228,7 @@ void LoadStatsConfig(App& app) {
     // A file that is there but refused (read-only, held, not a regular file)
     // reads "NOT found" to the caller and in the log; the sysop also learns
     // which file it is and that it is there.
-    if (read.openError != dos_error::kFileNotFound && read.openError != dos_error::kPathNotFound) {
+    if (!dos_error::IsMissing(read.openError)) {
       WriteLogLine(app.door, FileFaultText(FileFault{ConfigFileName(app), 0,
                                                      "cannot be opened for reading and writing"}));
     }

@@ -110,9 +110,7 @@ class Checker {
   // What a refused open means: no such file, or a lock another process holds
   // (the same file then opens without one), or anything else.
   FileState refused(std::string_view dosName, int error) const {
-    if (error == dos_error::kFileNotFound || error == dos_error::kPathNotFound) {
-      return FileState::kMissing;
-    }
+    if (dos_error::IsMissing(error)) return FileState::kMissing;
     return files_.open(dosName, Access::kRead, Sharing::kDenyNone).ok() ? FileState::kLocked
                                                                         : FileState::kUnreadable;
   }

@@ -32,6 +32,10 @@ constexpr int kDiskRead = 100;
 constexpr int kDiskWrite = 101;
 constexpr int kFileNotOpen = 103;
 constexpr int kInvalidNumber = 106;
+
+// The file is not there, or a directory on its way is not: it is missing,
+// not refused.
+constexpr bool IsMissing(int error) { return error == kFileNotFound || error == kPathNotFound; }
 }  // namespace dos_error
 
 enum class Access { kRead, kWrite, kReadWrite };

@@ -58,10 +58,6 @@ std::string OpenFault(int error) {
   }
 }
 
-bool IsMissing(int error) {
-  return error == dos_error::kFileNotFound || error == dos_error::kPathNotFound;
-}
-
 // Opens for reading with a shared lock, never waiting for one.
 OpenResult OpenShared(const DosFiles& files, const std::string& name) {
   return files.open(name, Access::kRead, Sharing::kDenyWrite);
@@ -139,7 +135,7 @@ void ReadBbs(const DosFiles& files, const Environment& environment, DoorSession&
   const std::string exitInfo = ExitInfoFileName(session);
   OpenResult opened = OpenShared(files, exitInfo);
   if (!opened.ok()) {
-    if (IsMissing(opened.error)) return;
+    if (dos_error::IsMissing(opened.error)) return;
     Fail(files, exitInfo, OpenFault(opened.error));
   }
   std::size_t size = 0;
@@ -197,7 +193,7 @@ void ReadTodaysCallers(const DosFiles& files, BoardReport& report) {
   const std::string name = LastCallFileName(report.config);
   OpenResult opened = OpenShared(files, name);
   if (!opened.ok()) {
-    if (IsMissing(opened.error)) return;  // no callers today yet
+    if (dos_error::IsMissing(opened.error)) return;  // no callers today yet
     Fail(files, name, OpenFault(opened.error));
   }
   const std::string localSpeedText = report.config.localSpeedText();
