@@ -1,7 +1,10 @@
 #include "report/report_json.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "report/json_writer.h"
 #include "report/report_figures.h"
@@ -10,12 +13,26 @@ namespace vorn {
 
 namespace {
 
+// A number where there is one, else null.
+void NumberOrNull(JsonWriter& json, const std::optional<std::int32_t>& value) {
+  if (value)
+    json.number(*value);
+  else
+    json.null();
+}
+
+// The members every row of a table has: how many, and their share.
+void WriteCountAndShare(JsonWriter& json, std::string_view countKey, std::int64_t count,
+                        std::string_view share) {
+  json.key(countKey);
+  json.number(count);
+  json.key("share");
+  json.decimal(share);
+}
+
 void WriteShare(JsonWriter& json, const ShareFigure& figure) {
   json.beginObject();
-  json.key("users");
-  json.number(figure.users);
-  json.key("share");
-  json.decimal(figure.share);
+  WriteCountAndShare(json, "users", figure.users, figure.share);
   json.endObject();
 }
 
@@ -23,10 +40,7 @@ void WriteGeneral(JsonWriter& json, const BoardReport& report) {
   json.key("general");
   json.beginObject();
   json.key("totalCalls");
-  if (report.totalCalls)
-    json.number(*report.totalCalls);
-  else
-    json.null();
+  NumberOrNull(json, report.totalCalls);
   json.key("totalMessages");
   json.number(report.totalMessages);
   json.key("totalUsers");
@@ -63,14 +77,8 @@ void WriteHistograms(JsonWriter& json, const BoardReport& report) {
       json.key("lower");
       json.number(row.lower);
       json.key("upper");
-      if (row.upper)
-        json.number(*row.upper);
-      else
-        json.null();
-      json.key("users");
-      json.number(row.users);
-      json.key("share");
-      json.decimal(row.share);
+      NumberOrNull(json, row.upper);
+      WriteCountAndShare(json, "users", row.users, row.share);
       if (histogram.sharesOfWriters) {
         json.key("shareOfWriters");
         json.decimal(row.shareOfWriters);
@@ -127,10 +135,7 @@ void WriteBands(JsonWriter& json, std::string_view key, const std::array<BandFig
     json.beginObject();
     json.key("label");
     json.string(band.label);
-    json.key("users");
-    json.number(band.users);
-    json.key("share");
-    json.decimal(band.share);
+    WriteCountAndShare(json, "users", band.users, band.share);
     json.endObject();
   }
   json.endArray();
@@ -148,10 +153,7 @@ void WriteTodaysCallers(JsonWriter& json, const BoardReport& report) {
     json.beginObject();
     json.key("speed");
     json.string(speedClass.name);
-    json.key("callers");
-    json.number(speedClass.users);
-    json.key("share");
-    json.decimal(speedClass.share);
+    WriteCountAndShare(json, "callers", speedClass.users, speedClass.share);
     json.endObject();
   }
   json.endArray();
