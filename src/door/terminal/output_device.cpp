@@ -208,7 +208,7 @@ void ProcessOutputBuffer(Door& door) {
   // repeat, repeated characters, a plain caller's cursor walk) goes through
   // the device again, complete, before this chunk goes on.
   DeviceState& device = door.device;
-  std::array<std::uint8_t, DeviceState::kBufferSize> chunk{};
+  std::array<std::uint8_t, DeviceState::kBufferSize> chunk;  // only `size` bytes are used
   const std::size_t size = device.position;
   std::copy_n(device.buffer.begin(), size, chunk.begin());
   device.position = 0;

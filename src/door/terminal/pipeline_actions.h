@@ -34,7 +34,9 @@ class AvatarActions final : public AvatarSink {
   std::string& text_;
   bool reported_ = false;
   AvatarCommand command_;
-  std::array<char, AvatarState::kCapacity> bytes_{};
+  // Filled for each sequence up to its length, and only that part is read:
+  // left unset, so the device does not clear it for every chunk.
+  std::array<char, AvatarState::kCapacity> bytes_;
 };
 
 // The markup expander's text, and the text of its macros and language
