@@ -30,9 +30,8 @@ struct Board : testing::SampleBoard {
   using SampleBoard::SampleBoard;
 
   testing::DoorProcess::Options run(std::vector<std::string> arguments = {}) const {
-    testing::DoorProcess::Options run = SampleBoard::run();
+    testing::DoorProcess::Options run = dumpingRun();
     run.arguments = std::move(arguments);
-    run.environment["VORN_SCREEN_DUMP"] = screenDumpFile();
     return run;
   }
 };

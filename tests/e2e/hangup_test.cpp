@@ -32,8 +32,7 @@ struct Board : testing::SampleBoard {
   using SampleBoard::SampleBoard;
 
   testing::DoorProcess::Options run(bool pseudoTerminal = false) const {
-    testing::DoorProcess::Options run = SampleBoard::run();
-    run.environment["VORN_SCREEN_DUMP"] = screenDumpFile();
+    testing::DoorProcess::Options run = dumpingRun();
     run.pseudoTerminal = pseudoTerminal;
     return run;
   }

@@ -50,8 +50,7 @@ std::string RowsOf(const std::string& picture, int first, int last) {
 // sysop's terminal gets, before its mode is given back, shows that.
 TEST(LocalSessionEndToEndTest, TheSysopsTerminalShowsTheLastLocalScreen) {
   const testing::SampleBoard board;
-  testing::DoorProcess::Options run = board.run();
-  run.environment["VORN_SCREEN_DUMP"] = board.screenDumpFile();
+  testing::DoorProcess::Options run = board.dumpingRun();
   run.pseudoTerminal = true;
   testing::DoorProcess door(run);
 

@@ -45,9 +45,8 @@ TelnetStream Split(const std::string& received) {
 
 TEST(TelnetEndToEndTest, TheDoorOffersCharacterModeAndAnswersOnlyWhatChangesAnOption) {
   const testing::SampleBoard board({.speed = 38400});
-  testing::DoorProcess::Options run = board.run();
+  testing::DoorProcess::Options run = board.dumpingRun();
   run.environment["VORN_TELNET"] = "1";
-  run.environment["VORN_SCREEN_DUMP"] = board.screenDumpFile();
   testing::DoorProcess door(run);
 
   ASSERT_TRUE(door.waitFor(kOffers)) << "no offers";

@@ -27,8 +27,7 @@ struct Utf8Board : testing::SampleBoard {
       : SampleBoard({.speed = 38400, .emulation = emulation}) {}
 
   testing::DoorProcess::Options run(const std::string& charset) const {
-    testing::DoorProcess::Options run = SampleBoard::run();
-    run.environment["VORN_SCREEN_DUMP"] = screenDumpFile();
+    testing::DoorProcess::Options run = dumpingRun();
     run.environment["VORN_CHARSET"] = charset;
     return run;
   }

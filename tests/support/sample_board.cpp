@@ -20,6 +20,12 @@ DoorProcess::Options SampleBoard::run(const std::string& executable) const {
   return run;
 }
 
+DoorProcess::Options SampleBoard::dumpingRun() const {
+  DoorProcess::Options dumping = run();
+  dumping.environment["VORN_SCREEN_DUMP"] = screenDumpFile();
+  return dumping;
+}
+
 std::string SampleBoard::dumpPicture() const {
   return PictureFromScreenDump(dir.read("screen.txt"));
 }

@@ -18,6 +18,8 @@ struct SampleBoard {
   // board's run directory, with RA and VORN_DIR naming its RA and VORN
   // directories.
   DoorProcess::Options run(const std::string& executable = "") const;
+  // A run of the built door that leaves its last screen in screenDumpFile().
+  DoorProcess::Options dumpingRun() const;
   // The file a run's VORN_SCREEN_DUMP names, and the picture the door left in it.
   std::string screenDumpFile() const { return dir.file("screen.txt"); }
   std::string dumpPicture() const;
