@@ -61,19 +61,6 @@ void AppendSpanStart(std::string& out, std::uint8_t attribute) {
 
 }  // namespace
 
-std::string ScreenRowText(const TextScreen& screen, int row) {
-  int last = TextScreen::kColumns;
-  while (last > 0) {
-    const std::uint8_t character = screen.cell(last, row).character;
-    if (character != ' ' && character != 0) break;
-    --last;
-  }
-  std::string text;
-  for (int column = 1; column <= last; ++column)
-    text += Cp437ToUtf8(screen.cell(column, row).character);
-  return text;
-}
-
 std::string ScreenDumpText(const TextScreen& screen) {
   std::string out;
   for (int row = 1; row <= TextScreen::kRows; ++row) {

@@ -14,9 +14,6 @@ class TextScreen;
 // False when the file cannot be written, or is no regular file.
 bool WriteScreenDump(const TextScreen& screen, const std::string& path);
 
-// One row's characters in UTF-8, trailing blanks left out.
-std::string ScreenRowText(const TextScreen& screen, int row);
-
 // The two forms as text.
 std::string ScreenDumpText(const TextScreen& screen);
 std::string ScreenDumpHtml(const TextScreen& screen);

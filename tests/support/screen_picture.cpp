@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/screen_dump.h"
+#include "platform/cp437.h"
 
 namespace vorn::testing {
 
@@ -16,7 +16,18 @@ std::string Run(std::uint8_t attribute, int count) {
 }
 }  // namespace
 
-std::string RowText(const TextScreen& screen, int row) { return ScreenRowText(screen, row); }
+std::string RowText(const TextScreen& screen, int row) {
+  int last = TextScreen::kColumns;
+  while (last > 0) {
+    const std::uint8_t character = screen.cell(last, row).character;
+    if (character != ' ' && character != 0) break;
+    --last;
+  }
+  std::string text;
+  for (int column = 1; column <= last; ++column)
+    text += Cp437ToUtf8(screen.cell(column, row).character);
+  return text;
+}
 
 std::string AttributeRuns(const TextScreen& screen, int row) {
   std::string runs;
