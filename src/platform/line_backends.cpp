@@ -211,6 +211,10 @@ class DescriptorLine final : public HostLine {
         device = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
       } while (device < 0 && errno == EINTR);
       if (device < 0) return false;
+      if (!::isatty(device)) {  // a serial line is a terminal device
+        ::close(device);
+        return false;
+      }
       input_ = output_ = device;
     } else {
       if (!Usable(configuredInput_) || !Usable(configuredOutput_)) return false;

@@ -158,11 +158,17 @@ TEST(LineBackendsTest, UnusableDescriptorsDoNotAnswerTheSignature) {
   negative.set("VORN_LINE", "fd:-1");
   Environment missingDevice;
   missingDevice.set("VORN_LINE", "/dev/no-such-serial-port");
+  // A device that is no terminal has no line behind it: /dev/zero used to
+  // be taken as a caller with carrier whose endless bytes the door read for
+  // ever at full speed.
+  Environment notATerminal;
+  notATerminal.set("VORN_LINE", "/dev/zero");
   Case cases[] = {
       {"closed descriptor", MakeDescriptorLine(closed, closed)},
       {"malformed fd:N", MakeLine(badNumber)},
       {"negative fd:N", MakeLine(negative)},
       {"missing device", MakeLine(missingDevice)},
+      {"device that is no terminal", MakeLine(notATerminal)},
   };
   for (Case& c : cases) {
     EXPECT_EQ(c.line->initialise(0), 0) << c.name;
