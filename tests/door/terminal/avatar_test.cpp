@@ -17,6 +17,7 @@ using testing::Events;
 using testing::ExpectedScreen;
 using testing::ExpectEvents;
 using testing::ExpectSameWhenSplit;
+using testing::FeedParts;
 using testing::FiveRows;
 using testing::Hex;
 using testing::kAnsiCaller;
@@ -85,12 +86,9 @@ class RecordingSink final : public AvatarSink {
 };
 
 Events FeedAvatar(const std::vector<std::string_view>& parts) {
-  AvatarState state;
   RecordingSink sink;
-  for (const std::string_view part : parts) {
-    AvatarInterpreter avatar(state, sink);
-    for (const char ch : part) avatar.feed(static_cast<std::uint8_t>(ch));
-  }
+  FeedParts<AvatarState>(parts,
+                         [&sink](AvatarState& state) { return AvatarInterpreter(state, sink); });
   return sink.events;
 }
 

@@ -17,6 +17,7 @@ using testing::Events;
 using testing::ExpectedScreen;
 using testing::ExpectEvents;
 using testing::ExpectSameWhenSplit;
+using testing::FeedParts;
 using testing::FiveRows;
 using testing::kAnsiCaller;
 using testing::PipelineOutcome;
@@ -58,12 +59,9 @@ class RecordingScreen final : public LocalScreen {
 };
 
 Events FeedLocalAnsi(const std::vector<std::string_view>& parts) {
-  LocalAnsiState state;
   RecordingScreen screen;
-  for (const std::string_view part : parts) {
-    LocalAnsi ansi(state, screen);
-    for (const char ch : part) ansi.feed(static_cast<std::uint8_t>(ch));
-  }
+  FeedParts<LocalAnsiState>(parts,
+                            [&screen](LocalAnsiState& state) { return LocalAnsi(state, screen); });
   return screen.events;
 }
 

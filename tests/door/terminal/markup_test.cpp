@@ -21,6 +21,7 @@ using testing::Events;
 using testing::ExpectedScreen;
 using testing::ExpectEvents;
 using testing::ExpectSameWhenSplit;
+using testing::FeedParts;
 using testing::Hex;
 using testing::kAnsiCaller;
 using testing::kAvatarCaller;
@@ -90,12 +91,10 @@ class RecordingSink final : public MarkupSink {
 };
 
 Events FeedMarkup(bool codesEnabled, const std::vector<std::string_view>& parts) {
-  MarkupState state;
   RecordingSink sink;
-  for (const std::string_view part : parts) {
-    MarkupExpander markup(state, codesEnabled, sink);
-    for (const char ch : part) markup.feed(static_cast<std::uint8_t>(ch));
-  }
+  FeedParts<MarkupState>(parts, [codesEnabled, &sink](MarkupState& state) {
+    return MarkupExpander(state, codesEnabled, sink);
+  });
   return sink.events;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,17 @@ struct StageCase {
 // Feeds the parts to a fresh record, one stage object per part, and returns
 // the events reported.
 using RunStage = std::function<Events(const std::vector<std::string_view>& parts)>;
+
+// The feeding a RunStage does: one record for all the parts, and for each
+// part a fresh stage object that make(record) builds over it.
+template <typename State, typename Make>
+void FeedParts(const std::vector<std::string_view>& parts, Make make) {
+  State state;
+  for (const std::string_view part : parts) {
+    auto stage = make(state);
+    for (const char ch : part) stage.feed(static_cast<std::uint8_t>(ch));
+  }
+}
 
 inline void ExpectEvents(const StageCase& test, const RunStage& run) {
   SCOPED_TRACE(test.name);
