@@ -42,6 +42,11 @@ struct Board : testing::SampleBoard {
     dir.write(name, dir.read(name).substr(0, size));
   }
   void remove(const std::string& name) const { std::filesystem::remove(dir.file(name)); }
+  // Holds a file of the board locked, as the BBS would, until the board goes.
+  void hold(const std::string& name, int operation) {
+    held = std::make_unique<HeldFile>(dir.file(name), operation);
+    ASSERT_TRUE(held->locked()) << name;
+  }
 
   struct Result {
     std::string output;
@@ -146,17 +151,9 @@ TEST(CheckEndToEndTest, EachBrokenFileIsNamedWithItsStateAndTheExitCodeSaysWheth
       {"EXITINFO.BBS cut short", [](Board& b) { b.cut("RA/EXITINFO.BBS", 700); },
        "drop file EXITINFO.BBS", "  too short: 700 bytes",
        "the door says \"EXITINFO.BBS is too short (700 bytes)!\" and ends", 1},
-      {"EXITINFO.BBS held by the BBS",
-       [](Board& b) {
-         b.held = std::make_unique<HeldFile>(b.dir.file("RA/EXITINFO.BBS"), LOCK_EX);
-         ASSERT_TRUE(b.held->locked());
-       },
+      {"EXITINFO.BBS held by the BBS", [](Board& b) { b.hold("RA/EXITINFO.BBS", LOCK_EX); },
        "drop file EXITINFO.BBS", "  locked", "error: drop file EXITINFO.BBS", 1},
-      {"EXITINFO.BBS only read by the BBS",
-       [](Board& b) {
-         b.held = std::make_unique<HeldFile>(b.dir.file("RA/EXITINFO.BBS"), LOCK_SH);
-         ASSERT_TRUE(b.held->locked());
-       },
+      {"EXITINFO.BBS only read by the BBS", [](Board& b) { b.hold("RA/EXITINFO.BBS", LOCK_SH); },
        "drop file EXITINFO.BBS", "  found: caller \"Joe Caller\"", "", 0},
       {"vorn.cfg missing", [](Board& b) { b.remove("VORN/vorn.cfg"); }, "vorn.cfg", "  missing",
        "error: vorn.cfg: the door says \"-!- Error, Configuration File not found!\" " + kBanner, 1},
@@ -203,12 +200,8 @@ TEST(CheckEndToEndTest, EachBrokenFileIsNamedWithItsStateAndTheExitCodeSaysWheth
        },
        "today's callers", "  missing: the door shows \"No Callers today yet!\"",
        "/RA\" of vorn.cfg does not end with a separator: the door reads ", 0},
-      {"MODEM.RA held by the BBS",
-       [](Board& b) {
-         b.held = std::make_unique<HeldFile>(b.dir.file("RA/MODEM.RA"), LOCK_EX);
-         ASSERT_TRUE(b.held->locked());
-       },
-       "MODEM.RA", "  locked: the door says so and goes on without it", "", 0},
+      {"MODEM.RA held by the BBS", [](Board& b) { b.hold("RA/MODEM.RA", LOCK_EX); }, "MODEM.RA",
+       "  locked: the door says so and goes on without it", "", 0},
       {"mail history on without its inbound file", [](Board& b) { b.remove("FD/INBOUND.HIS"); },
        "inbound mail history", "  missing",
        "/FD/INBOUND.HIS is missing: where its screen would be, the caller gets an empty screen", 0},
@@ -261,11 +254,7 @@ TEST(CheckEndToEndTest, TheDoorReachesItsMenuExactlyWhereTheCheckSaysItWould) {
       {"junk in caller.cfg", kAnsi,
        [](Board& b) { b.dir.write("VORN/caller.cfg", "0\r\nten\r\n"); }},
       {"MSGINFO.BBS missing", kAnsi, [](Board& b) { b.remove("RA/MSGBASE/MSGINFO.BBS"); }},
-      {"MODEM.RA held by the BBS", kAnsi,
-       [](Board& b) {
-         b.held = std::make_unique<HeldFile>(b.dir.file("RA/MODEM.RA"), LOCK_EX);
-         ASSERT_TRUE(b.held->locked());
-       }},
+      {"MODEM.RA held by the BBS", kAnsi, [](Board& b) { b.hold("RA/MODEM.RA", LOCK_EX); }},
       {"a caller without ANSI", fixtures::SampleEmulation::kPlain, [](Board&) {}},
   };
   const std::string kPrompt = "Press <\xC4\xD9 to continue";
