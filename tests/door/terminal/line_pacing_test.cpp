@@ -14,20 +14,14 @@
 #include "door/terminal/key_input.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
-#include "platform/screen_mirror.h"
+#include "support/counting_mirror.h"
 #include "support/door_fixture.h"
 
 namespace vorn {
 namespace {
 
+using testing::CountingMirror;
 using testing::DoorFixture;
-
-class CountingMirror final : public ScreenMirror {
- public:
-  void refresh(const TextScreen&) override { ++refreshes; }
-  void bell() override {}
-  int refreshes = 0;
-};
 
 class LinePacingTest : public ::testing::Test {
  protected:

@@ -6,23 +6,17 @@
 
 #include "door/terminal/key_input.h"
 #include "door/terminal/split_writes.h"
-#include "platform/screen_mirror.h"
+#include "support/counting_mirror.h"
 
 namespace vorn {
 namespace {
 
 using namespace std::string_literals;
+using testing::CountingMirror;
 using testing::DoorFixture;
 using testing::ExpectedScreen;
 using testing::RowText;
 using testing::ScreenPicture;
-
-class CountingMirror final : public ScreenMirror {
- public:
-  void refresh(const TextScreen&) override { ++refreshes; }
-  void bell() override {}
-  int refreshes = 0;
-};
 
 struct Remote {
   explicit Remote(bool ansi = true, bool avatar = false) { fixture.startAs(ansi, avatar, 38400); }
