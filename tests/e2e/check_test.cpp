@@ -23,6 +23,8 @@
 namespace vorn {
 namespace {
 
+using testing::kMenuEnd;
+using testing::kPrompt;
 using namespace std::chrono_literals;
 
 using testing::HeldFile;
@@ -257,8 +259,6 @@ TEST(CheckEndToEndTest, TheDoorReachesItsMenuExactlyWhereTheCheckSaysItWould) {
       {"MODEM.RA held by the BBS", kAnsi, [](Board& b) { b.hold("RA/MODEM.RA", LOCK_EX); }},
       {"a caller without ANSI", fixtures::SampleEmulation::kPlain, [](Board&) {}},
   };
-  const std::string kPrompt = "Press <\xC4\xD9 to continue";
-  const std::string kMenuEnd = "Your choice: ";
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Board board(test.emulation);

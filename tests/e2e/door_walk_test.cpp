@@ -20,11 +20,11 @@
 namespace vorn {
 namespace {
 
+using testing::kMenuEnd;
+using testing::kPrompt;
 using namespace std::chrono_literals;
 using fixtures::SampleEmulation;
 using fixtures::SampleOptions;
-
-const std::string kPrompt = "Press <\xC4\xD9 to continue";
 
 struct Board : testing::SampleBoard {
   using SampleBoard::SampleBoard;
@@ -131,8 +131,6 @@ struct ScreenCase {
 };
 
 void PrintTo(const ScreenCase& screen, std::ostream* out) { *out << screen.name; }
-
-const std::string kMenuEnd = "Your choice: ";
 
 // Waits for the text after the given position; the position after it.
 std::size_t Await(testing::DoorProcess& door, const std::string& text, std::size_t from) {

@@ -20,10 +20,10 @@
 namespace vorn {
 namespace {
 
+using testing::kMenuEnd;
+using testing::kPrompt;
 using namespace std::chrono_literals;
 
-const std::string kPrompt = "Press <\xC4\xD9 to continue";
-const std::string kMenuEnd = "Your choice: ";
 // The CP437 block that begins the start-up's messages, as the sysop reads it.
 const std::string kBlock = "\u25A0";
 

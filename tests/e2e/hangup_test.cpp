@@ -22,11 +22,11 @@
 namespace vorn {
 namespace {
 
+using testing::kMenuEnd;
+using testing::kPrompt;
 using namespace std::chrono_literals;
 using fixtures::SampleEmulation;
 using fixtures::SampleOptions;
-
-const std::string kPrompt = "Press <\xC4\xD9 to continue";
 
 struct Board : testing::SampleBoard {
   using SampleBoard::SampleBoard;
@@ -80,11 +80,10 @@ struct FifoCase {
 
 void PrintTo(const FifoCase& c, std::ostream* out) { *out << c.file; }
 
-const std::string kChoice = "Your choice: ";
 const std::vector<Step> kToTheMenu{{kPrompt.c_str(), "\r"}};
 
 std::vector<Step> ToTheMenuAndPress(const char* key) {
-  return {{kPrompt.c_str(), "\r"}, {kChoice.c_str(), key}};
+  return {{kPrompt.c_str(), "\r"}, {kMenuEnd.c_str(), key}};
 }
 
 class FifoInPlaceOfAFileTest : public ::testing::TestWithParam<FifoCase> {};
@@ -149,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  kPrompt.c_str(),
                  "WARNING: Unable to open any .RAL file. Some text may be suppressed!"},
-        FifoCase{"MenuScreen", "VORN/vorn.ANS", kToTheMenu, kChoice.c_str(), ""},
+        FifoCase{"MenuScreen", "VORN/vorn.ANS", kToTheMenu, kMenuEnd.c_str(), ""},
         FifoCase{"LastCallBbs", "RA/LASTCALL.BBS", ToTheMenuAndPress("1"), "No Callers today yet!",
                  ""},
         FifoCase{"InboundHis", "FD/INBOUND.HIS", ToTheMenuAndPress("2"), "",

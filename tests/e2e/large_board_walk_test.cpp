@@ -19,14 +19,14 @@
 namespace vorn {
 namespace {
 
+using testing::kMenuEnd;
+using testing::kPrompt;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kUsers = 250000;
 constexpr std::size_t kWriter = 1234;  // the one user with 40000 messages
 constexpr std::size_t kCaller = 4321;  // the one user with 70000 calls
 
-const std::string kPrompt = "Press <\xC4\xD9 to continue";
-const std::string kMenuEnd = "Your choice: ";
 const std::string kClear = "\x1b[2J";
 constexpr std::size_t kPiece = 4096;
 

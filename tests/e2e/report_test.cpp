@@ -34,11 +34,11 @@
 namespace vorn {
 namespace {
 
+using testing::kMenuEnd;
+using testing::kPrompt;
 using namespace std::chrono_literals;
 using testing::JsonValue;
 
-const std::string kPrompt = "Press <\xC4\xD9 to continue";
-const std::string kMenuEnd = "Your choice: ";
 const std::string kAnsiClear = "\x1b[2J";
 
 struct Board : testing::SampleBoard {

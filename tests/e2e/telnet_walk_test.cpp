@@ -16,9 +16,10 @@
 namespace vorn {
 namespace {
 
+using testing::kMenuEnd;
+using testing::kPrompt;
 using namespace std::chrono_literals;
 
-const std::string kPrompt = "Press <\xC4\xD9 to continue";
 const std::string kOffers = "\xff\xfb\x01\xff\xfb\x03";  // WILL ECHO, WILL SUPPRESS-GO-AHEAD
 
 // What a telnet client makes of the bytes it received: the data its
@@ -60,7 +61,7 @@ TEST(TelnetEndToEndTest, TheDoorOffersCharacterModeAndAnswersOnlyWhatChangesAnOp
   // Enter in character mode: CR NUL.
   from = door.mark();
   door.send(std::string("\r\0", 2));
-  EXPECT_TRUE(door.waitFor("Your choice: ", 5s, from)) << "Enter did not reach the door";
+  EXPECT_TRUE(door.waitFor(kMenuEnd, 5s, from)) << "Enter did not reach the door";
   door.drain(200ms);
   door.hangUp();
   ASSERT_TRUE(door.wait(5s).has_value());

@@ -11,6 +11,11 @@
 
 namespace vorn::testing {
 
+// What a caller reads at the door's pauses, and at the end of the sample
+// board's menu.
+inline const std::string kPrompt = "Press <\xC4\xD9 to continue";
+inline const std::string kMenuEnd = "Your choice: ";
+
 struct SampleBoard {
   explicit SampleBoard(const fixtures::SampleOptions& sample = {});
 
