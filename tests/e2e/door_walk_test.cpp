@@ -22,6 +22,7 @@ namespace {
 
 using testing::kMenuEnd;
 using testing::kPrompt;
+using testing::PressMenuKey;
 using namespace std::chrono_literals;
 using fixtures::SampleEmulation;
 using fixtures::SampleOptions;
@@ -136,19 +137,6 @@ void PrintTo(const ScreenCase& screen, std::ostream* out) { *out << screen.name;
 std::size_t Await(testing::DoorProcess& door, const std::string& text, std::size_t from) {
   if (!door.waitFor(text, 5s, from)) return std::string::npos;
   return door.received().find(text, from) + text.size();
-}
-
-// Presses a menu key once the menu waits for it. The menu drops keys typed
-// while its file is still being shown, and only the door knows when that
-// ends: a key that brought no new screen within a while is pressed again.
-bool PressMenuKey(testing::DoorProcess& door, char key, std::size_t from,
-                  const std::string& clearScreen) {
-  door.drain(100ms);
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    door.send(std::string(1, key));
-    if (door.waitFor(clearScreen, 1s, from)) return true;
-  }
-  return false;
 }
 
 const std::string kAnsiClear = "\x1b[2J";

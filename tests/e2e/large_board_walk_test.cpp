@@ -21,6 +21,7 @@ namespace {
 
 using testing::kMenuEnd;
 using testing::kPrompt;
+using testing::PressMenuKey;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kUsers = 250000;
@@ -99,14 +100,7 @@ TEST(LargeBoardEndToEndTest, EveryScreenOfAQuarterMillionUsersShowsNoNegativeFig
   for (const char key : std::string("123456789abcd")) {
     ASSERT_TRUE(door.waitFor(kMenuEnd, 5s, from)) << "no menu before key " << key;
     from = door.received().find(kMenuEnd, from) + kMenuEnd.size();
-    // The menu drops keys typed while its file is still being shown.
-    door.drain(100ms);
-    bool cleared = false;
-    for (int attempt = 0; attempt < 5 && !cleared; ++attempt) {
-      door.send(std::string(1, key));
-      cleared = door.waitFor(kClear, 1s, from);
-    }
-    ASSERT_TRUE(cleared) << "key " << key;
+    ASSERT_TRUE(PressMenuKey(door, key, from, kClear)) << "key " << key;
     for (int prompt = 0; prompt < (key == '2' ? 2 : 1); ++prompt) {
       const std::string screen = screenAtPrompt();
       ASSERT_FALSE(screen.empty()) << "screen of key " << key;

@@ -36,6 +36,7 @@ namespace {
 
 using testing::kMenuEnd;
 using testing::kPrompt;
+using testing::PressMenuKey;
 using namespace std::chrono_literals;
 using testing::JsonValue;
 
@@ -115,14 +116,7 @@ std::map<char, std::vector<std::string>> WalkTheDoor(const Board& board) {
       ADD_FAILURE() << "no menu before key " << key;
       break;
     }
-    // The menu drops keys typed while its file is still shown.
-    door.drain(100ms);
-    bool cleared = false;
-    for (int attempt = 0; attempt < 5 && !cleared; ++attempt) {
-      door.send(std::string(1, key));
-      cleared = door.waitFor(kAnsiClear, 1s, from);
-    }
-    EXPECT_TRUE(cleared) << "key " << key;
+    EXPECT_TRUE(PressMenuKey(door, key, from, kAnsiClear)) << "key " << key;
     for (int prompt = 0; prompt < (key == '2' ? 2 : 1); ++prompt) {
       EXPECT_TRUE(await(kPrompt, from)) << "screen of key " << key;
       capture(prompt == 0 ? key : 'O');

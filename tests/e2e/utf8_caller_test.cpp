@@ -15,12 +15,13 @@
 namespace vorn {
 namespace {
 
+using testing::kMenuEnd;
+using testing::PressMenuKey;
 using namespace std::chrono_literals;
 using fixtures::SampleEmulation;
 using fixtures::SampleOptions;
 
 const std::string kUtf8Prompt = "Press <─┘ to continue";
-const std::string kMenuEnd = "Your choice: ";
 
 struct Utf8Board : testing::SampleBoard {
   explicit Utf8Board(SampleEmulation emulation)
@@ -65,11 +66,7 @@ TEST_P(Utf8CallerScreenTest, AUtf8TerminalShowsTheDoorsLocalScreen) {
     door.send("\r");
     ASSERT_TRUE(door.waitFor(kMenuEnd));
     const std::size_t from = door.mark();
-    door.drain(100ms);
-    // The menu drops keys typed while its file is still shown: press again
-    // until the screen comes.
-    for (int attempt = 0; attempt < 5 && !door.waitFor("\x1b[2J", 1s, from); ++attempt)
-      door.send(std::string(1, GetParam().key));
+    ASSERT_TRUE(PressMenuKey(door, GetParam().key, from, "\x1b[2J"));
     ASSERT_TRUE(door.waitFor(kUtf8Prompt, 5s, from));
   }
   HangUpAndWait(door);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/clock.h"
 #include "support/screen_picture.h"
 
@@ -24,6 +26,16 @@ DoorProcess::Options SampleBoard::dumpingRun() const {
   DoorProcess::Options dumping = run();
   dumping.environment["VORN_SCREEN_DUMP"] = screenDumpFile();
   return dumping;
+}
+
+bool PressMenuKey(DoorProcess& door, char key, std::size_t from, const std::string& clearScreen) {
+  using namespace std::chrono_literals;
+  door.drain(100ms);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    door.send(std::string(1, key));
+    if (door.waitFor(clearScreen, 1s, from)) return true;
+  }
+  return false;
 }
 
 std::string SampleBoard::dumpPicture() const {

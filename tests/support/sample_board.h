@@ -3,6 +3,7 @@
 // program on it as the BBS would start it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "sample/sample_bbs.h"
@@ -15,6 +16,12 @@ namespace vorn::testing {
 // board's menu.
 inline const std::string kPrompt = "Press <\xC4\xD9 to continue";
 inline const std::string kMenuEnd = "Your choice: ";
+
+// Presses a menu key once the menu waits for it. The menu drops keys typed
+// while its file is still being shown, and only the door knows when that
+// ends: a key that brought no clearScreen after `from` within a while is
+// pressed again. False when none did.
+bool PressMenuKey(DoorProcess& door, char key, std::size_t from, const std::string& clearScreen);
 
 struct SampleBoard {
   explicit SampleBoard(const fixtures::SampleOptions& sample = {});
