@@ -20,9 +20,9 @@ namespace vorn {
 namespace {
 
 using namespace std::chrono_literals;
+// The opening screen's prompt as the mirror shows it.
+using testing::kUtf8Prompt;
 
-// The opening screen's prompt as the mirror shows it, in UTF-8.
-const std::string kPrompt = "Press <\u2500\u2518 to continue";
 // How the host terminal hands the terminal back: plain colours, the cursor
 // on the last row, a line end.
 const std::string kGoodbye = "\x1b[0m\x1b[25;1H\r\n";
@@ -54,7 +54,7 @@ TEST(LocalSessionEndToEndTest, TheSysopsTerminalShowsTheLastLocalScreen) {
   run.pseudoTerminal = true;
   testing::DoorProcess door(run);
 
-  ASSERT_TRUE(door.waitFor(kPrompt)) << "the opening screen did not reach the terminal";
+  ASSERT_TRUE(door.waitFor(kUtf8Prompt)) << "the opening screen did not reach the terminal";
   const std::size_t beforeStatusLine = door.mark();
   door.send("\x1bOP");  // F1
   ASSERT_TRUE(door.waitFor("Time left:", 5s, beforeStatusLine)) << "no status line";
@@ -87,7 +87,7 @@ TEST(LocalSessionEndToEndTest, AnInterruptHandsTheTerminalBackAsItWas) {
   termios before{};
   ASSERT_EQ(::tcgetattr(door.callerDescriptor(), &before), 0);
 
-  ASSERT_TRUE(door.waitFor(kPrompt)) << "the opening screen did not reach the terminal";
+  ASSERT_TRUE(door.waitFor(kUtf8Prompt)) << "the opening screen did not reach the terminal";
   door.signal(SIGINT);
   ASSERT_EQ(door.wait(5s), std::optional<int>(0));
   EXPECT_TRUE(door.received().ends_with(kGoodbye)) << "the terminal was not handed back";

@@ -16,12 +16,11 @@ namespace vorn {
 namespace {
 
 using testing::kMenuEnd;
+using testing::kUtf8Prompt;
 using testing::PressMenuKey;
 using namespace std::chrono_literals;
 using fixtures::SampleEmulation;
 using fixtures::SampleOptions;
-
-const std::string kUtf8Prompt = "Press <─┘ to continue";
 
 struct Utf8Board : testing::SampleBoard {
   explicit Utf8Board(SampleEmulation emulation)

@@ -16,6 +16,8 @@ namespace vorn::testing {
 // board's menu.
 inline const std::string kPrompt = "Press <\xC4\xD9 to continue";
 inline const std::string kMenuEnd = "Your choice: ";
+// The prompt as a terminal that takes UTF-8 gets it.
+inline const std::string kUtf8Prompt = "Press <\u2500\u2518 to continue";
 
 // Presses a menu key once the menu waits for it. The menu drops keys typed
 // while its file is still being shown, and only the door knows when that
