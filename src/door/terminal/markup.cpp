@@ -14,6 +14,8 @@
 //   leaves every pending code alone.
 #include "door/terminal/markup.h"
 
+#include <algorithm>
+
 #include "door/terminal/strings.h"
 #include "platform/text_screen.h"
 
@@ -169,6 +171,23 @@ void MarkupExpander::feedCode(std::uint8_t ch) {
   if (code.back() == ':') code.pop_back();
   pending.clear();
   carryOut(code);
+}
+
+std::size_t MarkupExpander::WholeCodeLength(std::string_view bytes) {
+  if (bytes.size() < 3 || bytes[0] != kBackquote) return 0;
+  const auto letter = static_cast<std::uint8_t>(bytes[1]);
+  if (letter >= 0x80 || !IsCodeLetter(UpCaseChar(letter))) return 0;
+  const std::size_t most = std::min(bytes.size(), MarkupState::kCodeCapacity);
+  for (std::size_t at = 2; at < most; ++at) {
+    const auto ch = static_cast<std::uint8_t>(bytes[at]);
+    if (ch == ':') return at + 1;
+    if (!IsArgumentCharacter(ch)) return 0;
+  }
+  return 0;
+}
+
+void MarkupExpander::feedWholeCode(std::string_view code) {
+  carryOut(code.substr(1, code.size() - 2));
 }
 
 void MarkupExpander::carryOut(std::string_view code) {

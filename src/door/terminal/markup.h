@@ -94,6 +94,15 @@ class MarkupExpander {
       : state_(state), codesEnabled_(codesEnabled), sink_(sink) {}
   void feed(std::uint8_t ch);
 
+  // The length of the whole backquote code that begins bytes (the
+  // backquote, an ASCII code letter, argument characters and the colon, all
+  // of it kept), or 0. Fed with no code open, such a code only acts at its
+  // colon, so the output device hands it over in one piece.
+  static std::size_t WholeCodeLength(std::string_view bytes);
+  // Acts as feeding the bytes of a whole code one by one does while no code
+  // is open and codes are enabled.
+  void feedWholeCode(std::string_view code);
+
  private:
   void feedColourCode(std::uint8_t ch);
   void feedTextCode(std::uint8_t ch);

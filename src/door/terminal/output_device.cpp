@@ -242,6 +242,20 @@ void ProcessOutputBuffer(Door& door) {
       SendString(door, text.substr(start, end - start));
       index = end;
       if (index == size) break;
+      // A whole backquote code acts at its colon; the bytes before it would
+      // only be kept by the expander.
+      const std::size_t codeLength =
+          output.markupEnabled ? MarkupExpander::WholeCodeLength(text.substr(index)) : 0;
+      if (codeLength > 0) {
+        expanded.clear();
+        MarkupExpander(output.markup, true, markupActions)
+            .feedWholeCode(text.substr(index, codeLength));
+        markupActions.carryOut(door);
+        SendString(door, expanded);
+        for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
+        index += codeLength;
+        continue;
+      }
     }
     const std::uint8_t byte = chunk[index++];
     afterAvatar.clear();

@@ -264,6 +264,9 @@ const MarkupCase kCases[] = {
      "a\x1a"
      "b",
      "ab", "ab", 7},
+    {"a code of ten kept characters acts", kAnsiCaller, "`a0000014:x", "x", "\x1b[1;33mx", 14},
+    {"a code past ten characters loses the rest but acts at its colon", kAnsiCaller,
+     "`a000000014:x", "x", "\x1b[34mx", 1},
     {"a code open at a control byte shows both", kAnsiCaller, "`a1\x1a", "`a1\u2192", "`a1\x1a", 7},
 };
 
