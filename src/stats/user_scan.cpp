@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/app.h"
 #include "app/progress.h"
@@ -30,9 +31,14 @@ bool SlowLine(const Door& door) {
   return door.session.speed > 0 && door.session.speed <= kSlowLineSpeed;
 }
 
-void WriteUserCount(App& app) {
+// The colour code and gap before the count, formatted once for the pass.
+std::string UserCountLead(const App& app) {
+  return "`a" + Decimal(app.config.valueColour()) + ": ";
+}
+
+void WriteUserCount(App& app, std::string_view lead) {
   MoveCursor(app.door, kCountColumn, kCountRow);
-  Write(app.door, "`a", app.config.valueColour(), ": ", app.stats.totalUsers);
+  Write(app.door, lead, app.stats.totalUsers);
 }
 
 }  // namespace
@@ -89,6 +95,7 @@ void CompileUserBase(App& app) {
   // shows its 0 on row 9 and the lines below stay in their rows.
   const bool slowLine = SlowLine(door);
   bool countShown = false;
+  const std::string countLead = UserCountLead(app);
   const TallyRules rules = TallyRulesFor(app.config, app.ranges, app.today);
   std::array<std::uint8_t, user_record::kSize> record{};
   BlockReader reader(opened.file);
@@ -102,14 +109,14 @@ void CompileUserBase(App& app) {
       VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
     Tally(app.stats, rules, DecodeUserRecord(record));
     if (!slowLine) {
-      WriteUserCount(app);
+      WriteUserCount(app, countLead);
       countShown = true;
     }
   }
   opened.file.close();
 
   ClearToEndOfLine(door);
-  if (!countShown) WriteUserCount(app);
+  if (!countShown) WriteUserCount(app, countLead);
   if (app.config.sexSplit()) WriteSexSplit(app);
   WriteLine(door);
   ClearToEndOfLine(door);
