@@ -5,13 +5,14 @@
 // screen, and reaches the caller's line; every flush also polls input.
 #pragma once
 
+#include <array>
+#include <charconv>
 #include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
-#include "door/terminal/strings.h"
 
 namespace vorn {
 
@@ -46,9 +47,23 @@ inline std::string PieceText(char ch) { return std::string(1, ch); }
 template <typename Number>
 concept DecimalPiece =
     std::integral<Number> && !std::same_as<Number, char> && !std::same_as<Number, bool>;
+// A number's decimal text, as Decimal gives it, kept on the stack: a scan
+// writes one per record.
+class DecimalText {
+ public:
+  explicit DecimalText(std::int64_t value) {
+    size_ = static_cast<std::size_t>(
+        std::to_chars(digits_.data(), digits_.data() + digits_.size(), value).ptr - digits_.data());
+  }
+  operator std::string_view() const { return std::string_view(digits_.data(), size_); }
+
+ private:
+  std::array<char, 20> digits_;  // the longest: "-9223372036854775808"
+  std::size_t size_ = 0;
+};
 template <DecimalPiece Number>
-std::string PieceText(Number number) {
-  return Decimal(static_cast<std::int64_t>(number));
+DecimalText PieceText(Number number) {
+  return DecimalText(static_cast<std::int64_t>(number));
 }
 
 // One write statement.
