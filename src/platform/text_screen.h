@@ -3,9 +3,12 @@
 // window, a current attribute, console control characters and scrolling.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace vorn {
 
@@ -57,6 +60,24 @@ class TextScreen {
       return;
     }
     putSlowly(byte);
+  }
+  // Writes bytes as put does one by one; the text that lands inside a row is
+  // stored in one tight loop.
+  void putText(std::span<const std::uint8_t> bytes) {
+    std::size_t index = 0;
+    while (index < bytes.size()) {
+      if (bytes[index] < kFirstText || column_ >= window_.right) {
+        putSlowly(bytes[index++]);
+        continue;
+      }
+      // put stores a byte while the cursor is left of the window's right edge.
+      const std::size_t room = static_cast<std::size_t>(window_.right - column_);
+      const std::size_t end = index + std::min(room, bytes.size() - index);
+      Cell* cell = &at(column_, row_);
+      const std::size_t start = index;
+      while (index < end && bytes[index] >= kFirstText) *cell++ = Cell{bytes[index++], attribute_};
+      column_ += static_cast<int>(index - start);
+    }
   }
 
   void clearWindow();       // blanks in the current attribute, cursor home

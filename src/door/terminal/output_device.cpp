@@ -157,7 +157,9 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
   while (index < run.size()) {
     while (index < run.size() && (output.localAnsi.escape || run[index] == LocalAnsi::kEscape))
       ansi.feed(run[index++]);
-    while (index < run.size() && run[index] != LocalAnsi::kEscape) screen.put(run[index++]);
+    const std::size_t textStart = index;
+    while (index < run.size() && run[index] != LocalAnsi::kEscape) ++index;
+    screen.putText(run.subspan(textStart, index - textStart));
   }
 }
 
