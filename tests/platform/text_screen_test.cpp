@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -205,6 +206,28 @@ TEST_F(WindowedScreen, InsertAndDeleteLineActInsideTheWindow) {
   EXPECT_EQ(windowRow(7), "three.....");
   EXPECT_EQ(windowRow(8), std::string(10, ' '));
   expectOutsideUntouched();
+}
+
+// A run put at once lands as its bytes put one by one: across the window's
+// right edge, with control bytes inside, and scrolling at the bottom.
+TEST_F(WindowedScreen, TextPutAsOneRunLandsAsItsBytesOneByOne) {
+  const std::string run =
+      std::string("abcdefghijklmnop\rq\x08r\ts\n") + std::string(45, 'x') + "\x07yz";
+  for (const int startColumn : {1, 9, 10}) {
+    SCOPED_TRACE(startColumn);
+    TextScreen byteByByte = screen;
+    byteByByte.moveCursor(startColumn, 3);
+    Put(byteByByte, run);
+    screen.moveCursor(startColumn, 3);
+    screen.putText(std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+      for (int column = 1; column <= TextScreen::kColumns; ++column)
+        ASSERT_EQ(screen.cell(column, row), byteByByte.cell(column, row)) << column << "," << row;
+    }
+    EXPECT_EQ(screen.absoluteColumn(), byteByByte.absoluteColumn());
+    EXPECT_EQ(screen.absoluteRow(), byteByByte.absoluteRow());
+    expectOutsideUntouched();
+  }
 }
 
 TEST(TextScreenTest, DirectCellsOutsideTheScreenAreIgnored) {
