@@ -51,22 +51,24 @@ double RunPipeline(benchmark::State& state, bool utf8Caller) {
   door.output.utf8Caller = utf8Caller;
   testing::FakeLine& line = platform.line;
   const TextScreen& screen = platform.screen;
-  line.sent.reserve(stream.size() * (utf8Caller ? 2 : 1) + stream.size() / 4);
+  line.pending.reserve(stream.size() * (utf8Caller ? 2 : 1) + stream.size() / 4);
 
   double seconds = 0;
   std::size_t written = 0;
   for (auto _ : state) {
     line.sent.clear();
+    line.pending.clear();
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t offset = 0; offset < stream.size(); offset += kPiece) {
       Write(door, std::string_view(stream).substr(offset, kPiece));
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     written += stream.size();
-    benchmark::DoNotOptimize(line.sent.data());
+    benchmark::DoNotOptimize(line.pending.data());
     benchmark::DoNotOptimize(screen.cell(1, 1));
   }
-  if (line.sent.size() < stream.size())
+  // The line keeps what the caller gets queued until the door waits.
+  if (line.sent.size() + line.pending.size() < stream.size())
     state.SkipWithError("the caller did not get the whole stream");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
   return seconds > 0 ? static_cast<double>(written) / seconds : 0;

@@ -54,6 +54,22 @@ constexpr ByteTable ActingBytes(bool markup) {
 constexpr ByteTable kActingWithMarkup = ActingBytes(true);
 constexpr ByteTable kActingWithoutMarkup = ActingBytes(false);
 
+// Where the run of plain bytes from start ends: eight bytes are judged at a
+// time while none of them acts.
+std::size_t PlainRunEnd(std::span<const std::uint8_t> chunk, std::size_t start, std::size_t size,
+                        const ByteTable& acting) {
+  constexpr std::size_t kStride = 8;
+  std::size_t end = start;
+  while (end + kStride <= size) {
+    bool anyActs = false;
+    for (std::size_t offset = 0; offset < kStride; ++offset) anyActs |= acting[chunk[end + offset]];
+    if (anyActs) break;
+    end += kStride;
+  }
+  while (end < size && !acting[chunk[end]]) ++end;
+  return end;
+}
+
 bool NoCodeOpen(const OutputState& output) { return output.avatar.idle() && output.markup.idle(); }
 
 // Console control bytes that insert mode leaves alone.
@@ -158,7 +174,9 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
     while (index < run.size() && (output.localAnsi.escape || run[index] == LocalAnsi::kEscape))
       ansi.feed(run[index++]);
     const std::size_t textStart = index;
-    while (index < run.size() && run[index] != LocalAnsi::kEscape) ++index;
+    const std::string_view rest(reinterpret_cast<const char*>(run.data()) + index,
+                                run.size() - index);
+    index += std::min(rest.find(static_cast<char>(LocalAnsi::kEscape)), rest.size());
     screen.putText(run.subspan(textStart, index - textStart));
   }
 }
@@ -238,8 +256,7 @@ void ProcessOutputBuffer(Door& door) {
       // it in one piece.
       const ByteTable& acting = output.markupEnabled ? kActingWithMarkup : kActingWithoutMarkup;
       const std::size_t start = index;
-      std::size_t end = index;
-      while (end < size && !acting[chunk[end]]) ++end;
+      const std::size_t end = PlainRunEnd(chunk, index, size, acting);
       ShowRun(door, std::span(chunk).subspan(start, end - start));
       SendString(door, text.substr(start, end - start));
       index = end;
