@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace vorn {
 
@@ -75,6 +77,47 @@ class LocalAnsi {
     } else if (ch == kEscape) {
       startSequence();
     }
+  }
+
+  // Feeds bytes from the start of a run while a sequence is open or begins,
+  // as feed does one by one, and returns how many it took: the rest begins
+  // with text. The count and the open flag stay in registers meanwhile.
+  std::size_t feedSequences(std::span<const std::uint8_t> bytes) {
+    bool escape = state_.escape;
+    std::uint8_t count = state_.count;
+    std::size_t index = 0;
+    while (index < bytes.size()) {
+      const std::uint8_t ch = bytes[index];
+      if (!escape && ch != kEscape) break;
+      ++index;
+      if (!escape || ch == kEscape || ch == '[') {  // a sequence starts, or its "["
+        std::fill_n(state_.parameters.begin(), std::min(count, kMaxParameters), std::uint8_t{0});
+        count = 0;
+        state_.bracket = escape && ch == '[';
+        escape = true;
+      } else if (ch >= '0' && ch <= '9') {
+        if (count == 0) count = 1;
+        if (count > kMaxParameters) continue;
+        std::uint8_t& parameter = state_.parameters[count - 1];
+        const int value = parameter * 10 + (ch - '0');
+        if (value > kParameterLimit) {
+          escape = false;  // a number above 255 ends the sequence unheard
+          continue;
+        }
+        parameter = static_cast<std::uint8_t>(value);
+      } else if (ch == ';') {
+        if (count == 0) count = 1;
+        if (count < LocalAnsiState::kParameterCountLimit) ++count;
+      } else {
+        escape = false;
+        state_.escape = false;
+        state_.count = count;
+        finish(ch);
+      }
+    }
+    state_.escape = escape;
+    state_.count = count;
+    return index;
   }
 
  private:

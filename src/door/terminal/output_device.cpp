@@ -171,8 +171,7 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
   LocalAnsi ansi(output.localAnsi, local);
   std::size_t index = 0;
   while (index < run.size()) {
-    while (index < run.size() && (output.localAnsi.escape || run[index] == LocalAnsi::kEscape))
-      ansi.feed(run[index++]);
+    index += ansi.feedSequences(run.subspan(index));
     const std::size_t textStart = index;
     const std::string_view rest(reinterpret_cast<const char*>(run.data()) + index,
                                 run.size() - index);

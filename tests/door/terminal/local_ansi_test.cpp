@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "door/terminal/split_writes.h"
@@ -65,6 +66,22 @@ Events FeedLocalAnsi(const std::vector<std::string_view>& parts) {
   return screen.events;
 }
 
+// The same, as the output device feeds a run: the open sequences at once,
+// then each byte of text, which the interpreter does not see.
+Events FeedLocalAnsiInRuns(const std::vector<std::string_view>& parts) {
+  RecordingScreen screen;
+  LocalAnsiState state;
+  for (const std::string_view part : parts) {
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(part.data()), part.size());
+    std::size_t index = 0;
+    while (index < bytes.size()) {
+      index += LocalAnsi(state, screen).feedSequences(bytes.subspan(index));
+      if (index < bytes.size()) ++index;
+    }
+  }
+  return screen.events;
+}
+
 std::string ManyParameters(int zeros, std::string_view rest) {
   std::string text = "\x1b[";
   for (int parameter = 0; parameter < zeros; ++parameter) text += "0;";
@@ -101,6 +118,12 @@ const StageCase kStageCases[] = {
 
 TEST(LocalAnsiTest, EachSequenceReportsWhatItAsksOfTheScreenWholeOrSplit) {
   for (const StageCase& test : kStageCases) ExpectEvents(test, FeedLocalAnsi);
+}
+
+TEST(LocalAnsiTest, ARunFedAtOnceReportsWhatItsBytesFedOneByOneDo) {
+  for (const StageCase& test : kStageCases) ExpectEvents(test, FeedLocalAnsiInRuns);
+  const std::string mixed = "ab\x1b[1;31mcd\x1b[300mef\x1b[2Agh\x1b[5\x1b[Bij";
+  EXPECT_EQ(FeedLocalAnsiInRuns({mixed}), FeedLocalAnsi({mixed}));
 }
 
 struct MoveCase {
