@@ -205,14 +205,20 @@ std::uint8_t DisplayFile(Door& door, std::string_view name, std::string_view abo
   for (;;) {
     if ((atEnd && buffer.empty()) || (watchKeys && AbortKeyPressed(door))) break;
     if (buffer.empty()) {
-      std::array<std::uint8_t, kPieceSize> block{};
+      std::array<std::uint8_t, kPieceSize> block;  // only `count` bytes are used
       const long count = reader.read(block);
       if (count < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
       if (count == 0) {
         atEnd = true;
         continue;
       }
-      buffer.assign(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(count));
+      const std::string_view piece(reinterpret_cast<const char*>(block.data()),
+                                   static_cast<std::size_t>(count));
+      if (!pause) {  // the piece is written as it was read
+        Write(door, piece);
+        continue;
+      }
+      buffer.assign(piece);
     }
     if (!pause) {
       Write(door, buffer);
