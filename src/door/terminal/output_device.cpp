@@ -180,6 +180,9 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
   }
 }
 
+// One chunk through the stages, byte by byte, runs of plain text at once.
+void RunChunk(Door& door, std::span<const std::uint8_t> chunk);
+
 }  // namespace
 
 void InstallDoorDevice(Door& door) {
@@ -232,6 +235,19 @@ void ProcessOutputBuffer(Door& door) {
   std::copy_n(device.buffer.begin(), size, chunk.begin());
   device.position = 0;
 
+  if (size > 0) RunChunk(door, std::span(chunk).first(size));
+
+  // The line writes its queue as it grows; the device waits only when the
+  // line holds as much as it takes.
+  if (door.session.fossilPort != kNoPort && !door.platform.line.roomForMore())
+    WaitForOutputRoom(door, [&] { return AbortKeyWhileWaiting(door); });
+  ShowSysopScreen(door);
+}
+
+namespace {
+
+void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
+  const std::size_t size = chunk.size();
   const std::string_view text(reinterpret_cast<const char*>(chunk.data()), size);
   if (StartsCentred(text)) {
     const auto macroText = [&door](MacroIntroducer introducer, std::uint8_t code) {
@@ -256,7 +272,7 @@ void ProcessOutputBuffer(Door& door) {
       const ByteTable& acting = output.markupEnabled ? kActingWithMarkup : kActingWithoutMarkup;
       const std::size_t start = index;
       const std::size_t end = PlainRunEnd(chunk, index, size, acting);
-      ShowRun(door, std::span(chunk).subspan(start, end - start));
+      ShowRun(door, chunk.subspan(start, end - start));
       SendString(door, text.substr(start, end - start));
       index = end;
       if (index == size) break;
@@ -288,13 +304,9 @@ void ProcessOutputBuffer(Door& door) {
     SendString(door, expanded);
     for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
   }
-
-  // The line writes its queue as it grows; the device waits only when the
-  // line holds as much as it takes.
-  if (door.session.fossilPort != kNoPort && !door.platform.line.roomForMore())
-    WaitForOutputRoom(door, [&] { return AbortKeyWhileWaiting(door); });
-  ShowSysopScreen(door);
 }
+
+}  // namespace
 
 std::string ReadInputLine(Door& door) {
   std::string line;
