@@ -60,6 +60,17 @@ std::uint8_t WithColourParameter(std::uint8_t attribute, std::uint8_t parameter,
 }  // namespace
 
 void LocalAnsi::finish(std::uint8_t final) {
+  // Most finals of a colourful file are colours: judged before the others.
+  if (final == 'm') {
+    const std::uint8_t before = screen_.callerAttribute();
+    std::uint8_t attribute = screen_.attribute();
+    for (int index = 0; index < std::max(parameters(), 1); ++index) {
+      attribute = WithColourParameter(attribute, state_.parameters[static_cast<std::size_t>(index)],
+                                      before);
+    }
+    screen_.setColour(attribute);
+    return;
+  }
   switch (final) {
     case 'A': {  // up, never past the top
       const int row = screen_.cursorRow();
@@ -94,16 +105,6 @@ void LocalAnsi::finish(std::uint8_t final) {
     case 'M':
       screen_.deleteLines(std::min(count(), screen_.windowHeight()));
       break;
-    case 'm': {
-      const std::uint8_t before = screen_.callerAttribute();
-      std::uint8_t attribute = screen_.attribute();
-      for (int index = 0; index < std::max(parameters(), 1); ++index) {
-        attribute = WithColourParameter(attribute,
-                                        state_.parameters[static_cast<std::size_t>(index)], before);
-      }
-      screen_.setColour(attribute);
-      break;
-    }
     case 's':
       state_.savedColumn = static_cast<std::uint8_t>(screen_.cursorColumn());
       state_.savedRow = static_cast<std::uint8_t>(screen_.cursorRow());
