@@ -43,7 +43,7 @@ std::string BenchDirectory() {
 }
 
 // The directory holding USERS.BBS with the given number of records, written
-// once (in chunks, so the generator itself stays small) and reused.
+// once (through the sample writer, in large writes) and reused.
 std::string UserBaseDirectory(std::size_t records) {
   const std::string directory = BenchDirectory() + "/vorn-bench-users-" + std::to_string(records);
   const std::string path = directory + "/USERS.BBS";
@@ -51,43 +51,32 @@ std::string UserBaseDirectory(std::size_t records) {
   if (std::filesystem::file_size(path, error) == records * user_record::kSize) return directory;
   std::filesystem::create_directories(directory);
   const std::string partial = path + ".part";
-  const int descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (descriptor < 0) return directory;
   std::uint32_t seed = 12345;
   const auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
-  constexpr std::size_t kChunk = 4096;
-  std::string chunk;
-  for (std::size_t index = 0; index < records; ++index) {
+  const auto user = [&next](std::size_t index) {
     char lastCall[9];
     char birth[9];
     std::snprintf(lastCall, sizeof lastCall, "%02u-%02u-94", next() % 12 + 1, next() % 28 + 1);
     std::snprintf(birth, sizeof birth, "%02u-%02u-%02u", next() % 12 + 1, next() % 28 + 1,
                   next() % 60 + 30);
-    const fixtures::UserBuilder user =
-        fixtures::UserBuilder()
-            .name("User " + std::to_string(index))
-            .lastCallDate(lastCall)
-            .birthDate(birth)
-            .messagesPosted(static_cast<std::uint16_t>(next() % 3000))
-            .timesCalled(static_cast<std::int32_t>(next() % 5000))
-            .uploadFiles(static_cast<std::int32_t>(next() % 200))
-            .downloadFiles(static_cast<std::int32_t>(next() % 900))
-            .uploadKb(static_cast<std::int32_t>(next() % 200000))
-            .downloadKb(static_cast<std::int32_t>(next() % 900000))
-            .sex(static_cast<std::uint8_t>(next() % 3));
-    const auto& bytes = user.record().bytes();
-    chunk.append(bytes.begin(), bytes.end());
-    if ((index + 1) % kChunk == 0 || index + 1 == records) {
-      if (::write(descriptor, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
-        break;
-      chunk.clear();
-    }
-  }
-  ::close(descriptor);
-  std::filesystem::rename(partial, path, error);
+    return fixtures::UserBuilder()
+        .name("User " + std::to_string(index))
+        .lastCallDate(lastCall)
+        .birthDate(birth)
+        .messagesPosted(static_cast<std::uint16_t>(next() % 3000))
+        .timesCalled(static_cast<std::int32_t>(next() % 5000))
+        .uploadFiles(static_cast<std::int32_t>(next() % 200))
+        .downloadFiles(static_cast<std::int32_t>(next() % 900))
+        .uploadKb(static_cast<std::int32_t>(next() % 200000))
+        .downloadKb(static_cast<std::int32_t>(next() % 900000))
+        .sex(static_cast<std::uint8_t>(next() % 3));
+  };
+  // Only a whole file takes the name that later runs reuse.
+  if (fixtures::WriteUsersFile(partial, records, user))
+    std::filesystem::rename(partial, path, error);
   return directory;
 }
 
