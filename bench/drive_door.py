@@ -27,7 +27,7 @@ def start(door, board, stdin, stdout):
                             stderr=subprocess.DEVNULL, close_fds=True)
 
 
-def read_until(read, marker, keep=64):
+def read_until(read, marker):
     """Reads until marker shows; returns the number of bytes read."""
     total = 0
     tail = b""
@@ -36,9 +36,10 @@ def read_until(read, marker, keep=64):
         if not data:
             raise SystemExit(f"the door ended before {marker!r} arrived")
         total += len(data)
-        tail = (tail + data)[-(len(marker) + keep):]
-        if marker in tail:
+        seen = tail + data
+        if marker in seen:
             return total
+        tail = seen[-len(marker):]
 
 
 def peak_memory_kib(pid):
