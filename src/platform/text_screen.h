@@ -61,11 +61,12 @@ class TextScreen {
     }
     putSlowly(byte);
   }
-  // Writes bytes as put does one by one; the text that lands inside a row is
-  // stored in one tight loop.
-  void putText(std::span<const std::uint8_t> bytes) {
+  // Writes bytes as put does one by one up to the first stop byte, and
+  // returns how many it wrote; the text that lands inside a row is stored in
+  // one tight loop, which also looks for the stop byte.
+  std::size_t putTextBefore(std::span<const std::uint8_t> bytes, std::uint8_t stop) {
     std::size_t index = 0;
-    while (index < bytes.size()) {
+    while (index < bytes.size() && bytes[index] != stop) {
       if (bytes[index] < kFirstText || column_ >= window_.right) {
         putSlowly(bytes[index++]);
         continue;
@@ -73,11 +74,16 @@ class TextScreen {
       // put stores a byte while the cursor is left of the window's right edge.
       const std::size_t room = static_cast<std::size_t>(window_.right - column_);
       const std::size_t end = index + std::min(room, bytes.size() - index);
+      // The attribute is held in a local: a cell store could otherwise
+      // change it, and the loop would load it again for every byte.
+      const std::uint8_t attribute = attribute_;
       Cell* cell = &at(column_, row_);
       const std::size_t start = index;
-      while (index < end && bytes[index] >= kFirstText) *cell++ = Cell{bytes[index++], attribute_};
+      while (index < end && bytes[index] >= kFirstText && bytes[index] != stop)
+        *cell++ = Cell{bytes[index++], attribute};
       column_ += static_cast<int>(index - start);
     }
+    return index;
   }
 
   void clearWindow();       // blanks in the current attribute, cursor home

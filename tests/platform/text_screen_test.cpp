@@ -209,17 +209,23 @@ TEST_F(WindowedScreen, InsertAndDeleteLineActInsideTheWindow) {
 }
 
 // A run put at once lands as its bytes put one by one: across the window's
-// right edge, with control bytes inside, and scrolling at the bottom.
+// right edge, with control bytes inside, and scrolling at the bottom; it
+// stops before the stop byte and leaves the rest unwritten.
 TEST_F(WindowedScreen, TextPutAsOneRunLandsAsItsBytesOneByOne) {
   const std::string run =
       std::string("abcdefghijklmnop\rq\x08r\ts\n") + std::string(45, 'x') + "\x07yz";
+  const std::string rest = "\x1b[after the stop";
   for (const int startColumn : {1, 9, 10}) {
     SCOPED_TRACE(startColumn);
     TextScreen byteByByte = screen;
     byteByByte.moveCursor(startColumn, 3);
     Put(byteByByte, run);
     screen.moveCursor(startColumn, 3);
-    screen.putText(std::span(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
+    const std::string bytes = run + rest;
+    EXPECT_EQ(
+        screen.putTextBefore(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0x1b),
+        run.size());
     for (int row = 1; row <= TextScreen::kRows; ++row) {
       for (int column = 1; column <= TextScreen::kColumns; ++column)
         ASSERT_EQ(screen.cell(column, row), byteByByte.cell(column, row)) << column << "," << row;

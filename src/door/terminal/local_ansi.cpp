@@ -12,6 +12,7 @@
 #include "door/terminal/local_ansi.h"
 
 #include <algorithm>
+#include <array>
 
 #include "door/terminal/terminal.h"
 
@@ -24,8 +25,8 @@ constexpr std::uint8_t kBlinkBit = 0x80;
 
 // One parameter of an "m" on the attribute so far; before is the caller's
 // attribute when the sequence began.
-std::uint8_t WithColourParameter(std::uint8_t attribute, std::uint8_t parameter,
-                                 std::uint8_t before) {
+constexpr std::uint8_t WithColourParameter(std::uint8_t attribute, std::uint8_t parameter,
+                                           std::uint8_t before) {
   switch (parameter) {
     case 0:  // reset
       return 7;
@@ -57,16 +58,56 @@ std::uint8_t WithColourParameter(std::uint8_t attribute, std::uint8_t parameter,
   }
 }
 
+// Every parameter but 25 keeps some bits of the attribute and sets others:
+// a colourful file's "m" sequences become two table look-ups a parameter
+// instead of a jump through the cases.
+constexpr std::uint8_t kBeforeDependent = 25;
+struct ColourMasks {
+  std::uint8_t kept;
+  std::uint8_t set;
+};
+constexpr std::array<ColourMasks, 256> MakeColourMasks() {
+  std::array<ColourMasks, 256> masks{};
+  for (int parameter = 0; parameter < 256; ++parameter) {
+    const auto p = static_cast<std::uint8_t>(parameter);
+    const std::uint8_t set = WithColourParameter(0x00, p, 0);
+    const auto kept = static_cast<std::uint8_t>(WithColourParameter(0xFF, p, 0) & ~set);
+    masks[static_cast<std::size_t>(parameter)] = ColourMasks{kept, set};
+  }
+  return masks;
+}
+constexpr std::array<ColourMasks, 256> kColourMasks = MakeColourMasks();
+
+// The masks give what the cases give, for every parameter and attribute.
+constexpr bool MasksMatchTheCases() {
+  for (int parameter = 0; parameter < 256; ++parameter) {
+    if (parameter == kBeforeDependent) continue;
+    const ColourMasks masks = kColourMasks[static_cast<std::size_t>(parameter)];
+    for (int attribute = 0; attribute < 256; ++attribute) {
+      const auto a = static_cast<std::uint8_t>(attribute);
+      if (((a & masks.kept) | masks.set) !=
+          WithColourParameter(a, static_cast<std::uint8_t>(parameter), 0))
+        return false;
+    }
+  }
+  return true;
+}
+static_assert(MasksMatchTheCases());
+
 }  // namespace
 
 void LocalAnsi::finish(std::uint8_t final) {
   // Most finals of a colourful file are colours: judged before the others.
   if (final == 'm') {
-    const std::uint8_t before = screen_.callerAttribute();
     std::uint8_t attribute = screen_.attribute();
     for (int index = 0; index < std::max(parameters(), 1); ++index) {
-      attribute = WithColourParameter(attribute, state_.parameters[static_cast<std::size_t>(index)],
-                                      before);
+      const std::uint8_t parameter = state_.parameters[static_cast<std::size_t>(index)];
+      if (parameter == kBeforeDependent) {
+        attribute = WithColourParameter(attribute, parameter, screen_.callerAttribute());
+      } else {
+        const ColourMasks masks = kColourMasks[parameter];
+        attribute = static_cast<std::uint8_t>((attribute & masks.kept) | masks.set);
+      }
     }
     screen_.setColour(attribute);
     return;

@@ -158,8 +158,9 @@ inline void ShowOnScreen(Door& door, std::uint8_t ch) {
   screen.put(ch);
 }
 
-// A run of plain bytes on the local screen: text straight to the console,
-// escape sequences to the ANSI interpreter, each in a tight loop.
+// A run of plain bytes on the local screen: text straight to the console up
+// to the next ESC, escape sequences to the ANSI interpreter, each in a tight
+// loop.
 void ShowRun(Door& door, std::span<const std::uint8_t> run) {
   OutputState& output = door.output;
   if (output.insertMode) {
@@ -172,11 +173,7 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
   std::size_t index = 0;
   while (index < run.size()) {
     index += ansi.feedSequences(run.subspan(index));
-    const std::size_t textStart = index;
-    const std::string_view rest(reinterpret_cast<const char*>(run.data()) + index,
-                                run.size() - index);
-    index += std::min(rest.find(static_cast<char>(LocalAnsi::kEscape)), rest.size());
-    screen.putText(run.subspan(textStart, index - textStart));
+    index += screen.putTextBefore(run.subspan(index), LocalAnsi::kEscape);
   }
 }
 
