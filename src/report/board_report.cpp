@@ -176,8 +176,10 @@ void ReadUsers(const DosFiles& files, const DoorSession& session, BoardReport& r
   const std::string name = UsersFileName(session);
   DosFile file = OpenRequired(files, name);
   const TallyRules rules = TallyRulesFor(report.config, report.ranges, report.today);
+  UserRecord user;
   ForEachRecord<user_record::kSize>(files, file, name, [&](std::span<const std::uint8_t> record) {
-    Tally(report.stats, rules, DecodeUserRecord(record));
+    DecodeUserRecord(record, user);
+    Tally(report.stats, rules, user);
   });
 }
 

@@ -30,9 +30,10 @@ void Fill(CountRankEntry& entry, const std::string& name, std::int32_t value, st
 template <typename Entry, std::size_t kCount>
 void Insert(std::array<Entry, kCount>& ranking, const std::string& name, std::int32_t value,
             std::int32_t files) {
+  // Most users of a large base rank below the last entry.
+  if (ValueOf(ranking[kCount - 1]) >= value) return;
   std::size_t position = 0;
-  while (position < kCount && ValueOf(ranking[position]) >= value) ++position;
-  if (position == kCount) return;
+  while (ValueOf(ranking[position]) >= value) ++position;
   for (std::size_t index = kCount - 1; index > position; --index) {
     ranking[index] = ranking[index - 1];
   }

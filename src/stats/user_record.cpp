@@ -6,9 +6,14 @@
 namespace vorn {
 
 UserRecord DecodeUserRecord(std::span<const std::uint8_t> image) {
-  const ConstByteView bytes(image);
   UserRecord user;
-  user.name = bytes.str(user_record::kName, user_record::kNameCapacity);
+  DecodeUserRecord(image, user);
+  return user;
+}
+
+void DecodeUserRecord(std::span<const std::uint8_t> image, UserRecord& user) {
+  const ConstByteView bytes(image);
+  user.name.assign(bytes.strView(user_record::kName, user_record::kNameCapacity));
   user.lastCallMonthDigits[0] = bytes.u8(user_record::kLastCallDate + 1);
   user.lastCallMonthDigits[1] = bytes.u8(user_record::kLastCallDate + 2);
   user.messagesPosted = bytes.u16(user_record::kMessagesPosted);
@@ -20,7 +25,6 @@ UserRecord DecodeUserRecord(std::span<const std::uint8_t> image) {
   user.birthYearDigits[0] = bytes.u8(user_record::kBirthDate + 7);
   user.birthYearDigits[1] = bytes.u8(user_record::kBirthDate + 8);
   user.sex = bytes.u8(user_record::kSex);
-  return user;
 }
 
 }  // namespace vorn

@@ -22,5 +22,8 @@ struct UserRecord {
 };
 
 UserRecord DecodeUserRecord(std::span<const std::uint8_t> image);
+// Decodes into a record kept from the one before: a pass over the user base
+// reuses the name's storage instead of allocating one for every user.
+void DecodeUserRecord(std::span<const std::uint8_t> image, UserRecord& user);
 
 }  // namespace vorn

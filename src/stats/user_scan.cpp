@@ -98,6 +98,7 @@ void CompileUserBase(App& app) {
   const std::string countLead = UserCountLead(app);
   const TallyRules rules = TallyRulesFor(app.config, app.ranges, app.today);
   std::array<std::uint8_t, user_record::kSize> record{};
+  UserRecord user;
   BlockReader reader(opened.file);
   for (;;) {
     const RecordRead read = reader.readRecord(record);
@@ -107,7 +108,8 @@ void CompileUserBase(App& app) {
     // A record cut short by the end of the file is a read error.
     if (read != RecordRead::kRecord)
       VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
-    Tally(app.stats, rules, DecodeUserRecord(record));
+    DecodeUserRecord(record, user);
+    Tally(app.stats, rules, user);
     if (!slowLine) {
       WriteUserCount(app, countLead);
       countShown = true;

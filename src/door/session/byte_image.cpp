@@ -5,11 +5,15 @@
 namespace vorn {
 
 std::string ConstByteView::str(std::size_t offset, std::size_t capacity) const {
+  return std::string(strView(offset, capacity));
+}
+
+std::string_view ConstByteView::strView(std::size_t offset, std::size_t capacity) const {
   if (offset >= bytes_.size()) return {};
   const std::size_t available = bytes_.size() - offset - 1;
   const std::size_t length =
       std::min({static_cast<std::size_t>(bytes_[offset]), capacity, available});
-  return chars(offset + 1, length);
+  return std::string_view(reinterpret_cast<const char*>(bytes_.data() + offset + 1), length);
 }
 
 std::string ConstByteView::chars(std::size_t offset, std::size_t count) const {

@@ -31,6 +31,8 @@ class ConstByteView {
   // A length-prefixed string of the given capacity: the length byte is
   // clamped to the capacity (and to the image) before the text is taken.
   std::string str(std::size_t offset, std::size_t capacity) const;
+  // The same text, viewed in the image.
+  std::string_view strView(std::size_t offset, std::size_t capacity) const;
   // The characters at a position, whatever the length byte says.
   std::string chars(std::size_t offset, std::size_t count) const;
   std::span<const std::uint8_t> bytes() const { return bytes_; }
