@@ -222,6 +222,18 @@ RecordRead BlockReader::readRecord(std::span<std::uint8_t> record) {
   return RecordRead::kRecord;
 }
 
+RecordRead BlockReader::viewRecord(std::size_t size, std::span<const std::uint8_t>& record) {
+  if (end_ - start_ >= size && size > 0) {
+    record = std::span<const std::uint8_t>(block_).subspan(start_, size);
+    start_ += size;
+    return RecordRead::kRecord;
+  }
+  spanning_.resize(size);
+  const RecordRead read = readRecord(spanning_);
+  record = spanning_;
+  return read;
+}
+
 long BlockReader::read(std::span<std::uint8_t> buffer) {
   if (buffer.empty()) return 0;
   if (start_ == end_) {

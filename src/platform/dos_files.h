@@ -101,6 +101,10 @@ class BlockReader {
   explicit BlockReader(DosFile& file) : file_(file) {}
   // As DosFile::readRecord.
   RecordRead readRecord(std::span<std::uint8_t> record);
+  // As readRecord for a record of size bytes, viewed where it lies in the
+  // block instead of copied out (one that spans two blocks is put together
+  // first). The view holds until the next call.
+  RecordRead viewRecord(std::size_t size, std::span<const std::uint8_t>& record);
   // As DosFile::read: up to buffer.size() bytes, 0 at the end, -1 on error.
   long read(std::span<std::uint8_t> buffer);
 
@@ -110,6 +114,7 @@ class BlockReader {
 
   DosFile& file_;
   std::vector<std::uint8_t> block_;
+  std::vector<std::uint8_t> spanning_;  // a record that began in the block before
   std::size_t start_ = 0;
   std::size_t end_ = 0;
 };

@@ -90,12 +90,12 @@ void Reading(const DosFiles& files, const std::string& name, Step step) {
 template <std::size_t kSize, typename Visit>
 void ForEachRecord(const DosFiles& files, DosFile& file, const std::string& name, Visit visit) {
   BlockReader reader(file);
-  std::array<std::uint8_t, kSize> record{};
+  std::span<const std::uint8_t> record;
   for (;;) {
-    const RecordRead read = reader.readRecord(record);
+    const RecordRead read = reader.viewRecord(kSize, record);
     if (read == RecordRead::kEndOfFile) return;
     if (read != RecordRead::kRecord) Fail(files, name, RecordFault(name, read).fault);
-    visit(std::span<const std::uint8_t>(record));
+    visit(record);
   }
 }
 

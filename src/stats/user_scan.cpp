@@ -1,7 +1,7 @@
 #include "stats/user_scan.h"
 
-#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -97,11 +97,11 @@ void CompileUserBase(App& app) {
   bool countShown = false;
   const std::string countLead = UserCountLead(app);
   const TallyRules rules = TallyRulesFor(app.config, app.ranges, app.today);
-  std::array<std::uint8_t, user_record::kSize> record{};
+  std::span<const std::uint8_t> record;
   UserRecord user;
   BlockReader reader(opened.file);
   for (;;) {
-    const RecordRead read = reader.readRecord(record);
+    const RecordRead read = reader.viewRecord(user_record::kSize, record);
     if (read == RecordRead::kEndOfFile) break;
     MoveCursor(door, kProgressColumn, kProgressRow);
     ShowProgress(app);

@@ -277,8 +277,24 @@ std::vector<std::string> ReadAllRecords(Reader& reader, std::size_t size) {
   }
 }
 
+// The same outcomes, each record viewed in the reader's block.
+std::vector<std::string> ViewAllRecords(BlockReader& reader, std::size_t size) {
+  std::vector<std::string> outcomes;
+  std::span<const std::uint8_t> record;
+  for (;;) {
+    const RecordRead read = reader.viewRecord(size, record);
+    if (read != RecordRead::kRecord) {
+      outcomes.push_back(read == RecordRead::kEndOfFile     ? "end"
+                         : read == RecordRead::kShortRecord ? "short"
+                                                            : "error");
+      return outcomes;
+    }
+    outcomes.emplace_back(record.begin(), record.end());
+  }
+}
+
 // Records that do not divide the block, files shorter and far longer than
-// one block, with and without a short last record.
+// one block, with and without a short last record; copied out or viewed.
 TEST_F(DosFilesTest, ABlockReaderGivesWhatRecordReadsGive) {
   struct Case {
     std::size_t count, size, tail;
@@ -290,10 +306,13 @@ TEST_F(DosFilesTest, ABlockReaderGivesWhatRecordReadsGive) {
     dir.write("records.dat", Records(file.count, file.size, file.tail));
     OpenResult plain = files.open("RECORDS.DAT", Access::kRead, Sharing::kDenyNone);
     OpenResult blocked = files.open("RECORDS.DAT", Access::kRead, Sharing::kDenyNone);
-    ASSERT_TRUE(plain.ok() && blocked.ok());
+    OpenResult viewed = files.open("RECORDS.DAT", Access::kRead, Sharing::kDenyNone);
+    ASSERT_TRUE(plain.ok() && blocked.ok() && viewed.ok());
     BlockReader reader(blocked.file);
+    BlockReader viewer(viewed.file);
     const std::vector<std::string> expected = ReadAllRecords(plain.file, file.size);
     EXPECT_EQ(ReadAllRecords(reader, file.size), expected);
+    EXPECT_EQ(ViewAllRecords(viewer, file.size), expected);
     EXPECT_EQ(expected.size(), file.count + 1);
   }
 }
@@ -335,6 +354,8 @@ TEST_F(DosFilesTest, ABlockReaderReportsAReadError) {
   BlockReader failing(memory.file);
   EXPECT_EQ(failing.readRecord(record), RecordRead::kError);
   EXPECT_EQ(failing.read(record), -1);
+  std::span<const std::uint8_t> viewed;
+  EXPECT_EQ(failing.viewRecord(record.size(), viewed), RecordRead::kError);
 
   DosFile closed;
   BlockReader unopened(closed);
