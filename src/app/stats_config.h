@@ -100,7 +100,8 @@ struct RangeTable {
   bool contains(int number, std::int64_t value) const {
     const RangeRow& bounds = row(number);
     if (number == static_cast<int>(stats_config::kRangeRows)) return value >= bounds.lower;
-    return bounds.lower <= value && value <= bounds.upper;
+    // Both bounds are tested, without a branch between them.
+    return (bounds.lower <= value) & (value <= bounds.upper);
   }
 };
 

@@ -35,7 +35,7 @@ constexpr std::array<Band, 11> kLastCallBands{
     {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 13}}};
 
 // Each row adds its test's outcome: no branch a user's random values could
-// send the wrong way.
+// send the wrong way (the bands below likewise test both bounds).
 void CountInRanges(Bins& bins, const RangeTable& ranges, std::int64_t value) {
   for (int row = 1; row <= static_cast<int>(sc::kRangeRows); ++row) {
     bins[static_cast<std::size_t>(row - 1)] += ranges.contains(row, value) ? 1 : 0;
@@ -102,7 +102,7 @@ void Tally(CompiledStats& stats, const TallyRules& rules, const UserRecord& user
 void CountAgeBand(CompiledStats& stats, Date today, const UserRecord& user) {
   const int age = (static_cast<int>(today.year) - 1900) - TwoDigits(user.birthYearDigits);
   for (std::size_t band = 0; band < kAgeBands.size(); ++band) {
-    stats.ageBins[band] += kAgeBands[band].lower <= age && age <= kAgeBands[band].upper ? 1 : 0;
+    stats.ageBins[band] += (kAgeBands[band].lower <= age) & (age <= kAgeBands[band].upper);
   }
 }
 
@@ -113,7 +113,7 @@ void CountLastCallBand(CompiledStats& stats, Date today, const UserRecord& user)
   const int months = lastMonth > month ? 12 - lastMonth + month : month - lastMonth;
   for (std::size_t band = 0; band < kLastCallBands.size(); ++band) {
     stats.lastCallBins[band] +=
-        kLastCallBands[band].lower <= months && months < kLastCallBands[band].upper ? 1 : 0;
+        (kLastCallBands[band].lower <= months) & (months < kLastCallBands[band].upper);
   }
 }
 
