@@ -100,7 +100,8 @@ void LocalAnsi::finish(std::uint8_t final) {
   // Most finals of a colourful file are colours: judged before the others.
   if (final == 'm') {
     std::uint8_t attribute = screen_.attribute();
-    for (int index = 0; index < std::max(parameters(), 1); ++index) {
+    const int given = std::max(parameters(), 1);
+    for (int index = 0; index < given; ++index) {
       const std::uint8_t parameter = state_.parameters[static_cast<std::size_t>(index)];
       if (parameter == kBeforeDependent) {
         attribute = WithColourParameter(attribute, parameter, screen_.callerAttribute());
