@@ -260,13 +260,14 @@ std::string Records(std::size_t count, std::size_t size, std::size_t tail = 0) {
 }
 
 // What reading a file record by record gives: each outcome, and the bytes of
-// each whole record, up to the end or the first fault.
-template <typename Reader>
-std::vector<std::string> ReadAllRecords(Reader& reader, std::size_t size) {
+// each whole record, up to the end or the first fault. next reads a record
+// and points its argument at the bytes.
+template <typename Next>
+std::vector<std::string> AllRecords(Next next) {
   std::vector<std::string> outcomes;
-  std::vector<std::uint8_t> record(size);
   for (;;) {
-    const RecordRead read = reader.readRecord(record);
+    std::span<const std::uint8_t> record;
+    const RecordRead read = next(record);
     if (read != RecordRead::kRecord) {
       outcomes.push_back(read == RecordRead::kEndOfFile     ? "end"
                          : read == RecordRead::kShortRecord ? "short"
@@ -277,20 +278,19 @@ std::vector<std::string> ReadAllRecords(Reader& reader, std::size_t size) {
   }
 }
 
-// The same outcomes, each record viewed in the reader's block.
+template <typename Reader>
+std::vector<std::string> ReadAllRecords(Reader& reader, std::size_t size) {
+  std::vector<std::uint8_t> copy(size);
+  return AllRecords([&](std::span<const std::uint8_t>& record) {
+    record = copy;
+    return reader.readRecord(copy);
+  });
+}
+
+// Each record viewed in the reader's block.
 std::vector<std::string> ViewAllRecords(BlockReader& reader, std::size_t size) {
-  std::vector<std::string> outcomes;
-  std::span<const std::uint8_t> record;
-  for (;;) {
-    const RecordRead read = reader.viewRecord(size, record);
-    if (read != RecordRead::kRecord) {
-      outcomes.push_back(read == RecordRead::kEndOfFile     ? "end"
-                         : read == RecordRead::kShortRecord ? "short"
-                                                            : "error");
-      return outcomes;
-    }
-    outcomes.emplace_back(record.begin(), record.end());
-  }
+  return AllRecords(
+      [&](std::span<const std::uint8_t>& record) { return reader.viewRecord(size, record); });
 }
 
 // Records that do not divide the block, files shorter and far longer than
