@@ -101,7 +101,7 @@ struct RangeTable {
     const RangeRow& bounds = row(number);
     if (number == static_cast<int>(stats_config::kRangeRows)) return value >= bounds.lower;
     // Both bounds are tested, without a branch between them.
-    return (bounds.lower <= value) & (value <= bounds.upper);
+    return (static_cast<int>(bounds.lower <= value) & static_cast<int>(value <= bounds.upper)) != 0;
   }
 };
 

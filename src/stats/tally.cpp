@@ -102,7 +102,8 @@ void Tally(CompiledStats& stats, const TallyRules& rules, const UserRecord& user
 void CountAgeBand(CompiledStats& stats, Date today, const UserRecord& user) {
   const int age = (static_cast<int>(today.year) - 1900) - TwoDigits(user.birthYearDigits);
   for (std::size_t band = 0; band < kAgeBands.size(); ++band) {
-    stats.ageBins[band] += (kAgeBands[band].lower <= age) & (age <= kAgeBands[band].upper);
+    stats.ageBins[band] += static_cast<int>(kAgeBands[band].lower <= age) &
+                           static_cast<int>(age <= kAgeBands[band].upper);
   }
 }
 
@@ -112,8 +113,8 @@ void CountLastCallBand(CompiledStats& stats, Date today, const UserRecord& user)
   // The year of the last call is not looked at.
   const int months = lastMonth > month ? 12 - lastMonth + month : month - lastMonth;
   for (std::size_t band = 0; band < kLastCallBands.size(); ++band) {
-    stats.lastCallBins[band] +=
-        (kLastCallBands[band].lower <= months) & (months < kLastCallBands[band].upper);
+    stats.lastCallBins[band] += static_cast<int>(kLastCallBands[band].lower <= months) &
+                                static_cast<int>(months < kLastCallBands[band].upper);
   }
 }
 
