@@ -179,6 +179,9 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
 
 // One chunk through the stages, byte by byte, runs of plain text at once.
 void RunChunk(Door& door, std::span<const std::uint8_t> chunk);
+// A chunk taken out of the buffer, or never put in it: the stages, then a
+// wait while the line holds as much as it takes, then the sysop's terminal.
+void ProcessChunk(Door& door, std::span<const std::uint8_t> chunk);
 
 }  // namespace
 
@@ -200,6 +203,15 @@ void DeviceWrite(Door& door, std::string_view bytes) {
     return;
   }
   while (!bytes.empty()) {
+    if (device.position == 0 && bytes.size() >= DeviceState::kBufferSize) {
+      // A whole buffer's worth while nothing is buffered is processed where
+      // it lies, as the buffer would have taken it in and handed it out.
+      ProcessChunk(door, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                   DeviceState::kBufferSize));
+      bytes.remove_prefix(DeviceState::kBufferSize);
+      PollInput(door);
+      continue;
+    }
     const std::size_t room = DeviceState::kBufferSize - device.position;
     const std::size_t taken = std::min(room, bytes.size());
     std::copy_n(bytes.begin(), taken,
@@ -231,8 +243,13 @@ void ProcessOutputBuffer(Door& door) {
   const std::size_t size = device.position;
   std::copy_n(device.buffer.begin(), size, chunk.begin());
   device.position = 0;
+  ProcessChunk(door, std::span(chunk).first(size));
+}
 
-  if (size > 0) RunChunk(door, std::span(chunk).first(size));
+namespace {
+
+void ProcessChunk(Door& door, std::span<const std::uint8_t> chunk) {
+  if (!chunk.empty()) RunChunk(door, chunk);
 
   // The line writes its queue as it grows; the device waits only when the
   // line holds as much as it takes.
@@ -240,8 +257,6 @@ void ProcessOutputBuffer(Door& door) {
     WaitForOutputRoom(door, [&] { return AbortKeyWhileWaiting(door); });
   ShowSysopScreen(door);
 }
-
-namespace {
 
 void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
   const std::size_t size = chunk.size();
