@@ -234,14 +234,15 @@ RecordRead BlockReader::viewRecord(std::size_t size, std::span<const std::uint8_
   return read;
 }
 
-long BlockReader::read(std::span<std::uint8_t> buffer) {
-  if (buffer.empty()) return 0;
+long BlockReader::view(std::size_t most, std::span<const std::uint8_t>& piece) {
+  piece = {};
+  if (most == 0) return 0;
   if (start_ == end_) {
     const long count = fill();
     if (count <= 0) return count;
   }
-  const std::size_t taken = std::min(buffer.size(), end_ - start_);
-  std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(start_), taken, buffer.begin());
+  const std::size_t taken = std::min(most, end_ - start_);
+  piece = std::span<const std::uint8_t>(block_).subspan(start_, taken);
   start_ += taken;
   return static_cast<long>(taken);
 }

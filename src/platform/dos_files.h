@@ -105,8 +105,10 @@ class BlockReader {
   // block instead of copied out (one that spans two blocks is put together
   // first). The view holds until the next call.
   RecordRead viewRecord(std::size_t size, std::span<const std::uint8_t>& record);
-  // As DosFile::read: up to buffer.size() bytes, 0 at the end, -1 on error.
-  long read(std::span<std::uint8_t> buffer);
+  // As DosFile::read of up to most bytes (0 at the end, -1 on error), the
+  // bytes viewed in the block instead of copied out; the view holds until
+  // the next call.
+  long view(std::size_t most, std::span<const std::uint8_t>& piece);
 
  private:
   // Refills the used-up block: the bytes read, 0 at the end, -1 on error.

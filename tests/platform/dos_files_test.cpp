@@ -353,8 +353,8 @@ TEST_F(DosFilesTest, ABlockReaderReportsAReadError) {
   ASSERT_TRUE(memory.ok());
   BlockReader failing(memory.file);
   EXPECT_EQ(failing.readRecord(record), RecordRead::kError);
-  EXPECT_EQ(failing.read(record), -1);
   std::span<const std::uint8_t> viewed;
+  EXPECT_EQ(failing.view(record.size(), viewed), -1);
   EXPECT_EQ(failing.viewRecord(record.size(), viewed), RecordRead::kError);
 
   DosFile closed;
@@ -368,11 +368,15 @@ TEST_F(DosFilesTest, ABlockReaderHandsOutPiecesOfWhatItRead) {
   OpenResult opened = files.open("DISPLAY.ANS", Access::kRead, Sharing::kDenyNone);
   BlockReader reader(opened.file);
   std::string read;
-  std::array<std::uint8_t, 128> piece{};
-  for (long count = reader.read(piece); count > 0; count = reader.read(piece))
-    read.append(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(count));
+  std::span<const std::uint8_t> piece;
+  for (long count = reader.view(128, piece); count > 0; count = reader.view(128, piece)) {
+    EXPECT_EQ(piece.size(), static_cast<std::size_t>(count));
+    EXPECT_LE(piece.size(), 128u);
+    read.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+  }
   EXPECT_EQ(read, all);
-  EXPECT_EQ(reader.read(piece), 0);
+  EXPECT_EQ(reader.view(128, piece), 0);
+  EXPECT_TRUE(piece.empty());
 }
 
 TEST_F(DosFilesTest, FileMovesAndTruncates) {

@@ -9,7 +9,6 @@
 // others were typed after it.
 #include "door/terminal/display_file.h"
 
-#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -205,16 +204,15 @@ std::uint8_t DisplayFile(Door& door, std::string_view name, std::string_view abo
   for (;;) {
     if ((atEnd && buffer.empty()) || (watchKeys && AbortKeyPressed(door))) break;
     if (buffer.empty()) {
-      std::array<std::uint8_t, kPieceSize> block;  // only `count` bytes are used
-      const long count = reader.read(block);
+      std::span<const std::uint8_t> block;
+      const long count = reader.view(kPieceSize, block);
       if (count < 0) VORN_RUNTIME_ERROR(dos_error::kDiskRead);
       if (count == 0) {
         atEnd = true;
         continue;
       }
-      const std::string_view piece(reinterpret_cast<const char*>(block.data()),
-                                   static_cast<std::size_t>(count));
-      if (!pause) {  // the piece is written as it was read
+      const std::string_view piece(reinterpret_cast<const char*>(block.data()), block.size());
+      if (!pause) {  // the piece is written where it was read into
         Write(door, piece);
         continue;
       }
