@@ -78,8 +78,14 @@ void TextScreen::clearToEndOfLine() { blankRow(row_, column_); }
 
 void TextScreen::scrollUp() {
   const int width = window_.right - window_.left + 1;
-  for (int y = window_.top; y < window_.bottom; ++y) {
-    std::copy_n(&at(window_.left, y + 1), width, &at(window_.left, y));
+  if (width == kColumns) {
+    // The rows of a window as wide as the screen lie end to end: one move.
+    std::copy_n(&at(1, window_.top + 1), kColumns * (window_.bottom - window_.top),
+                &at(1, window_.top));
+  } else {
+    for (int y = window_.top; y < window_.bottom; ++y) {
+      std::copy_n(&at(window_.left, y + 1), width, &at(window_.left, y));
+    }
   }
   blankRow(window_.bottom, window_.left);
 }

@@ -122,6 +122,23 @@ TEST(TextScreenTest, WholeScreenWrapsAndScrolls) {
   EXPECT_EQ(screen.cursorRow(), 25);
 }
 
+// A window as wide as the screen but not as tall, as the status line leaves
+// it: its rows move up together and the rows above and below stay.
+TEST(TextScreenTest, AFullWidthWindowScrollsOnlyItsRows) {
+  TextScreen screen;
+  Put(screen, "above");
+  screen.moveCursor(1, 25);
+  Put(screen, "below");
+  screen.setWindow(Window{1, 3, 80, 5});
+  Put(screen, "one\r\ntwo\r\nthree\r\nfour");
+  EXPECT_EQ(RowText(screen, 1), "above");
+  EXPECT_EQ(RowText(screen, 3), "two");
+  EXPECT_EQ(RowText(screen, 4), "three");
+  EXPECT_EQ(RowText(screen, 5), "four");
+  EXPECT_EQ(RowText(screen, 6), "");
+  EXPECT_EQ(RowText(screen, 25), "below");
+}
+
 TEST_F(WindowedScreen, SettingTheWindowHomesTheCursorInsideIt) {
   EXPECT_EQ(screen.absoluteColumn(), 11);
   EXPECT_EQ(screen.absoluteRow(), 5);
