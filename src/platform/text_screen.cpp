@@ -79,9 +79,9 @@ void TextScreen::clearToEndOfLine() { blankRow(row_, column_); }
 void TextScreen::scrollUp() {
   const int width = window_.right - window_.left + 1;
   if (width == kColumns) {
-    // The rows of a window as wide as the screen lie end to end: one move.
-    std::copy_n(&at(1, window_.top + 1), kColumns * (window_.bottom - window_.top),
-                &at(1, window_.top));
+    // The window's top row becomes its bottom one, blanked below.
+    std::rotate(rows_.begin() + (window_.top - 1), rows_.begin() + window_.top,
+                rows_.begin() + window_.bottom);
   } else {
     for (int y = window_.top; y < window_.bottom; ++y) {
       std::copy_n(&at(window_.left, y + 1), width, &at(window_.left, y));
@@ -106,7 +106,7 @@ void TextScreen::deleteLine() {
 
 Cell TextScreen::cell(int column, int row) const {
   if (column < 1 || row < 1 || column > kColumns || row > kRows) return Cell{};
-  return cells_[(row - 1) * kColumns + (column - 1)];
+  return at(column, row);
 }
 
 void TextScreen::setCell(int column, int row, Cell cell) {

@@ -100,13 +100,26 @@ class TextScreen {
   std::function<void()> onBell;
 
  private:
-  Cell& at(int column, int row) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  Cell& at(int column, int row) { return cells_[rowStart(row) + (column - 1)]; }
+  const Cell& at(int column, int row) const { return cells_[rowStart(row) + (column - 1)]; }
+  std::size_t rowStart(int row) const {
+    return static_cast<std::size_t>(rows_[static_cast<std::size_t>(row - 1)]) * kColumns;
+  }
+  static constexpr std::array<std::uint8_t, kRows> InOrder() {
+    std::array<std::uint8_t, kRows> rows{};
+    for (int row = 0; row < kRows; ++row)
+      rows[static_cast<std::size_t>(row)] = static_cast<std::uint8_t>(row);
+    return rows;
+  }
   void blankRow(int row, int fromColumn);
   static constexpr std::uint8_t kFirstText = 14;  // above every control byte the console acts on
   void putSlowly(std::uint8_t byte);
   void lineFeed();
 
   std::array<Cell, kColumns * kRows> cells_{};
+  // Where each screen row's cells lie in cells_: a scroll as wide as the
+  // screen moves these instead of the cells.
+  std::array<std::uint8_t, kRows> rows_ = InOrder();
   Window window_{};
   int column_ = 1;
   int row_ = 1;

@@ -122,6 +122,31 @@ TEST(TextScreenTest, WholeScreenWrapsAndScrolls) {
   EXPECT_EQ(screen.cursorRow(), 25);
 }
 
+// After more scrolls than the screen has rows, every row is still where the
+// cursor, the direct cells and the line moves find it.
+TEST(TextScreenTest, RowsStayInPlaceAfterManyScrolls) {
+  TextScreen screen;
+  for (int line = 1; line <= 60; ++line) Put(screen, "line " + std::to_string(line) + "\r\n");
+  for (int row = 1; row <= 24; ++row)
+    EXPECT_EQ(RowText(screen, row), "line " + std::to_string(36 + row));
+  EXPECT_EQ(RowText(screen, 25), "");
+
+  screen.setCell(7, 3, Cell{'*', 0x1F});
+  EXPECT_EQ(RowText(screen, 3), "line 3*");
+  EXPECT_EQ(screen.cell(7, 3), (Cell{'*', 0x1F}));
+  screen.moveCursor(1, 2);
+  screen.insertLine();
+  EXPECT_EQ(RowText(screen, 2), "");
+  EXPECT_EQ(RowText(screen, 4), "line 3*");
+  EXPECT_EQ(RowText(screen, 25), "line 60");
+  screen.deleteLine();
+  EXPECT_EQ(RowText(screen, 3), "line 3*");
+  screen.moveCursor(3, 24);
+  Put(screen, "NE");
+  EXPECT_EQ(RowText(screen, 24), "liNE 60");
+  EXPECT_EQ(RowText(screen, 23), "line 59");
+}
+
 // A window as wide as the screen but not as tall, as the status line leaves
 // it: its rows move up together and the rows above and below stay.
 TEST(TextScreenTest, AFullWidthWindowScrollsOnlyItsRows) {
