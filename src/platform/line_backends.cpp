@@ -133,7 +133,9 @@ class DescriptorLine final : public HostLine {
   void sendBytes(std::string_view bytes) override {
     if (!live() || bytes.empty()) return;
     const std::size_t before = queue_.size();
-    queue_.insert(queue_.end(), bytes.begin(), bytes.end());
+    // Taken as bytes, so the copy is one move rather than a loop converting each char.
+    const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    queue_.insert(queue_.end(), first, first + bytes.size());
     if (queue_.size() / kSendCapacity > before / kSendCapacity) flush();
   }
 

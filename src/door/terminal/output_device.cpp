@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 
 #include "door/door.h"
@@ -214,8 +215,7 @@ void DeviceWrite(Door& door, std::string_view bytes) {
     }
     const std::size_t room = DeviceState::kBufferSize - device.position;
     const std::size_t taken = std::min(room, bytes.size());
-    std::copy_n(bytes.begin(), taken,
-                device.buffer.begin() + static_cast<std::ptrdiff_t>(device.position));
+    std::memcpy(device.buffer.data() + device.position, bytes.data(), taken);
     device.position += taken;
     bytes.remove_prefix(taken);
     if (device.position == DeviceState::kBufferSize) {
