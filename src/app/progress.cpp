@@ -8,13 +8,13 @@
 #include "door/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
+#include "door/terminal/terminal.h"
 
 namespace vorn {
 
 namespace {
 
-// The phases of the 31-call cycle that draw a frame, with their frames (the
-// stored texts begin with the ":" that closes the colour code).
+// The phases of the 31-call cycle that draw a frame, with their frames.
 struct ProgressFrame {
   std::int16_t phase;
   std::string_view bar;
@@ -22,14 +22,14 @@ struct ProgressFrame {
 };
 
 constexpr std::array<ProgressFrame, 8> kFrames{{
-    {1, ":\xB3\xB2\xB0\xB0\xB0\xB0\xB3", ":|"},
-    {5, ":\xB3\xB2\xB2\xB0\xB0\xB0\xB3", ":/"},
-    {9, ":\xB3\xB2\xB2\xB2\xB0\xB0\xB3", ":-"},
-    {13, ":\xB3\xB2\xB2\xB2\xB2\xB0\xB3", ":\\"},
-    {17, ":\xB3\xB2\xB2\xB2\xB2\xB2\xB3", ":|"},
-    {21, ":\xB3\xB2\xB2\xB2\xB2\xB0\xB3", ":/"},
-    {27, ":\xB3\xB2\xB2\xB2\xB0\xB0\xB3", ":-"},
-    {31, ":\xB3\xB2\xB2\xB0\xB0\xB0\xB3", ":\\"},
+    {1, "\xB3\xB2\xB0\xB0\xB0\xB0\xB3", "|"},
+    {5, "\xB3\xB2\xB2\xB0\xB0\xB0\xB3", "/"},
+    {9, "\xB3\xB2\xB2\xB2\xB0\xB0\xB3", "-"},
+    {13, "\xB3\xB2\xB2\xB2\xB2\xB0\xB3", "\\"},
+    {17, "\xB3\xB2\xB2\xB2\xB2\xB2\xB3", "|"},
+    {21, "\xB3\xB2\xB2\xB2\xB2\xB0\xB3", "/"},
+    {27, "\xB3\xB2\xB2\xB2\xB0\xB0\xB3", "-"},
+    {31, "\xB3\xB2\xB2\xB0\xB0\xB0\xB3", "\\"},
 }};
 constexpr std::int16_t kLastPhase = 31;
 constexpr std::uint16_t kSpinnerSpeedLimit = 2400;
@@ -41,10 +41,12 @@ const ProgressFrame* FrameOf(std::int16_t phase) {
   return nullptr;
 }
 
-// Draws the frame of the current phase, if it has one, then advances.
+// Draws the frame of the current phase, if it has one, in the progress
+// colour set as its markup code would set it; then advances.
 void StepProgress(App& app, bool spinner) {
   if (const ProgressFrame* frame = FrameOf(app.progressPhase)) {
-    Write(app.door, "`a", app.config.progressColour(), spinner ? frame->spinner : frame->bar);
+    SetMarkupAttribute(app.door, static_cast<std::uint8_t>(app.config.progressColour()));
+    Write(app.door, spinner ? frame->spinner : frame->bar);
   }
   const int next = app.progressPhase + 1;
   app.progressPhase = static_cast<std::int16_t>(next > kLastPhase ? 1 : next);

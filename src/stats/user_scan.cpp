@@ -31,14 +31,12 @@ bool SlowLine(const Door& door) {
   return door.session.speed > 0 && door.session.speed <= kSlowLineSpeed;
 }
 
-// The colour code and gap before the count, formatted once for the pass.
-std::string UserCountLead(const App& app) {
-  return "`a" + Decimal(app.config.valueColour()) + ": ";
-}
-
-void WriteUserCount(App& app, std::string_view lead) {
+// The count in the value colour, set as its markup code would set it: the
+// pass writes it for every user, and the code need not be parsed each time.
+void WriteUserCount(App& app) {
   MoveCursor(app.door, kCountColumn, kCountRow);
-  Write(app.door, lead, app.stats.totalUsers);
+  SetMarkupAttribute(app.door, static_cast<std::uint8_t>(app.config.valueColour()));
+  Write(app.door, " ", app.stats.totalUsers);
 }
 
 }  // namespace
@@ -95,7 +93,6 @@ void CompileUserBase(App& app) {
   // shows its 0 on row 9 and the lines below stay in their rows.
   const bool slowLine = SlowLine(door);
   bool countShown = false;
-  const std::string countLead = UserCountLead(app);
   const TallyRules rules = TallyRulesFor(app.config, app.ranges, app.today);
   std::span<const std::uint8_t> record;
   UserRecord user;
@@ -111,14 +108,14 @@ void CompileUserBase(App& app) {
     DecodeUserRecord(record, user);
     Tally(app.stats, rules, user);
     if (!slowLine) {
-      WriteUserCount(app, countLead);
+      WriteUserCount(app);
       countShown = true;
     }
   }
   opened.file.close();
 
   ClearToEndOfLine(door);
-  if (!countShown) WriteUserCount(app, countLead);
+  if (!countShown) WriteUserCount(app);
   if (app.config.sexSplit()) WriteSexSplit(app);
   WriteLine(door);
   ClearToEndOfLine(door);

@@ -209,8 +209,7 @@ void MarkupActions::carryOut(Door& door) {
       SyncRemoteColour(door);
       return;
     case MarkupOp::kAttribute:
-      if (door.session.ansi || door.session.avatar) door.platform.screen.setAttribute(action.value);
-      SyncRemoteColour(door);
+      SetMarkupAttribute(door, action.value);
       return;
     case MarkupOp::kForeground:
       SetForeground(door, action.value);

@@ -196,6 +196,11 @@ void SetForeground(Door& door, std::uint8_t colour) {
   AfterColourChange(door);
 }
 
+void SetMarkupAttribute(Door& door, std::uint8_t attribute) {
+  if (door.session.ansi || door.session.avatar) door.platform.screen.setAttribute(attribute);
+  SyncRemoteColour(door);
+}
+
 void SetBackground(Door& door, std::uint8_t colour) {
   door.platform.screen.setAttribute(WithBackground(door.platform.screen.attribute(), colour));
   AfterColourChange(door);

@@ -31,6 +31,10 @@ constexpr std::uint8_t WithBackground(std::uint8_t attribute, std::uint8_t colou
 }
 
 void SetForeground(Door& door, std::uint8_t colour);
+// What a markup attribute code does: the local screen takes the attribute
+// when the caller's terminal shows colour codes, then the caller's terminal
+// is brought to the screen's colour.
+void SetMarkupAttribute(Door& door, std::uint8_t attribute);
 void SetBackground(Door& door, std::uint8_t colour);
 void SetHighIntensity(Door& door);
 void SetLowIntensity(Door& door);
