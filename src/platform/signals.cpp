@@ -5,10 +5,10 @@
 
 namespace vorn {
 
-namespace {
-
 // The one piece of process-wide state: a signal handler can reach nothing else.
 volatile sig_atomic_t hangupFlag = 0;
+
+namespace {
 
 void MarkHangup(int) { hangupFlag = 1; }
 
@@ -47,8 +47,6 @@ void InstallSignalHandlers() {
   const sigset_t hangups = HangupSignals();
   ::sigprocmask(SIG_UNBLOCK, &hangups, nullptr);
 }
-
-bool HangupRequested() { return hangupFlag != 0; }
 
 HangupsHeld::HangupsHeld() {
   const sigset_t hangups = HangupSignals();

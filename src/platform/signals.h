@@ -7,6 +7,9 @@
 
 namespace vorn {
 
+// Set by the hang-up handler; read through HangupRequested.
+extern volatile sig_atomic_t hangupFlag;
+
 // Ignores SIGPIPE; SIGHUP, SIGTERM and SIGINT set the hang-up flag, and are
 // let through even when the BBS started the door with them blocked. Call once,
 // first thing in main.
@@ -14,7 +17,8 @@ void InstallSignalHandlers();
 
 // SIGHUP, SIGTERM or SIGINT has arrived. Lines then report carrier lost, and the
 // host keyboard reports the end of its input.
-bool HangupRequested();
+// Inline: every look the line and the keyboard take at their state asks it.
+inline bool HangupRequested() { return hangupFlag != 0; }
 
 // Holds the hang-up signals back while it lives, so that a look at the flag
 // and the wait after it cannot miss one arriving in between. A wait given
