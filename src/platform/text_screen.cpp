@@ -65,7 +65,10 @@ void TextScreen::lineFeed() {
 }
 
 void TextScreen::blankRow(int row, int fromColumn) {
-  for (int x = fromColumn; x <= window_.right; ++x) at(x, row) = Cell{' ', attribute_};
+  if (fromColumn > window_.right) return;
+  // One fill: a cell store could otherwise change where the row lies, and
+  // the row would be looked up again for every cell.
+  std::fill_n(&at(fromColumn, row), window_.right - fromColumn + 1, Cell{' ', attribute_});
 }
 
 void TextScreen::clearWindow() {
