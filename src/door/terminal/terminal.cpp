@@ -52,46 +52,8 @@ void AfterColourChange(Door& door) {
   if (ReachesCaller(door) && RemoteShowsColour(door)) SyncRemoteColour(door);
 }
 
-// The SGR sequence that takes an ANSI terminal from one attribute to another.
-std::string AnsiColourSequence(std::uint8_t from, std::uint8_t to) {
-  bool foregroundChanged = ((from ^ to) & 0x07) != 0;
-  bool backgroundChanged = ((from ^ to) & kBackgroundBits) != 0;
-  bool brightChanged = ((from ^ to) & kBrightBit) != 0;
-  bool blinkChanged = ((from ^ to) & kBlinkBit) != 0;
-  const bool bright = (to & kBrightBit) != 0;
-  const bool blink = (to & kBlinkBit) != 0;
-  const std::uint8_t foreground = ColourOrder(to & 0x07);
-  const std::uint8_t background = ColourOrder((to >> 4) & 0x07);
-
-  std::string sequence = "\x1b[";
-  // Turning an attribute off takes a reset, after which everything that
-  // differs from the reset state must be set again.
-  if ((brightChanged && !bright) || (blinkChanged && !blink)) {
-    sequence += "0;";
-    foregroundChanged = foreground != 7;
-    backgroundChanged = background != 0;
-    brightChanged = bright;
-    blinkChanged = blink;
-  }
-  if (brightChanged && bright) sequence += "1;";
-  if (blinkChanged && blink) sequence += "5;";
-  if (foregroundChanged) {
-    sequence += '3';
-    sequence += static_cast<char>('0' + foreground);
-    sequence += ';';
-  }
-  if (backgroundChanged) {
-    sequence += '4';
-    sequence += static_cast<char>('0' + background);
-    sequence += ';';
-  }
-  if (sequence.back() == ';') sequence.pop_back();
-  sequence += 'm';
-  return sequence;
-}
-
-// An ANSI code built on the stack, for the moves the door sends per record
-// of a scan: the longest, with two full ints, fits.
+// An ANSI code built on the stack, for the moves and colours the door sends
+// per record of a scan: the longest, a move with two full ints, fits.
 class AnsiCode {
  public:
   AnsiCode(std::string_view lead, int number, std::string_view tail) {
@@ -110,16 +72,57 @@ class AnsiCode {
   explicit AnsiCode(std::string_view text) { append(text); }
   std::size_t size() const { return size_; }
   std::string_view view() const { return std::string_view(bytes_.data(), size_); }
-
- private:
-  static constexpr std::size_t kCapacity = 32;
   void append(std::string_view text) {
     std::copy(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
     size_ += text.size();
   }
+  void append(char ch) { bytes_[size_++] = ch; }
+  char back() const { return bytes_[size_ - 1]; }
+  void dropLast() { --size_; }
+
+ private:
+  static constexpr std::size_t kCapacity = 32;
   std::array<char, kCapacity> bytes_{};
   std::size_t size_ = 0;
 };
+
+// The SGR sequence that takes an ANSI terminal from one attribute to another.
+AnsiCode AnsiColourSequence(std::uint8_t from, std::uint8_t to) {
+  bool foregroundChanged = ((from ^ to) & 0x07) != 0;
+  bool backgroundChanged = ((from ^ to) & kBackgroundBits) != 0;
+  bool brightChanged = ((from ^ to) & kBrightBit) != 0;
+  bool blinkChanged = ((from ^ to) & kBlinkBit) != 0;
+  const bool bright = (to & kBrightBit) != 0;
+  const bool blink = (to & kBlinkBit) != 0;
+  const std::uint8_t foreground = ColourOrder(to & 0x07);
+  const std::uint8_t background = ColourOrder((to >> 4) & 0x07);
+
+  AnsiCode sequence("\x1b[");
+  // Turning an attribute off takes a reset, after which everything that
+  // differs from the reset state must be set again.
+  if ((brightChanged && !bright) || (blinkChanged && !blink)) {
+    sequence.append("0;");
+    foregroundChanged = foreground != 7;
+    backgroundChanged = background != 0;
+    brightChanged = bright;
+    blinkChanged = blink;
+  }
+  if (brightChanged && bright) sequence.append("1;");
+  if (blinkChanged && blink) sequence.append("5;");
+  if (foregroundChanged) {
+    sequence.append('3');
+    sequence.append(static_cast<char>('0' + foreground));
+    sequence.append(';');
+  }
+  if (backgroundChanged) {
+    sequence.append('4');
+    sequence.append(static_cast<char>('0' + background));
+    sequence.append(';');
+  }
+  if (sequence.back() == ';') sequence.dropLast();
+  sequence.append('m');
+  return sequence;
+}
 
 // The shortest ANSI code for a move; on equal length the earlier form wins.
 AnsiCode AnsiMove(int column, int row, int fromColumn, int fromRow) {
@@ -233,7 +236,7 @@ void SyncRemoteColour(Door& door) {
         break;
       }
       case Emulation::kAnsi:
-        SendString(door, AnsiColourSequence(door.output.remoteAttribute, current));
+        SendString(door, AnsiColourSequence(door.output.remoteAttribute, current).view());
         break;
       case Emulation::kPlain:
         break;
