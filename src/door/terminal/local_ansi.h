@@ -58,30 +58,12 @@ class LocalAnsi {
   LocalAnsi(LocalAnsiState& state, LocalScreen& screen) : state_(state), screen_(screen) {}
 
   // Called for ESC and for every character while a sequence is open.
-  void feed(std::uint8_t ch) {
-    if (state_.escape) {
-      // The bytes of an open sequence, most often first.
-      if (ch >= '0' && ch <= '9') {
-        addDigit(static_cast<std::uint8_t>(ch - '0'));
-      } else if (ch == ';') {
-        nextParameter();
-      } else if (ch == kEscape) {
-        startSequence();
-      } else if (ch == '[') {
-        state_.bracket = true;
-        clearParameters();
-      } else {
-        state_.escape = false;
-        finish(ch);
-      }
-    } else if (ch == kEscape) {
-      startSequence();
-    }
-  }
+  void feed(std::uint8_t ch) { feedSequences(std::span(&ch, 1)); }
 
   // Feeds bytes from the start of a run while a sequence is open or begins,
-  // as feed does one by one, and returns how many it took: the rest begins
-  // with text. The count and the open flag stay in registers meanwhile.
+  // and returns how many it took: the rest begins with text. Fed one byte at
+  // a time, the bytes act as fed at once. The count and the open flag stay in
+  // registers meanwhile.
   std::size_t feedSequences(std::span<const std::uint8_t> bytes) {
     bool escape = state_.escape;
     std::uint8_t count = state_.count;
@@ -91,6 +73,7 @@ class LocalAnsi {
       if (!escape && ch != kEscape) break;
       ++index;
       if (!escape || ch == kEscape || ch == '[') {  // a sequence starts, or its "["
+        // Only the parameters counted so far can be other than 0.
         std::fill_n(state_.parameters.begin(), std::min(count, kMaxParameters), std::uint8_t{0});
         count = 0;
         state_.bracket = escape && ch == '[';
@@ -124,31 +107,6 @@ class LocalAnsi {
   static constexpr int kParameterLimit = 255;
   static constexpr std::uint8_t kMaxParameters = LocalAnsiState::kMaxParameters;
 
-  void startSequence() {
-    state_.escape = true;
-    state_.bracket = false;
-    clearParameters();
-  }
-  // Only the parameters counted so far can be other than 0.
-  void clearParameters() {
-    std::fill_n(state_.parameters.begin(), parameters(), std::uint8_t{0});
-    state_.count = 0;
-  }
-  void addDigit(std::uint8_t digit) {
-    if (state_.count == 0) state_.count = 1;
-    if (state_.count > kMaxParameters) return;
-    std::uint8_t& parameter = state_.parameters[state_.count - 1];
-    const int value = parameter * 10 + digit;
-    if (value > kParameterLimit) {
-      state_.escape = false;  // a number above 255 ends the sequence unheard
-      return;
-    }
-    parameter = static_cast<std::uint8_t>(value);
-  }
-  void nextParameter() {
-    if (state_.count == 0) state_.count = 1;
-    if (state_.count < LocalAnsiState::kParameterCountLimit) ++state_.count;
-  }
   int parameters() const { return std::min(state_.count, kMaxParameters); }
   // Parameter 1 as a count: 1 when no parameter was given.
   int count() const { return state_.count == 0 ? 1 : state_.parameters[0]; }
