@@ -178,6 +178,13 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
   }
 }
 
+// What the markup expander gave: to the caller as it is, to the local screen
+// byte by byte.
+void ShowExpanded(Door& door, std::string_view expanded) {
+  SendString(door, expanded);
+  for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
+}
+
 // One chunk through the stages, byte by byte, runs of plain text at once.
 void RunChunk(Door& door, std::span<const std::uint8_t> chunk);
 // A chunk taken out of the buffer, or never put in it: the stages, then a
@@ -297,8 +304,7 @@ void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
         MarkupExpander(output.markup, true, markupActions)
             .feedWholeCode(text.substr(index, codeLength));
         markupActions.carryOut(door);
-        SendString(door, expanded);
-        for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
+        ShowExpanded(door, expanded);
         index += codeLength;
         continue;
       }
@@ -313,8 +319,7 @@ void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
           .feed(static_cast<std::uint8_t>(ch));
       markupActions.carryOut(door);
     }
-    SendString(door, expanded);
-    for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
+    ShowExpanded(door, expanded);
   }
 }
 
