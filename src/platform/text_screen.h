@@ -10,6 +10,8 @@
 #include <functional>
 #include <span>
 
+#include "platform/text_block.h"
+
 namespace vorn {
 
 struct Cell {
@@ -17,6 +19,8 @@ struct Cell {
   std::uint8_t attribute = 7;
   bool operator==(const Cell&) const = default;
 };
+// Text is stored into the cells as bytes: the character, then the attribute.
+static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0);
 
 // A rectangle of the screen, 1-based and inclusive, in screen coordinates.
 struct Window {
@@ -79,8 +83,17 @@ class TextScreen {
       const std::uint8_t attribute = attribute_;
       Cell* cell = &at(column_, row_);
       const std::size_t start = index;
-      while (index < end && bytes[index] >= kFirstText && bytes[index] != stop)
-        *cell++ = Cell{bytes[index++], attribute};
+      std::size_t stored = kTextBlockSize;
+      while (stored == kTextBlockSize && end - index >= kTextBlockSize) {
+        stored = StoreTextBlock(&bytes[index], reinterpret_cast<std::uint8_t*>(cell), attribute,
+                                kFirstText, stop);
+        index += stored;
+        cell += stored;
+      }
+      if (stored == kTextBlockSize) {  // the row's or the bytes' last few
+        while (index < end && bytes[index] >= kFirstText && bytes[index] != stop)
+          *cell++ = Cell{bytes[index++], attribute};
+      }
       column_ += static_cast<int>(index - start);
     }
     return index;

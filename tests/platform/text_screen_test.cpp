@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -275,6 +276,54 @@ TEST_F(WindowedScreen, TextPutAsOneRunLandsAsItsBytesOneByOne) {
     EXPECT_EQ(screen.absoluteColumn(), byteByByte.absoluteColumn());
     EXPECT_EQ(screen.absoluteRow(), byteByByte.absoluteRow());
     expectOutsideUntouched();
+  }
+}
+
+// On a whole row the text goes into the cells in blocks: a run lands as its
+// bytes put one by one wherever in a block it stops, on whichever byte (the
+// stop byte, a control byte, the highest one below text), and the cells past
+// it keep what they held. Text bytes at and above 0x80, and 14, the lowest
+// text byte, are stored like any other.
+TEST(TextScreenTest, TextPutInBlocksLandsAsItsBytesOneByOne) {
+  constexpr std::uint8_t kStop = 0x1b;
+  std::string text;
+  for (int index = 0; index < 40; ++index)
+    text +=
+        static_cast<char>(index % 3 == 0 ? 0x80 + index * 3 : (index % 5 == 0 ? 14 : 'a' + index));
+  text[7] = static_cast<char>(0xFF);
+  for (const char ender : {'\x1b', '\r', '\n', '\x0d', '\x07', '\x0b'}) {
+    for (std::size_t endsAt = 0; endsAt <= text.size(); ++endsAt) {
+      for (const int startColumn : {1, 50, 64, 66, 80}) {
+        SCOPED_TRACE(::testing::Message() << int{static_cast<unsigned char>(ender)} << " at "
+                                          << endsAt << " from column " << startColumn);
+        TextScreen screen;
+        for (int row = 1; row <= TextScreen::kRows; ++row) {
+          for (int column = 1; column <= TextScreen::kColumns; ++column)
+            screen.setCell(column, row, Cell{static_cast<std::uint8_t>('A' + column % 26), 0x21});
+        }
+        screen.moveCursor(startColumn, 24);
+        screen.setAttribute(0x9E);
+        TextScreen byteByByte = screen;
+        std::string bytes = text.substr(0, endsAt);
+        if (endsAt < text.size()) bytes += ender;
+        bytes += text.substr(std::min(endsAt + 1, text.size()));
+        bytes += static_cast<char>(kStop);
+        bytes += "after";
+        const std::size_t put = bytes.find(static_cast<char>(kStop));
+        Put(byteByByte, bytes.substr(0, put));
+        EXPECT_EQ(screen.putTextBefore(
+                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                      kStop),
+                  put);
+        for (int row = 1; row <= TextScreen::kRows; ++row) {
+          for (int column = 1; column <= TextScreen::kColumns; ++column)
+            ASSERT_EQ(screen.cell(column, row), byteByByte.cell(column, row))
+                << column << "," << row;
+        }
+        EXPECT_EQ(screen.absoluteColumn(), byteByByte.absoluteColumn());
+        EXPECT_EQ(screen.absoluteRow(), byteByByte.absoluteRow());
+      }
+    }
   }
 }
 
