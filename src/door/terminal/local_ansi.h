@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace vorn {
@@ -73,8 +74,7 @@ class LocalAnsi {
       if (!escape && ch != kEscape) break;
       ++index;
       if (!escape || ch == kEscape || ch == '[') {  // a sequence starts, or its "["
-        // Only the parameters counted so far can be other than 0.
-        std::fill_n(state_.parameters.begin(), std::min(count, kMaxParameters), std::uint8_t{0});
+        ClearParameters(state_, count);
         count = 0;
         state_.bracket = escape && ch == '[';
         escape = true;
@@ -107,6 +107,17 @@ class LocalAnsi {
   static constexpr int kParameterLimit = 255;
   static constexpr std::uint8_t kMaxParameters = LocalAnsiState::kMaxParameters;
 
+  // Only the parameters counted so far can be other than 0. The first few
+  // are cleared in one store whatever the count, so the start of a sequence
+  // does not branch on how long the one before it was.
+  static void ClearParameters(LocalAnsiState& state, std::uint8_t count) {
+    constexpr std::uint8_t kClearedAtOnce = 8;
+    constexpr std::array<std::uint8_t, kClearedAtOnce> kZeros{};
+    std::memcpy(state.parameters.data(), kZeros.data(), kClearedAtOnce);
+    if (count > kClearedAtOnce)
+      std::fill_n(state.parameters.begin() + kClearedAtOnce,
+                  std::min(count, kMaxParameters) - kClearedAtOnce, std::uint8_t{0});
+  }
   int parameters() const { return std::min(state_.count, kMaxParameters); }
   // Parameter 1 as a count: 1 when no parameter was given.
   int count() const { return state_.count == 0 ? 1 : state_.parameters[0]; }
