@@ -113,6 +113,9 @@ const StageCase kStageCases[] = {
      {"colour 1c"}},
     {"a parameter above 255 ends the sequence unheard", "\x1b[300m", {}},
     {"parameters past the 100th are ignored", ManyParameters(99, "33;31m"), {"colour 06"}},
+    {"a sequence never reads the parameters of a longer one before it",
+     ManyParameters(9, "3H") + ManyParameters(9, "1m"),
+     {"move 1,1", "colour 0f"}},
     {"reports and modes do nothing", "\x1b[6n\x1b[?7h", {}},
 };
 
