@@ -72,6 +72,12 @@ class LocalAnsi {
     while (index < bytes.size()) {
       const std::uint8_t ch = bytes[index];
       if (!escape && ch != kEscape) break;
+      if (!escape) {
+        if (const std::size_t taken = feedWholeSequence(bytes.subspan(index), count)) {
+          index += taken;
+          continue;
+        }
+      }
       ++index;
       if (!escape || ch == kEscape || ch == '[') {  // a sequence starts, or its "["
         ClearParameters(state_, count);
@@ -117,6 +123,45 @@ class LocalAnsi {
     if (count > kClearedAtOnce)
       std::fill_n(state.parameters.begin() + kClearedAtOnce,
                   std::min(count, kMaxParameters) - kClearedAtOnce, std::uint8_t{0});
+  }
+  // A whole plain "ESC [ parameters final" at the start of the bytes, taken
+  // as the bytes fed one by one take it, in one pass with the number in a
+  // register; returns its length. Returns 0, with nothing carried out, for a
+  // sequence the bytes end inside and for one that is not plain (a number
+  // above 255, more parameters than are kept, an ESC or "[" inside); count
+  // then covers the parameters it wrote, for the byte-by-byte pass to clear.
+  std::size_t feedWholeSequence(std::span<const std::uint8_t> bytes, std::uint8_t& count) {
+    if (bytes.size() < 3 || bytes[1] != '[') return 0;
+    LocalAnsiState& state = state_;
+    ClearParameters(state, count);
+    std::size_t index = 2;
+    std::size_t separators = 0;
+    unsigned value = 0;
+    for (;;) {
+      if (index == bytes.size()) break;
+      const std::uint8_t ch = bytes[index++];
+      if (const unsigned digit = ch - unsigned{'0'}; digit < 10) {
+        value = value * 10 + digit;
+        if (value > kParameterLimit) break;
+        continue;
+      }
+      if (ch == ';') {
+        state.parameters[separators++] = static_cast<std::uint8_t>(value);
+        value = 0;
+        if (separators == kMaxParameters) break;
+        continue;
+      }
+      if (ch == kEscape || ch == '[') break;
+      state.parameters[separators] = static_cast<std::uint8_t>(value);
+      state.bracket = true;
+      state.escape = false;
+      state.count = index > 3 ? static_cast<std::uint8_t>(separators + 1) : 0;
+      count = state.count;
+      finish(ch);
+      return index;
+    }
+    count = static_cast<std::uint8_t>(separators + 1);
+    return 0;
   }
   int parameters() const { return std::min(state_.count, kMaxParameters); }
   // Parameter 1 as a count: 1 when no parameter was given.
