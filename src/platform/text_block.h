@@ -4,6 +4,7 @@
 // whatever its length, so the processor has no run's end to guess.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -43,7 +44,7 @@ inline std::size_t StoreTextBlock(const std::uint8_t* bytes, std::uint8_t* cells
   const __m128i stops =
       _mm_or_si128(control, _mm_cmpeq_epi8(text, _mm_set1_epi8(static_cast<char>(stop))));
   const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stops)) | (1u << kTextBlockSize);
-  const auto stored = static_cast<std::size_t>(__builtin_ctz(found));
+  const auto stored = static_cast<std::size_t>(std::countr_zero(found));
 
   const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
   const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
