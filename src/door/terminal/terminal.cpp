@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,49 +124,24 @@ AnsiCode AnsiColourSequence(std::uint8_t from, std::uint8_t to) {
   return sequence;
 }
 
-// How many decimal digits a count of 0 or more takes.
-std::size_t DecimalDigits(int count) {
-  std::size_t digits = 1;
-  for (; count >= 10; count /= 10) ++digits;
-  return digits;
-}
-
 // The shortest ANSI code for a move; on equal length the earlier form wins.
-// The forms are measured first and only the winner is built.
 AnsiCode AnsiMove(int column, int row, int fromColumn, int fromRow) {
-  enum class Form { kPosition, kRowOnly, kColumnOnly, kHome, kVertical, kHorizontal };
-  Form best = Form::kPosition;
-  std::size_t bestSize = 4 + DecimalDigits(row) + DecimalDigits(column);  // ESC [ row ; column H
-  const auto consider = [&](bool fits, Form form, std::size_t size) {
-    if (fits && size < bestSize) {
-      best = form;
-      bestSize = size;
-    }
+  AnsiCode best(row, column);
+  const auto consider = [&best](const AnsiCode& candidate) {
+    if (candidate.size() < best.size()) best = candidate;
   };
-  consider(column == 1, Form::kRowOnly, 3 + DecimalDigits(row));
-  consider(row == 1, Form::kColumnOnly, 4 + DecimalDigits(column));
-  consider(column == 1 && row == 1, Form::kHome, 3);
-  consider(column == fromColumn && row != fromRow, Form::kVertical,
-           3 + DecimalDigits(std::abs(row - fromRow)));
-  consider(row == fromRow && column != fromColumn, Form::kHorizontal,
-           3 + DecimalDigits(std::abs(column - fromColumn)));
-  switch (best) {
-    case Form::kPosition:
-      break;
-    case Form::kRowOnly:
-      return AnsiCode("\x1b[", row, "H");
-    case Form::kColumnOnly:
-      return AnsiCode("\x1b[;", column, "H");
-    case Form::kHome:
-      return AnsiCode("\x1b[H");
-    case Form::kVertical:
-      return row < fromRow ? AnsiCode("\x1b[", fromRow - row, "A")
-                           : AnsiCode("\x1b[", row - fromRow, "B");
-    case Form::kHorizontal:
-      return column < fromColumn ? AnsiCode("\x1b[", fromColumn - column, "D")
-                                 : AnsiCode("\x1b[", column - fromColumn, "C");
+  if (column == 1) consider(AnsiCode("\x1b[", row, "H"));
+  if (row == 1) consider(AnsiCode("\x1b[;", column, "H"));
+  if (column == 1 && row == 1) consider(AnsiCode("\x1b[H"));
+  if (column == fromColumn && row != fromRow) {
+    consider(row < fromRow ? AnsiCode("\x1b[", fromRow - row, "A")
+                           : AnsiCode("\x1b[", row - fromRow, "B"));
   }
-  return AnsiCode(row, column);
+  if (row == fromRow && column != fromColumn) {
+    consider(column < fromColumn ? AnsiCode("\x1b[", fromColumn - column, "D")
+                                 : AnsiCode("\x1b[", column - fromColumn, "C"));
+  }
+  return best;
 }
 
 void AvatarMove(Door& door, int column, int row, int fromColumn, int fromRow) {
