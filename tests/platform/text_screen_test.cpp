@@ -281,9 +281,9 @@ TEST_F(WindowedScreen, TextPutAsOneRunLandsAsItsBytesOneByOne) {
 
 // On a whole row the text goes into the cells in blocks: a run lands as its
 // bytes put one by one wherever in a block it stops, on whichever byte (the
-// stop byte, a control byte, the highest one below text), and the cells past
-// it keep what they held. Text bytes at and above 0x80, and 14, the lowest
-// text byte, are stored like any other.
+// stop byte, a control byte, 13, the highest one below text), and the cells
+// past it keep what they held. Text bytes at and above 0x80, and 14, the
+// lowest text byte, are stored like any other.
 TEST(TextScreenTest, TextPutInBlocksLandsAsItsBytesOneByOne) {
   constexpr std::uint8_t kStop = 0x1b;
   std::string text;
@@ -291,7 +291,7 @@ TEST(TextScreenTest, TextPutInBlocksLandsAsItsBytesOneByOne) {
     text +=
         static_cast<char>(index % 3 == 0 ? 0x80 + index * 3 : (index % 5 == 0 ? 14 : 'a' + index));
   text[7] = static_cast<char>(0xFF);
-  for (const char ender : {'\x1b', '\r', '\n', '\x0d', '\x07', '\x0b'}) {
+  for (const char ender : {'\x1b', '\r', '\n', '\x08', '\x07', '\x0b'}) {
     for (std::size_t endsAt = 0; endsAt <= text.size(); ++endsAt) {
       for (const int startColumn : {1, 50, 64, 66, 80}) {
         SCOPED_TRACE(::testing::Message() << int{static_cast<unsigned char>(ender)} << " at "
