@@ -137,8 +137,7 @@ class LocalAnsi {
     std::size_t index = 2;
     std::size_t separators = 0;
     unsigned value = 0;
-    for (;;) {
-      if (index == bytes.size()) break;
+    while (index < bytes.size()) {
       const std::uint8_t ch = bytes[index++];
       if (const unsigned digit = ch - unsigned{'0'}; digit < 10) {
         value = value * 10 + digit;
