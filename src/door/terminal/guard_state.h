@@ -25,6 +25,7 @@ struct GuardState {
   std::size_t unsentSeen = 0;
   std::int32_t outputStuckSince = 0;
   std::int32_t stallLookedAt = 0;  // the tick of that look
+  std::uint16_t judgedStatus = 0;  // the line's word carrier and stall were judged on last
   // The line took nothing for too long: it counts as without carrier from
   // then on, so no later wait is spent on it.
   bool lineGivenUp = false;

@@ -51,6 +51,40 @@ bool LocalKeyWaiting(Door& door) {
   return false;
 }
 
+// What makes a poll find nothing again without running the guard: the same
+// tick (no time to count, no minute to end), the line's word as the guard
+// judged it then (carrier present, the stall already judged on that word
+// this tick, no byte waiting), both key queues empty and the keyboard still
+// holding no key. Judging a word twice in one tick changes nothing, so the
+// poll finds exactly what running it all would find.
+bool QuietAsBefore(Door& door) {
+  const LinePacing& pacing = door.output.pacing;
+  if (!pacing.quietPoll) return false;
+  const std::int32_t now = door.platform.clock.ticks();
+  if (now != pacing.quietTick || now != door.guard.lastTick) return false;
+  if (!door.input.localKeys.empty() || !door.input.remoteKeys.empty()) return false;
+  if (!door.session.localSession && door.platform.line.knownStatus() != pacing.quietStatus)
+    return false;
+  Keyboard& keyboard = door.platform.keyboard;
+  return !keyboard.knownKeyWaiting() && !keyboard.knownEndOfInput();
+}
+
+// Only a poll that took no key, ran with the output waits unbounded (so the
+// stall was judged) and ends with the word the guard judged can be relied on.
+void RememberQuietPoll(Door& door) {
+  LinePacing& pacing = door.output.pacing;
+  const GuardState& guard = door.guard;
+  if (guard.boundedOutputWaits) return;
+  std::uint16_t status = 0;
+  if (!door.session.localSession) {
+    status = door.platform.line.knownStatus();
+    if (status != guard.judgedStatus) return;
+  }
+  pacing.quietPoll = true;
+  pacing.quietTick = guard.lastTick;
+  pacing.quietStatus = status;
+}
+
 // A hotkey handler runs with hotkeys off and the display's abort keys set
 // aside, so its own output is not dropped; both come back on every way out of
 // the handler.
@@ -199,13 +233,21 @@ std::uint8_t TakeFront(std::string& queue) {
 bool PollInput(Door& door) {
   InputState& input = door.input;
   if (!door.session.doorStarted) return input.scanPending || door.platform.keyboard.keyWaiting();
+  if (QuietAsBefore(door)) {
+    RefreshStatusLine(door);
+    CheckInactivity(door);
+    return false;
+  }
 
   RunGuard(door);
 
-  if (LocalKeyWaiting(door) && Accepts(input.localKeys)) TakeLocalKey(door);
+  const bool localKeyWaiting = LocalKeyWaiting(door);
+  if (localKeyWaiting && Accepts(input.localKeys)) TakeLocalKey(door);
 
-  if (!door.session.localSession && Accepts(input.remoteKeys) && CharWaiting(door)) {
-    TakeRemoteKey(door);
+  bool remoteKeyWaiting = false;
+  if (!door.session.localSession && Accepts(input.remoteKeys)) {
+    remoteKeyWaiting = CharWaiting(door);
+    if (remoteKeyWaiting) TakeRemoteKey(door);
   }
 
   const bool keyQueued = !input.localKeys.empty() || !input.remoteKeys.empty();
@@ -214,6 +256,7 @@ bool PollInput(Door& door) {
     door.guard.idleMark = 0;
   }
   CheckInactivity(door);
+  if (!keyQueued && !localKeyWaiting && !remoteKeyWaiting) RememberQuietPoll(door);
   return keyQueued;
 }
 

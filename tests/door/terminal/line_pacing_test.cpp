@@ -104,6 +104,42 @@ TEST_F(LinePacingTest, WithinATickTheLineStillTellsWhatItKnows) {
   EXPECT_THROW(RunGuard(door()), ProgramExit);
 }
 
+// A poll that would find what the last one found, in the same tick, takes
+// a short way; whatever has changed since still reaches it at once.
+TEST(QuietPollTest, EveryChangeWithinTheTickReachesTheNextPoll) {
+  struct Case {
+    const char* change;
+    bool remote;
+    void (*make)(testing::DoorFixture&);
+    bool ends;
+    const char* remoteKeys;
+    const char* localKeys;
+  };
+  const Case cases[] = {
+      {"the caller types", true, [](DoorFixture& fx) { fx.line.type("k"); }, false, "k", ""},
+      {"the carrier drops", true, [](DoorFixture& fx) { fx.line.carrier = false; }, true, "", ""},
+      {"the sysop types", true, [](DoorFixture& fx) { fx.keyboard.type("s"); }, false, "", "s"},
+      {"the sysop types, local", false, [](DoorFixture& fx) { fx.keyboard.type("s"); }, false, "",
+       "s"},
+      {"the keyboard ends", false, [](DoorFixture& fx) { fx.keyboard.ended = true; }, true, "", ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.change);
+    DoorFixture fx;
+    fx.startAs(true, false, test.remote ? 38400 : 0);
+    Door& door = *fx.door;
+    for (int line = 0; line < 10; ++line) WriteLine(door, "a quiet line");
+    test.make(fx);
+    if (test.ends) {
+      EXPECT_THROW(Write(door, "x"), ProgramExit);
+      continue;
+    }
+    Write(door, "x");
+    EXPECT_EQ(door.input.remoteKeys, test.remoteKeys);
+    EXPECT_EQ(door.input.localKeys, test.localKeys);
+  }
+}
+
 // The local keyboard the same way: a key typed still comes with the next
 // chunk, but the terminal is asked once a tick.
 TEST(LocalKeyboardPacingTest, TheKeyboardIsAskedOnceATickWhileOutputRuns) {
