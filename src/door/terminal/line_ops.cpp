@@ -18,13 +18,10 @@ constexpr unsigned kBreakMilliseconds = 250;
 // The sysop's terminal is redrawn at most this often while output runs.
 constexpr std::int64_t kMirrorIntervalMilliseconds = 1000 / 60;
 
-// The one place where bytes reach the line: a UTF-8 caller gets each
-// character byte as the UTF-8 of its glyph, encoded in pieces on the stack.
-void SendToCaller(Door& door, std::string_view bytes) {
-  if (!door.output.utf8Caller) {
-    door.platform.line.sendBytes(bytes);
-    return;
-  }
+// A UTF-8 caller gets each character byte as the UTF-8 of its glyph,
+// encoded in pieces on the stack. Kept out of line: the pieces' room would
+// otherwise be set up for every string sent to any caller.
+[[gnu::noinline]] void SendAsUtf8(Door& door, std::string_view bytes) {
   constexpr std::size_t kPieceBytes = 128;
   std::array<char, kPieceBytes * kLongestUtf8Glyph> encoded;
   while (!bytes.empty()) {
@@ -36,6 +33,15 @@ void SendToCaller(Door& door, std::string_view bytes) {
     }
     door.platform.line.sendBytes(std::string_view(encoded.data(), length));
     bytes.remove_prefix(taken);
+  }
+}
+
+// The one place where bytes reach the line.
+void SendToCaller(Door& door, std::string_view bytes) {
+  if (door.output.utf8Caller) {
+    SendAsUtf8(door, bytes);
+  } else {
+    door.platform.line.sendBytes(bytes);
   }
 }
 

@@ -82,7 +82,7 @@ class AnsiCode {
 
  private:
   static constexpr std::size_t kCapacity = 32;
-  std::array<char, kCapacity> bytes_{};
+  std::array<char, kCapacity> bytes_;  // only the first size_ are set
   std::size_t size_ = 0;
 };
 
