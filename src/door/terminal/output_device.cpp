@@ -71,6 +71,10 @@ std::size_t PlainRunEnd(std::span<const std::uint8_t> chunk, std::size_t start, 
   return end;
 }
 
+const ByteTable& ActingTable(const OutputState& output) {
+  return output.markupEnabled ? kActingWithMarkup : kActingWithoutMarkup;
+}
+
 bool NoCodeOpen(const OutputState& output) { return output.avatar.idle() && output.markup.idle(); }
 
 // Console control bytes that insert mode leaves alone.
@@ -178,6 +182,14 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
   }
 }
 
+// A run of plain text passes every stage unchanged; the caller gets it in
+// one piece.
+void ShowPlainRun(Door& door, std::span<const std::uint8_t> run) {
+  if (run.empty()) return;
+  ShowRun(door, run);
+  SendString(door, std::string_view(reinterpret_cast<const char*>(run.data()), run.size()));
+}
+
 // What the markup expander gave: to the caller as it is, to the local screen
 // byte by byte.
 void ShowExpanded(Door& door, std::string_view expanded) {
@@ -276,24 +288,26 @@ void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
   }
 
   OutputState& output = door.output;
+  std::size_t index = 0;
+  // Most chunks are plain text from end to end: they need none of the
+  // stages' working strings.
+  if (output.abortKeys.empty() && NoCodeOpen(output)) {
+    index = PlainRunEnd(chunk, 0, size, ActingTable(output));
+    ShowPlainRun(door, chunk.first(index));
+    if (index == size) return;
+  }
   std::string afterAvatar;
   AvatarActions avatarActions(afterAvatar);
   std::string expanded;
   MarkupActions markupActions(expanded);
-  std::size_t index = 0;
   while (index < size) {
     if (!output.abortKeys.empty()) {
       if (output.abortKeys.front() == '\0') break;  // stopped: the rest is dropped
       WatchAbortKeys(door);
     } else if (NoCodeOpen(output)) {
-      // A run of plain text passes every stage unchanged; the caller gets
-      // it in one piece.
-      const ByteTable& acting = output.markupEnabled ? kActingWithMarkup : kActingWithoutMarkup;
       const std::size_t start = index;
-      const std::size_t end = PlainRunEnd(chunk, index, size, acting);
-      ShowRun(door, chunk.subspan(start, end - start));
-      SendString(door, text.substr(start, end - start));
-      index = end;
+      index = PlainRunEnd(chunk, index, size, ActingTable(output));
+      ShowPlainRun(door, chunk.subspan(start, index - start));
       if (index == size) break;
       // A whole backquote code acts at its colon; the bytes before it would
       // only be kept by the expander.
