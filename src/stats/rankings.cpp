@@ -30,7 +30,7 @@ void Fill(CountRankEntry& entry, const std::string& name, std::int32_t value, st
 template <typename Entry, std::size_t kCount>
 void Insert(std::array<Entry, kCount>& ranking, const std::string& name, std::int32_t value,
             std::int32_t files) {
-  // Most users of a large base rank below the last entry.
+  // The walk below stops at the last entry only for a value above it.
   if (ValueOf(ranking[kCount - 1]) >= value) return;
   std::size_t position = 0;
   while (ValueOf(ranking[position]) >= value) ++position;
@@ -50,19 +50,20 @@ void ClearRankings(CompiledStats& stats) {
   stats.lastCallBins.fill(0);
 }
 
-void InsertRankEntry(CompiledStats& stats, Ranking ranking, const UserRecord& user) {
+void PlaceRankEntry(CompiledStats& stats, Ranking ranking, const UserRecord& user) {
+  const std::int32_t value = RankedValue(ranking, user);
   switch (ranking) {
     case Ranking::kTopDownloaders:
-      Insert(stats.topDownloaders, user.name, user.downloadKb, user.downloadFiles);
+      Insert(stats.topDownloaders, user.name, value, user.downloadFiles);
       return;
     case Ranking::kTopUploaders:
-      Insert(stats.topUploaders, user.name, user.uploadKb, user.uploadFiles);
+      Insert(stats.topUploaders, user.name, value, user.uploadFiles);
       return;
     case Ranking::kTopWriters:
-      Insert(stats.topWriters, user.name, user.messagesPosted, 0);
+      Insert(stats.topWriters, user.name, value, 0);
       return;
     case Ranking::kTopCallers:
-      Insert(stats.topCallers, user.name, user.timesCalled, 0);
+      Insert(stats.topCallers, user.name, value, 0);
       return;
   }
 }
