@@ -5,18 +5,31 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "app/compiled_stats.h"
 #include "app/date.h"
 #include "app/stats_config.h"
+#include "stats/row_lanes.h"
 #include "stats/user_record.h"
 
 namespace vorn {
 
+// The range tables laid out for counting: downloads and uploads both take
+// the kilobyte table.
+struct RangeLanes {
+  RowLanes messages;
+  RowLanes calls;
+  RowLanes kilobytes;
+};
+
+RangeLanes RangeLanesFor(const RangeTables& ranges);
+
 // Everything the count reads besides the user, taken once for a whole pass.
 struct TallyRules {
-  RangeTables ranges;
+  RangeLanes ranges;
   std::array<std::string, stats_config::kExcludedNameCount> excludedNames;
   Date today;
 };
@@ -26,6 +39,36 @@ TallyRules TallyRulesFor(const StatsConfig& config, const RangeTables& ranges, D
 // Every user counts in the total; one whose name is excluded counts nowhere
 // else.
 void Tally(CompiledStats& stats, const TallyRules& rules, const UserRecord& user);
+
+// The age bands, by the years between the two-digit birth year and today's.
+inline constexpr InclusiveRows kAgeBands{{{0, 10},
+                                          {11, 15},
+                                          {16, 20},
+                                          {21, 25},
+                                          {26, 30},
+                                          {31, 35},
+                                          {36, 40},
+                                          {41, 45},
+                                          {46, 50},
+                                          {51, 60},
+                                          {61, 100}}};
+
+// Band i holds i - 1 months since the last call, the last one 10 to 12: the
+// lower bound counts, the upper one does not.
+struct HalfOpenBand {
+  std::int32_t lower = 0;
+  std::int32_t upperExcluded = 0;
+};
+inline constexpr std::array<HalfOpenBand, stats_config::kRangeRows> kLastCallBands{
+    {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 13}}};
+
+inline constexpr RowLanes kAgeBandLanes = LanesOf(kAgeBands);
+inline constexpr RowLanes kLastCallBandLanes = [] {
+  InclusiveRows rows;
+  for (std::size_t band = 0; band < rows.size(); ++band)
+    rows[band] = {kLastCallBands[band].lower, kLastCallBands[band].upperExcluded - 1};
+  return LanesOf(rows);
+}();
 
 // The age band from the two-digit birth year, and the band of months since
 // the last call; each changes only its own bins.

@@ -20,8 +20,7 @@ UserRecord Decoded(const UserBuilder& user) { return DecodeUserRecord(user.recor
 // and "Sysop" as every excluded name.
 struct Counting {
   Counting() {
-    for (RangeTable* table :
-         {&rules.ranges.messages, &rules.ranges.calls, &rules.ranges.kilobytes}) {
+    for (RangeTable* table : {&ranges.messages, &ranges.calls, &ranges.kilobytes}) {
       for (RangeRow& row : table->rows) row = {1, 0};
       table->row(11).lower = 2147483647;
     }
@@ -30,9 +29,11 @@ struct Counting {
   }
 
   void count(const std::vector<UserBuilder>& users) {
+    rules.ranges = RangeLanesFor(ranges);
     for (const UserBuilder& user : users) Tally(stats, rules, Decoded(user));
   }
 
+  RangeTables ranges;
   TallyRules rules;
   CompiledStats stats;
 };
@@ -41,17 +42,17 @@ UserBuilder User(const std::string& name) { return UserBuilder().name(name); }
 
 TEST(TallyTest, EachRangeRowIsTestedOnItsOwn) {
   Counting counting;
-  RangeTable& messages = counting.rules.ranges.messages;
+  RangeTable& messages = counting.ranges.messages;
   messages.row(1) = {0, 5};
   messages.row(2) = {3, 10};   // overlaps row 1 at 3..5
   messages.row(3) = {20, 30};  // 11..19 fall into no row
   messages.row(4) = {100, 32767};
   messages.row(11).lower = 50;  // its upper bound is never looked at
   messages.row(11).upper = 0;
-  counting.rules.ranges.calls.row(1) = {-10, -10};
-  counting.rules.ranges.calls.row(10) = {32767, 32767};
-  counting.rules.ranges.kilobytes.row(1) = {0, 0};
-  counting.rules.ranges.kilobytes.row(2) = {1, 1000};
+  counting.ranges.calls.row(1) = {-10, -10};
+  counting.ranges.calls.row(10) = {32767, 32767};
+  counting.ranges.kilobytes.row(1) = {0, 0};
+  counting.ranges.kilobytes.row(2) = {1, 1000};
   counting.count({User("a").messagesPosted(4).timesCalled(32767).downloadKb(5),
                   User("b").messagesPosted(15).timesCalled(-10).uploadKb(5),
                   User("c").messagesPosted(25).timesCalled(32768),
@@ -69,7 +70,7 @@ TEST(TallyTest, EachRangeRowIsTestedOnItsOwn) {
 TEST(TallyTest, ExcludedUsersCountOnlyInTheTotal) {
   Counting counting;
   counting.rules.excludedNames[4] = "";
-  counting.rules.ranges.kilobytes.row(1) = {0, 100000};
+  counting.ranges.kilobytes.row(1) = {0, 100000};
   counting.count({User("Sysop").downloadKb(900).messagesPosted(9).timesCalled(9).sex(1),
                   User("SYSOP").downloadKb(10).sex(1), User("").downloadKb(800).sex(2),
                   User("Odd").downloadKb(20).sex(3)});
@@ -110,7 +111,8 @@ TEST(TallyTest, TheRulesTakeTheSettingsExcludedNames) {
   EXPECT_EQ(rules.excludedNames[1], "Second");
   EXPECT_EQ(rules.excludedNames[2], "");
   EXPECT_EQ(rules.excludedNames[9], "Tenth");
-  EXPECT_EQ(rules.ranges.calls.row(3).upper, 9);
+  EXPECT_EQ(rules.ranges.calls.lower[2], 7);
+  EXPECT_EQ(rules.ranges.calls.upper[2], 9);
   EXPECT_EQ(rules.today.year, 2026);
   EXPECT_EQ(rules.today.month, 12);
 
