@@ -19,11 +19,21 @@ class ConstByteView {
   std::size_t size() const { return bytes_.size(); }
   // Inline: a scan decodes every field of every user record through these.
   std::uint8_t u8(std::size_t offset) const { return offset < bytes_.size() ? bytes_[offset] : 0; }
+  // A field wholly inside the image is read with one bounds check; one that
+  // reaches past it byte by byte, as u8 reads each.
   std::uint16_t u16(std::size_t offset) const {
+    if (inside(offset, 2))
+      return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
     return static_cast<std::uint16_t>(u8(offset) | (u8(offset + 1) << 8));
   }
   std::int16_t i16(std::size_t offset) const { return static_cast<std::int16_t>(u16(offset)); }
   std::uint32_t u32(std::size_t offset) const {
+    if (inside(offset, 4)) {
+      return static_cast<std::uint32_t>(bytes_[offset]) |
+             (static_cast<std::uint32_t>(bytes_[offset + 1]) << 8) |
+             (static_cast<std::uint32_t>(bytes_[offset + 2]) << 16) |
+             (static_cast<std::uint32_t>(bytes_[offset + 3]) << 24);
+    }
     return static_cast<std::uint32_t>(u16(offset)) |
            (static_cast<std::uint32_t>(u16(offset + 2)) << 16);
   }
@@ -38,6 +48,10 @@ class ConstByteView {
   std::span<const std::uint8_t> bytes() const { return bytes_; }
 
  private:
+  bool inside(std::size_t offset, std::size_t width) const {
+    return offset <= bytes_.size() && bytes_.size() - offset >= width;
+  }
+
   std::span<const std::uint8_t> bytes_;
 };
 

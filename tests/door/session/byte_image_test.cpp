@@ -30,6 +30,24 @@ TEST(ByteImageTest, StringLengthIsClampedToCapacityAndImage) {
   EXPECT_EQ(view.u16(7), 'g');  // the byte past the end reads as 0
 }
 
+// Every field, wherever it lies, reads as its bytes one by one would: those
+// inside the image as they are, those past its end as 0.
+TEST(ByteImageTest, FieldsReadAsTheirBytesAtEveryOffset) {
+  const std::array<std::uint8_t, 7> bytes{0x11, 0x82, 0x33, 0xF4, 0x55, 0x66, 0xA7};
+  const ConstByteView view(bytes);
+  const auto byteAt = [&](std::size_t offset) -> std::uint32_t {
+    return offset < bytes.size() ? bytes[offset] : 0;
+  };
+  for (std::size_t offset = 0; offset <= bytes.size() + 4; ++offset) {
+    SCOPED_TRACE(offset);
+    const std::uint32_t low = byteAt(offset) | byteAt(offset + 1) << 8;
+    const std::uint32_t whole = low | byteAt(offset + 2) << 16 | byteAt(offset + 3) << 24;
+    EXPECT_EQ(view.u16(offset), low);
+    EXPECT_EQ(view.u32(offset), whole);
+    EXPECT_EQ(view.i32(offset), static_cast<std::int32_t>(whole));
+  }
+}
+
 TEST(ByteImageTest, WritesPastTheImageAreIgnored) {
   std::array<std::uint8_t, 4> bytes{};
   ByteView view(bytes);
