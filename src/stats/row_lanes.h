@@ -1,7 +1,7 @@
 // Eleven rows of inclusive bounds, tested against one value all at once. The
-// scan tests every row of four range tables and of the age and last-call
-// bands for every user; laid out in lanes, the eleven tests of a table are a
-// few vector compares, and no user's value steers a branch.
+// scan tests every row of four range tables for every user; laid out in
+// lanes, the eleven tests of a table are a few vector compares, and no
+// user's value steers a branch.
 #pragma once
 
 #include <array>

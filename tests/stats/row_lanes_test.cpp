@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "stats/tally.h"
-
 namespace vorn::testing {
 namespace {
 
@@ -135,32 +133,6 @@ TEST(RowLanesTest, RangeTablesCountByTheRangeRule) {
             [](const RangeRow& row) { return row.upper; }),
         [&](int row, std::int32_t value) { return test.table.contains(row, value); });
   }
-}
-
-// The age bands hold both their bounds; the last-call bands hold their lower
-// bound and not their upper one.
-TEST(RowLanesTest, TheAgeAndLastCallBandsCountByTheirBounds) {
-  const std::vector<InclusiveRow> ages(kAgeBands.begin(), kAgeBands.end());
-  ExpectEveryValueCountedByTheRule(kAgeBandLanes,
-                                   BoundaryValues<InclusiveRow>(
-                                       ages, [](const InclusiveRow& band) { return band.lower; },
-                                       [](const InclusiveRow& band) { return band.upper; }),
-                                   [](int band, std::int32_t age) {
-                                     const InclusiveRow& bounds =
-                                         kAgeBands[static_cast<std::size_t>(band - 1)];
-                                     return bounds.lower <= age && age <= bounds.upper;
-                                   });
-
-  const std::vector<HalfOpenBand> lastCalls(kLastCallBands.begin(), kLastCallBands.end());
-  ExpectEveryValueCountedByTheRule(
-      kLastCallBandLanes,
-      BoundaryValues<HalfOpenBand>(
-          lastCalls, [](const HalfOpenBand& band) { return band.lower; },
-          [](const HalfOpenBand& band) { return band.upperExcluded; }),
-      [](int band, std::int32_t months) {
-        const HalfOpenBand& bounds = kLastCallBands[static_cast<std::size_t>(band - 1)];
-        return bounds.lower <= months && months < bounds.upperExcluded;
-      });
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct Counting {
       table->row(11).lower = 2147483647;
     }
     rules.excludedNames.fill("Sysop");
-    rules.today = {1995, 2, 10};
+    rules.bands = DateBandsFor({1995, 2, 10});
   }
 
   void count(const std::vector<UserBuilder>& users) {
@@ -113,8 +113,10 @@ TEST(TallyTest, TheRulesTakeTheSettingsExcludedNames) {
   EXPECT_EQ(rules.excludedNames[9], "Tenth");
   EXPECT_EQ(rules.ranges.calls.lower[2], 7);
   EXPECT_EQ(rules.ranges.calls.upper[2], 9);
-  EXPECT_EQ(rules.today.year, 2026);
-  EXPECT_EQ(rules.today.month, 12);
+  EXPECT_EQ(rules.bands.ageBand[26], 10);  // born in 1926, 100 in 2026
+  EXPECT_EQ(rules.bands.ageBand[25], kNoBand);
+  EXPECT_EQ(rules.bands.lastCallBand[12], 0);  // December is this month
+  EXPECT_EQ(rules.bands.lastCallBand[1], 10);
 
   CompiledStats stats;
   for (const char* name : {"First", "Tenth", "Other"}) Tally(stats, rules, Decoded(User(name)));
@@ -137,7 +139,8 @@ TEST(TallyTest, AgesCountFromTheTwoDigitBirthYear) {
   for (const AgeCase& test : cases) {
     SCOPED_TRACE(std::to_string(test.year) + " " + test.birthDate);
     CompiledStats stats;
-    CountAgeBand(stats, {test.year, 2, 10}, Decoded(UserBuilder().birthDate(test.birthDate)));
+    CountAgeBand(stats, DateBandsFor({test.year, 2, 10}),
+                 Decoded(UserBuilder().birthDate(test.birthDate)));
     Bins expected{};
     if (test.band > 0) expected[static_cast<std::size_t>(test.band - 1)] = 1;
     EXPECT_EQ(stats.ageBins, expected);
@@ -158,11 +161,54 @@ TEST(TallyTest, MonthsSinceTheLastCallIgnoreTheYear) {
   for (const MonthCase& test : cases) {
     SCOPED_TRACE(std::to_string(test.month) + " " + test.lastCall);
     CompiledStats stats;
-    CountLastCallBand(stats, {1995, test.month, 10},
+    CountLastCallBand(stats, DateBandsFor({1995, test.month, 10}),
                       Decoded(UserBuilder().lastCallDate(test.lastCall)));
     Bins expected{};
     if (test.band > 0) expected[static_cast<std::size_t>(test.band - 1)] = 1;
     EXPECT_EQ(stats.lastCallBins, expected);
+  }
+}
+
+// The bands looked up for every pair of date characters, digits or not,
+// are the bands whose bounds hold the age or the months, each band tested on
+// its own; dates far off and months outside 1..12 included.
+TEST(TallyTest, TheLookedUpBandsAreTheBandsThatHoldTheValue) {
+  std::vector<std::uint8_t> characters{0, '/', ':', 'x', 0xFF};
+  for (char digit = '0'; digit <= '9'; ++digit)
+    characters.push_back(static_cast<std::uint8_t>(digit));
+  const auto twoDigits = [](std::uint8_t first, std::uint8_t second) {
+    const auto digit = [](std::uint8_t ch) { return ch >= '0' && ch <= '9' ? ch - '0' : 0; };
+    return 10 * digit(first) + digit(second);
+  };
+  for (const std::uint16_t year : {1900, 1901, 1950, 1995, 1999, 2000, 2026, 2099, 2100, 65535}) {
+    for (const std::uint16_t month : {0, 1, 2, 6, 11, 12, 13, 99, 100, 65535}) {
+      const DateBands bands = DateBandsFor({year, month, 1});
+      for (const std::uint8_t first : characters) {
+        for (const std::uint8_t second : characters) {
+          SCOPED_TRACE(::testing::Message()
+                       << year << "-" << month << " " << int{first} << " " << int{second});
+          UserRecord user;
+          user.birthYearDigits[0] = user.lastCallMonthDigits[0] = first;
+          user.birthYearDigits[1] = user.lastCallMonthDigits[1] = second;
+          CompiledStats stats;
+          CountAgeBand(stats, bands, user);
+          CountLastCallBand(stats, bands, user);
+
+          const int age = year - 1900 - twoDigits(first, second);
+          const int lastMonth = twoDigits(first, second);
+          const int months = lastMonth > month ? 12 - lastMonth + month : month - lastMonth;
+          Bins ages{};
+          Bins lastCalls{};
+          for (std::size_t band = 0; band < ages.size(); ++band) {
+            ages[band] = kAgeBands[band].lower <= age && age <= kAgeBands[band].upper;
+            lastCalls[band] =
+                kLastCallBands[band].lower <= months && months < kLastCallBands[band].upperExcluded;
+          }
+          EXPECT_EQ(stats.ageBins, ages);
+          EXPECT_EQ(stats.lastCallBins, lastCalls);
+        }
+      }
+    }
   }
 }
 
