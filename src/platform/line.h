@@ -37,6 +37,11 @@ class Line {
   virtual void sendBytes(std::string_view bytes) {
     for (const char byte : bytes) send(static_cast<std::uint8_t>(byte));
   }
+  // Queues a run of bytes if the line knows its carrier present: the same as
+  // a look at knownStatus() and then sendBytes, in one call.
+  virtual void sendWhileCarrier(std::string_view bytes) {
+    if ((knownStatus() & kCarrierDetect) != 0) sendBytes(bytes);
+  }
   // Takes one received byte; called only after status() showed data waiting.
   virtual std::uint8_t receive() = 0;
   virtual void setDtr(bool raised) = 0;

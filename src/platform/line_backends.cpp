@@ -139,6 +139,12 @@ class DescriptorLine final : public HostLine {
     if (queue_.size() / kSendCapacity > before / kSendCapacity) flush();
   }
 
+  // The known carrier is a live line's carrier at the last status(); the
+  // send itself looks at the line being live.
+  void sendWhileCarrier(std::string_view bytes) override {
+    if (carrierSeen_) sendBytes(bytes);
+  }
+
   std::size_t queuedBytes() const override { return queue_.size(); }
   bool roomForMore() const override { return queue_.size() < kQueueRoom; }
 

@@ -490,6 +490,38 @@ TEST(LineBackendsTest, TelnetLineOffersAnswersAndDoublesIac) {
   EXPECT_EQ(line->status() & kCarrier, 0);
 }
 
+// A send while carrier queues exactly when the known status shows carrier,
+// on a plain line and on a telnet line alike, before and after the caller
+// goes: the known carrier changes only with the next status().
+TEST(LineBackendsTest, SendWhileCarrierQueuesWhenTheKnownStatusShowsCarrier) {
+  for (const bool telnet : {false, true}) {
+    SCOPED_TRACE(telnet ? "telnet" : "plain");
+    Descriptors descriptors;
+    SocketPair pair(descriptors);
+    Environment environment;
+    environment.set("VORN_LINE", "fd:" + std::to_string(pair.door));
+    if (telnet) environment.set("VORN_TELNET", "1");
+    auto line = MakeLine(environment);
+    ASSERT_EQ(line->initialise(0), Line::kFossilSignature);
+    line->flush();
+    ReadNow(pair.caller);  // a telnet line's offer
+    const auto sendsAsKnown = [&line](std::string_view bytes) {
+      const bool carrierKnown = (line->knownStatus() & kCarrier) != 0;
+      const std::size_t before = line->queuedBytes();
+      line->sendWhileCarrier(bytes);
+      EXPECT_EQ(line->queuedBytes() > before, carrierKnown);
+      return carrierKnown;
+    };
+    EXPECT_TRUE(sendsAsKnown("ab\xff"));
+    line->flush();
+    EXPECT_EQ(ReadNow(pair.caller), telnet ? "ab\xff\xff" : "ab\xff");
+    descriptors.close(pair.caller);
+    EXPECT_TRUE(sendsAsKnown("c")) << "not yet asked";
+    EXPECT_EQ(line->status() & kCarrier, 0);
+    EXPECT_FALSE(sendsAsKnown("d"));
+  }
+}
+
 TEST(LineBackendsDeathTest, HangupSignalLosesCarrierAndSigpipeIsIgnored) {
   const auto child = [] {
     InstallSignalHandlers();

@@ -14,6 +14,13 @@ namespace vorn {
 namespace {
 
 bool HasPort(const Door& door) { return door.session.fossilPort != kNoPort; }
+
+// The line was asked in the tick the guard counted last (it counts at every
+// poll) and nothing was asked afresh since.
+bool StatusKnownThisTick(const Door& door) {
+  const LinePacing& pacing = door.output.pacing;
+  return pacing.statusKnown && pacing.statusTick == door.guard.lastTick;
+}
 constexpr unsigned kBreakMilliseconds = 250;
 // The sysop's terminal is redrawn at most this often while output runs.
 constexpr std::int64_t kMirrorIntervalMilliseconds = 1000 / 60;
@@ -133,16 +140,14 @@ void CloseFossil(Door& door) {
 std::uint16_t LineStatus(Door& door) {
   if (!HasPort(door)) return 0;
   LinePacing& pacing = door.output.pacing;
-  // The tick the guard counted last: it counts at every poll.
-  const std::int32_t now = door.guard.lastTick;
   std::uint16_t word = 0;
-  if (!pacing.statusKnown || pacing.statusTick != now) {
+  if (!StatusKnownThisTick(door)) {
     // Once a tick, and after every wait: what is queued goes out, then the
     // system is asked; within the tick the line answers from what it knows.
     door.platform.line.flush();
     word = door.platform.line.status();
     pacing.statusKnown = true;
-    pacing.statusTick = now;
+    pacing.statusTick = door.guard.lastTick;
   } else {
     word = door.platform.line.knownStatus();
   }
@@ -160,8 +165,13 @@ void SendChar(Door& door, std::uint8_t byte) {
 
 void SendString(Door& door, std::string_view bytes) {
   if (door.output.localOnlyOutput || !HasPort(door) || bytes.empty()) return;
-  // One status call for the whole string: carrier cannot change between the
-  // bytes of one string on a line that buffers them anyway.
+  // One status look for the whole string: carrier cannot change between the
+  // bytes of one string on a line that buffers them anyway. Within the tick
+  // the line looks at its known carrier itself as it queues them.
+  if (StatusKnownThisTick(door) && !door.guard.lineGivenUp && !door.output.utf8Caller) {
+    door.platform.line.sendWhileCarrier(bytes);
+    return;
+  }
   if ((LineStatus(door) & Line::kCarrierDetect) == 0) return;
   SendToCaller(door, bytes);
 }

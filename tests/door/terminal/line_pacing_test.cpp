@@ -140,6 +140,19 @@ TEST(QuietPollTest, EveryChangeWithinTheTickReachesTheNextPoll) {
   }
 }
 
+// Strings sent within the tick still look at the carrier: none goes out
+// once the line knows it is gone, and a line given up takes none either.
+TEST_F(LinePacingTest, AStringWithinTheTickGoesOnlyWhileTheCarrierIsKnown) {
+  Write(door(), "x");
+  SendString(door(), "kept");
+  fx.line.carrier = false;
+  SendString(door(), "dropped");
+  fx.line.carrier = true;
+  door().guard.lineGivenUp = true;
+  SendString(door(), "given up");
+  EXPECT_EQ(fx.line.received(), "xkept");
+}
+
 // The local keyboard the same way: a key typed still comes with the next
 // chunk, but the terminal is asked once a tick.
 TEST(LocalKeyboardPacingTest, TheKeyboardIsAskedOnceATickWhileOutputRuns) {
