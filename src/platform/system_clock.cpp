@@ -14,10 +14,14 @@ namespace {
 
 constexpr unsigned kHighestSpeed = 1000;
 
+std::int64_t MillisecondsOf(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
+
 std::int64_t MillisecondsOf(clockid_t clock) {
   timespec now{};
   ::clock_gettime(clock, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return MillisecondsOf(now);
 }
 
 std::int64_t MonotonicMilliseconds() { return MillisecondsOf(CLOCK_MONOTONIC); }
@@ -37,10 +41,14 @@ class SystemClock final : public Clock {
       : speed_(speed), counting_(CountingClock(speed)), start_(MillisecondsOf(counting_)) {}
 
   std::int32_t ticks() override {
-    return TicksAfterMilliseconds((MillisecondsOf(counting_) - start_) * speed_);
+    read();
+    return ticks_;
   }
 
-  std::int64_t milliseconds() override { return (MillisecondsOf(counting_) - start_) * speed_ + 1; }
+  std::int64_t milliseconds() override {
+    read();
+    return elapsed_ + 1;
+  }
 
   // A plain wait: other signals do not cut it short, but a hang-up ends it,
   // so the door leaves at once even from a pause in its start-up.
@@ -78,9 +86,23 @@ class SystemClock final : public Clock {
   }
 
  private:
+  // The door reads its clock at every poll, and the coarse clock moves only
+  // every few milliseconds: a reading like the last one keeps its results.
+  void read() {
+    timespec now{};
+    ::clock_gettime(counting_, &now);
+    if (now.tv_sec == last_.tv_sec && now.tv_nsec == last_.tv_nsec) return;
+    last_ = now;
+    elapsed_ = (MillisecondsOf(now) - start_) * speed_;
+    ticks_ = TicksAfterMilliseconds(elapsed_);
+  }
+
   unsigned speed_;
   clockid_t counting_;  // the clock the ticks are counted on
   std::int64_t start_;
+  timespec last_{-1, 0};  // no reading yet
+  std::int64_t elapsed_ = 0;
+  std::int32_t ticks_ = 1;
 };
 
 }  // namespace

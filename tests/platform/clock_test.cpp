@@ -115,8 +115,10 @@ TEST(ClockTest, ClockSpeedIsAWholeNumberFromOneToAThousand) {
 
 TEST(ClockTest, AFasterSystemClockTicksThatManyTimesAsFast) {
   const auto fast = MakeSystemClock(1000);
+  const std::int64_t before = fast->milliseconds();
   fast->idle({}, -1);  // one of its ticks: at least a millisecond of the host's time
   EXPECT_GE(fast->ticks(), TicksAfterMilliseconds(1000));
+  EXPECT_GE(fast->milliseconds(), before + 1000) << "its milliseconds move with its ticks";
 }
 
 TEST(ProgramDirectoryTest, VornDirOrTheExecutablesDirectory) {
