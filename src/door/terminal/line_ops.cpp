@@ -21,6 +21,7 @@ bool StatusKnownThisTick(const Door& door) {
   const LinePacing& pacing = door.output.pacing;
   return pacing.statusKnown && pacing.statusTick == door.guard.lastTick;
 }
+
 constexpr unsigned kBreakMilliseconds = 250;
 // The sysop's terminal is redrawn at most this often while output runs.
 constexpr std::int64_t kMirrorIntervalMilliseconds = 1000 / 60;
