@@ -23,6 +23,10 @@
 #include <cstring>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "door/door.h"
 #include "door/terminal/avatar.h"
 #include "door/terminal/key_input.h"
@@ -55,24 +59,61 @@ constexpr ByteTable ActingBytes(bool markup) {
 constexpr ByteTable kActingWithMarkup = ActingBytes(true);
 constexpr ByteTable kActingWithoutMarkup = ActingBytes(false);
 
-// Where the run of plain bytes from start ends: eight bytes are judged at a
-// time while none of them acts.
+// Every byte that acts is a control byte up to ^Z other than a line end, or
+// the code start: a block of text with none of those cannot hold one.
+constexpr std::uint8_t kHighestActingControl = 26;
+constexpr bool ActingBytesAreFewControlsOrTheCodeStart() {
+  for (int byte = 0; byte < 256; ++byte) {
+    if (!kActingWithMarkup[static_cast<std::size_t>(byte)] || byte == MarkupExpander::kCodeStart)
+      continue;
+    if (byte > kHighestActingControl || byte == '\n' || byte == kCarriageReturn) return false;
+  }
+  return true;
+}
+static_assert(ActingBytesAreFewControlsOrTheCodeStart());
+
+constexpr std::size_t kJudgedBlock = 16;
+
+// Whether one of sixteen bytes may act: judged all at once, where the block
+// instructions are there, from what every acting byte is (above).
+bool BlockMayAct(const std::uint8_t* bytes, bool markup) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i controls = _mm_cmpeq_epi8(
+      _mm_min_epu8(block, _mm_set1_epi8(static_cast<char>(kHighestActingControl))), block);
+  const __m128i lineEnds =
+      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                   _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn))));
+  __m128i may = _mm_andnot_si128(lineEnds, controls);
+  if (markup) {
+    may = _mm_or_si128(
+        may, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(MarkupExpander::kCodeStart))));
+  }
+  return _mm_movemask_epi8(may) != 0;
+#else
+  static_cast<void>(bytes);
+  static_cast<void>(markup);
+  return true;
+#endif
+}
+
+// Where the run of plain bytes from start ends: a block that cannot hold an
+// acting byte is passed whole, one that may is judged byte by byte.
 std::size_t PlainRunEnd(std::span<const std::uint8_t> chunk, std::size_t start, std::size_t size,
-                        const ByteTable& acting) {
-  constexpr std::size_t kStride = 8;
+                        bool markup) {
+  const ByteTable& acting = markup ? kActingWithMarkup : kActingWithoutMarkup;
   std::size_t end = start;
-  while (end + kStride <= size) {
-    bool anyActs = false;
-    for (std::size_t offset = 0; offset < kStride; ++offset) anyActs |= acting[chunk[end + offset]];
-    if (anyActs) break;
-    end += kStride;
+  while (end + kJudgedBlock <= size) {
+    if (BlockMayAct(&chunk[end], markup)) {
+      const std::size_t blockEnd = end + kJudgedBlock;
+      while (end < blockEnd && !acting[chunk[end]]) ++end;
+      if (end < blockEnd) return end;
+    } else {
+      end += kJudgedBlock;
+    }
   }
   while (end < size && !acting[chunk[end]]) ++end;
   return end;
-}
-
-const ByteTable& ActingTable(const OutputState& output) {
-  return output.markupEnabled ? kActingWithMarkup : kActingWithoutMarkup;
 }
 
 bool NoCodeOpen(const OutputState& output) { return output.avatar.idle() && output.markup.idle(); }
@@ -292,7 +333,7 @@ void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
   // Most chunks are plain text from end to end: they need none of the
   // stages' working strings.
   if (output.abortKeys.empty() && NoCodeOpen(output)) {
-    index = PlainRunEnd(chunk, 0, size, ActingTable(output));
+    index = PlainRunEnd(chunk, 0, size, output.markupEnabled);
     ShowPlainRun(door, chunk.first(index));
     if (index == size) return;
   }
@@ -306,7 +347,7 @@ void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
       WatchAbortKeys(door);
     } else if (NoCodeOpen(output)) {
       const std::size_t start = index;
-      index = PlainRunEnd(chunk, index, size, ActingTable(output));
+      index = PlainRunEnd(chunk, index, size, output.markupEnabled);
       ShowPlainRun(door, chunk.subspan(start, index - start));
       if (index == size) break;
       // A whole backquote code acts at its colon; the bytes before it would

@@ -63,6 +63,52 @@ TEST(OutputDeviceTest, ACodeAcrossTheBufferBoundaryActsOnce) {
   EXPECT_EQ(remote.fixture.screen.cell(47, 2).attribute, 14);
 }
 
+// A byte that means something to a stage acts wherever it lies in a chunk,
+// and a control byte that means nothing to them passes as text: a chunk of
+// 100 bytes with the code at every position ends as the same bytes written
+// one by one.
+TEST(OutputDeviceTest, ACodeActsWhereverItLiesInAChunk) {
+  using testing::Caller;
+  struct Case {
+    const char* name;
+    Caller caller;
+    std::string code;
+    bool markup;
+  };
+  const Case cases[] = {
+      {"AVATAR colour", testing::kAvatarCaller, "\x16\x01\x1e", true},
+      {"AVATAR repeat", testing::kAvatarCaller, "\x19-\x05", true},
+      {"markup colour", testing::kAnsiCaller, "`a14:", true},
+      {"markup bell", testing::kAnsiCaller, "\x07", true},
+      {"a backquote with markup off", testing::kAnsiCaller, "`a14:", false},
+      {"tab and line end", testing::kAnsiCaller, "\t\r\n", true},
+      {"ANSI colour", testing::kAnsiCaller, "\x1b[1;31m", true},
+  };
+  constexpr std::size_t kChunk = 100;
+  for (const Case& test : cases) {
+    const auto prepare = [&test](DoorFixture& fixture) {
+      fixture.door->output.markupEnabled = test.markup;
+    };
+    for (std::size_t at = 0; at + test.code.size() <= kChunk; ++at) {
+      SCOPED_TRACE(std::string(test.name) + " at " + std::to_string(at));
+      const std::string text =
+          std::string(at, 'x') + test.code + std::string(kChunk - at - test.code.size(), 'y');
+      const testing::PipelineOutcome whole =
+          testing::RunPipeline(test.caller, text, std::string::npos, prepare);
+      DoorFixture bytes;
+      bytes.startAs(test.caller.ansi, test.caller.avatar, test.caller.speed);
+      prepare(bytes);
+      bytes.line.sent.clear();
+      bytes.line.pending.clear();
+      for (const char byte : text) Write(*bytes.door, byte);
+      const testing::PipelineOutcome byByte = testing::Outcome(bytes);
+      EXPECT_EQ(whole.picture, byByte.picture);
+      EXPECT_EQ(whole.received, byByte.received);
+      EXPECT_EQ(whole.attribute, byByte.attribute);
+    }
+  }
+}
+
 TEST(OutputDeviceTest, AnAbortKeyStopsTheOutputAndIsReadNext) {
   Remote remote;
   remote.door().output.abortKeys = "Ss";
