@@ -1,8 +1,12 @@
 #include "stats/user_scan.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/app.h"
 #include "app/progress.h"
@@ -30,12 +34,53 @@ bool SlowLine(const Door& door) {
   return door.session.speed > 0 && door.session.speed <= kSlowLineSpeed;
 }
 
+// The count as the pass writes it, a blank and the number, carried from one
+// user to the next: one more is a digit or a carry, where the number's text
+// would otherwise be made anew for every user.
+class CountText {
+ public:
+  std::string_view of(std::int64_t count) {
+    if (count > 1 && count == shown_ + 1) {
+      addOne();
+    } else {
+      spell(count);
+    }
+    shown_ = count;
+    return std::string_view(text_.data() + start_, text_.size() - start_);
+  }
+
+ private:
+  void spell(std::int64_t count) {
+    const DecimalText digits(count);
+    const std::string_view number = digits;
+    start_ = text_.size() - number.size() - 1;
+    text_[start_] = ' ';
+    std::copy(number.begin(), number.end(),
+              text_.begin() + static_cast<std::ptrdiff_t>(start_ + 1));
+  }
+  // Only ever for a count above 0, whose digits stand right after the blank.
+  void addOne() {
+    std::size_t at = text_.size() - 1;
+    while (text_[at] == '9') text_[at--] = '0';
+    if (text_[at] != ' ') {
+      ++text_[at];
+      return;
+    }
+    text_[at] = '1';
+    text_[--start_] = ' ';
+  }
+
+  std::array<char, 22> text_{};  // a blank and the longest count, right-aligned
+  std::size_t start_ = text_.size();
+  std::int64_t shown_ = 0;
+};
+
 // The count in the value colour, set as its markup code would set it: the
 // pass writes it for every user, and the code need not be parsed each time.
-void WriteUserCount(App& app) {
+void WriteUserCount(App& app, CountText& count) {
   MoveCursor(app.door, kCountColumn, kCountRow);
   SetMarkupAttribute(app.door, static_cast<std::uint8_t>(app.config.valueColour()));
-  Write(app.door, " ", app.stats.totalUsers);
+  Write(app.door, count.of(app.stats.totalUsers));
 }
 
 }  // namespace
@@ -92,6 +137,7 @@ void CompileUserBase(App& app) {
   // shows its 0 on row 9 and the lines below stay in their rows.
   const bool slowLine = SlowLine(door);
   bool countShown = false;
+  CountText countText;
   const TallyRules rules = TallyRulesFor(app.config, app.ranges, app.today);
   std::span<const std::uint8_t> record;
   UserRecord user;
@@ -107,14 +153,14 @@ void CompileUserBase(App& app) {
     DecodeUserRecord(record, user);
     Tally(app.stats, rules, user);
     if (!slowLine) {
-      WriteUserCount(app);
+      WriteUserCount(app, countText);
       countShown = true;
     }
   }
   opened.file.close();
 
   ClearToEndOfLine(door);
-  if (!countShown) WriteUserCount(app);
+  if (!countShown) WriteUserCount(app, countText);
   if (app.config.sexSplit()) WriteSexSplit(app);
   WriteLine(door);
   ClearToEndOfLine(door);

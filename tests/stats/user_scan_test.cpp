@@ -130,6 +130,21 @@ TEST(UserScanTest, TheRunningCountIsWrittenOnceOnSlowLines) {
   }
 }
 
+// Above 2400 bps the caller gets every user's count, each carried into one
+// more digit where the count passes 9, 99 and 999.
+TEST(UserScanTest, TheRunningCountIsWrittenForEveryUser) {
+  Scan scan(38400);
+  scan.writeUsers(std::vector<UserBuilder>(1001, User("a")));
+  scan.run();
+  const std::string sent = scan.fixture.line.received();
+  std::size_t at = 0;
+  for (int count = 1; count <= 1001; ++count) {
+    at = sent.find(" " + std::to_string(count) + "\x1b[", at);
+    ASSERT_NE(at, std::string::npos) << "the count " << count;
+  }
+  EXPECT_EQ(scan.row(9), "Total Users: 1001");
+}
+
 TEST(UserScanTest, AMissingUserBaseEndsTheRunAfterAKey) {
   Scan scan;
   scan.fixture.keyboard.type("x");
