@@ -62,7 +62,7 @@ constexpr ByteTable kActingWithoutMarkup = ActingBytes(false);
 // Every byte that acts is a control byte up to ^Z other than a line end, or
 // the code start: a block of text with none of those cannot hold one.
 constexpr std::uint8_t kHighestActingControl = 26;
-constexpr bool ActingBytesAreFewControlsOrTheCodeStart() {
+constexpr bool ActingBytesAreControlsOrTheCodeStart() {
   for (int byte = 0; byte < 256; ++byte) {
     if (!kActingWithMarkup[static_cast<std::size_t>(byte)] || byte == MarkupExpander::kCodeStart)
       continue;
@@ -70,7 +70,7 @@ constexpr bool ActingBytesAreFewControlsOrTheCodeStart() {
   }
   return true;
 }
-static_assert(ActingBytesAreFewControlsOrTheCodeStart());
+static_assert(ActingBytesAreControlsOrTheCodeStart());
 
 constexpr std::size_t kJudgedBlock = 16;
 
