@@ -24,7 +24,9 @@ struct LinePacing {
   std::int32_t keyboardTick = 0;
   // The last poll, in quietTick, found no key and left the line's word as
   // the guard judged it at its start (quietStatus): until something is asked
-  // afresh, a poll in that tick that meets the same word finds the same.
+  // afresh, a poll in that tick that meets the same word finds the same. The
+  // tick is kept here, not read from the guard: the guard's count also moves
+  // outside a poll (the sysop shell counts the time away).
   bool quietPoll = false;
   std::int32_t quietTick = 0;
   std::uint16_t quietStatus = 0;
