@@ -6,7 +6,8 @@ set -euo pipefail
 door_only=false
 [ "${1:-}" = "--door" ] && door_only=true
 
-packages=(cmake ninja-build g++)
+# SQLite's C library reads ENiGMA's databases and keeps the report's history.
+packages=(cmake ninja-build g++ libsqlite3-dev)
 # Chromium loads vorn-report's page in its end-to-end test.
 $door_only || packages+=(pkg-config libgtest-dev libbenchmark-dev libvterm-dev clang clang-format
                          chromium)
