@@ -1,5 +1,5 @@
 // vorn-report: the board's statistics for its web site.
-//   vorn-report [--json FILE] [--html FILE]   (at least one)
+//   vorn-report [--board=KIND:DIR] [--json FILE] [--html FILE]   (one at least)
 // Reads the board as the door does, from the same environment (RA,
 // VORN_DIR, VORN_DRIVES, DORINFO) and the current directory, without a drop
 // file or a caller, and replaces each file whole. A board it cannot read is
@@ -7,9 +7,11 @@
 // they were; bad arguments exit with 2.
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "board/board_option.h"
 #include "door/session/program_exit.h"
 #include "platform/atomic_file.h"
 #include "platform/dos_files.h"
@@ -25,7 +27,10 @@ constexpr int kBoardUnreadable = 1;
 constexpr int kBadArguments = 2;
 
 int Usage() {
-  std::fputs("usage: vorn-report [--json FILE] [--html FILE]  (at least one of them)\n", stderr);
+  std::fputs(
+      "usage: vorn-report [--board=KIND:DIR] [--json FILE] [--html FILE]  (at least one of "
+      "them)\n",
+      stderr);
   return kBadArguments;
 }
 
@@ -39,13 +44,13 @@ struct Output {
   std::string contents;
 };
 
-int Run(const std::string& jsonPath, const std::string& htmlPath) {
+int Run(const std::string& jsonPath, const std::string& htmlPath, const vorn::BoardChoice& board) {
   const vorn::Environment environment = vorn::Environment::FromProcess();
   const vorn::DosFiles files(environment);
   vorn::BoardReport report;
   try {
     report = vorn::ReadBoardReport(files, environment, vorn::ProgramDirectory(environment),
-                                   vorn::CurrentLocalTime());
+                                   vorn::CurrentLocalTime(), board);
   } catch (const vorn::ReportFailure& failure) {
     return Fail(failure.message);
   }
@@ -69,19 +74,25 @@ int Run(const std::string& jsonPath, const std::string& htmlPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  vorn::BoardChoice board;
+  if (const std::optional<std::string> refused = vorn::TakeBoardOption(arguments, board)) {
+    std::fprintf(stderr, "vorn-report: %s\n", refused->c_str());
+    return kBadArguments;
+  }
   std::string jsonPath;
   std::string htmlPath;
-  for (int index = 1; index < argc; ++index) {
-    const std::string option = argv[index];
+  for (std::size_t index = 1; index < arguments.size(); ++index) {
+    const std::string& option = arguments[index];
     std::string* target = option == "--json" ? &jsonPath : option == "--html" ? &htmlPath : nullptr;
-    if (target == nullptr || !target->empty() || index + 1 >= argc) return Usage();
-    *target = argv[++index];
+    if (target == nullptr || !target->empty() || index + 1 >= arguments.size()) return Usage();
+    *target = arguments[++index];
     if (target->empty()) return Usage();
   }
   if (jsonPath.empty() && htmlPath.empty()) return Usage();
   if (jsonPath == htmlPath) return Usage();
   try {
-    return Run(jsonPath, htmlPath);
+    return Run(jsonPath, htmlPath, board);
   } catch (const vorn::RunTimeError& error) {
     return Fail("a file could not be read (run-time error " + std::to_string(error.code) + ")");
   } catch (const std::exception& error) {

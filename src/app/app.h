@@ -1,11 +1,12 @@
-// The application's context: the door's settings, the range tables, the
-// compiled statistics, the shared progress phase and today's date. It refers
-// to the Door it runs in.
+// The application's context: whose board it is, the door's settings, the
+// range tables, the compiled statistics, the shared progress phase and
+// today's date. It refers to the Door it runs in.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "app/board_choice.h"
 #include "app/compiled_stats.h"
 #include "app/date.h"
 #include "app/stats_config.h"
@@ -21,6 +22,7 @@ class App {
   App& operator=(const App&) = delete;
 
   Door& door;
+  BoardChoice board;  // from the command line; RemoteAccess by default
   StatsConfig config;
   RangeTables ranges;
   CompiledStats stats;

@@ -67,8 +67,9 @@ bool SameExtension(const std::string& name, std::string_view extension) {
 
 class Checker {
  public:
-  Checker(const DosFiles& files, const Environment& environment, const std::string& programDir)
-      : files_(files), environment_(environment) {
+  Checker(const DosFiles& files, const Environment& environment, const std::string& programDir,
+          const BoardChoice& board)
+      : files_(files), environment_(environment), board_(board) {
     session_.programDir = programDir;
   }
 
@@ -554,6 +555,7 @@ class Checker {
 
   const DosFiles& files_;
   const Environment& environment_;
+  const BoardChoice& board_;
   DoorSession session_;
   StatsConfig config_;
   LanguageRecordImage languageRecord_{};
@@ -592,8 +594,8 @@ bool BoardCheck::doorWouldRun() const {
 }
 
 BoardCheck CheckBoard(const DosFiles& files, const Environment& environment,
-                      const std::string& programDir) {
-  return Checker(files, environment, programDir).run();
+                      const std::string& programDir, const BoardChoice& board) {
+  return Checker(files, environment, programDir, board).run();
 }
 
 std::string FormatBoardCheck(const BoardCheck& check) {

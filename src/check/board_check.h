@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/board_choice.h"
+
 namespace vorn {
 
 class DosFiles;
@@ -38,10 +40,11 @@ struct BoardCheck {
   bool doorWouldRun() const;
 };
 
-// Checks the board the environment and the current directory give, with the
-// door's settings files in programDir (with its separator).
+// Checks the board the environment and the current directory give (or the
+// host's install directory of the board choice), with the door's settings
+// files in programDir (with its separator).
 BoardCheck CheckBoard(const DosFiles& files, const Environment& environment,
-                      const std::string& programDir);
+                      const std::string& programDir, const BoardChoice& board = BoardChoice{});
 
 // One line a file (what, path, state and what was read), then a line for
 // each warning ("warning: ...") and each reason the door would stop

@@ -1,5 +1,5 @@
-// Today's callers from LASTCALL.BBS: the screen, and the reading of one
-// record and the summary's counting that every showing of the figures shares.
+// Today's callers: the screen, and the summary's counting that every showing
+// of the figures shares.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/stats_config.h"
+#include "board/last_call.h"
 
 namespace vorn {
 
@@ -16,25 +17,6 @@ class App;
 struct StatsConfig;
 
 void ShowLastCallers(App& app);
-
-// LASTCALL.BBS: its name appended to bbsSystemDir of vorn.cfg as it stands,
-// so that directory must end with its separator.
-std::string LastCallFileName(const StatsConfig& config);
-
-// One record of LASTCALL.BBS.
-struct LastCall {
-  std::uint8_t line = 0;
-  std::string name;
-  std::string handle;
-  std::string city;
-  std::uint16_t speed = 0;  // 0: a local log-on
-  std::int32_t timesCalled = 0;
-  std::string logOnTime;
-  std::string logOffTime;
-  bool passedOver = false;  // attribute 1: not a caller the list shows
-};
-
-LastCall DecodeLastCall(std::span<const std::uint8_t> record);
 
 // The speed column: the bps, or the sysop's local speed text for a local call.
 std::string SpeedText(const LastCall& call, const std::string& localSpeedText);

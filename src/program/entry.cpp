@@ -5,14 +5,17 @@
 #include "program/entry.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
 #include "app/screen_frame.h"
 #include "app/stats_config.h"
+#include "board/board_option.h"
 #include "door/door.h"
 #include "door/session/activity_log.h"
+#include "door/session/program_exit.h"
 #include "door/session/start_up.h"
 #include "door/sysop/sysop.h"
 #include "door/terminal/output_device.h"
@@ -26,6 +29,8 @@
 namespace vorn {
 
 namespace {
+
+constexpr int kWrongCommandLine = 2;
 
 enum class RunKind { kOrdinary, kLastCallers, kMailHistory, kBoth };
 
@@ -79,6 +84,11 @@ void ReadToday(App& app) {
 
 void RunVorn(App& app) {
   Door& door = app.door;
+  // A refused --board is a wrong command line: nothing has started yet.
+  if (const std::optional<std::string> refused = TakeBoardOption(door.arguments, app.board)) {
+    door.tellSysop("vorn: " + *refused);
+    throw ProgramExit{kWrongCommandLine};
+  }
   InstallHotkeys(door);
   ClearRankings(app.stats);
   ReadToday(app);

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <utility>
 
+#include "board/board_sources.h"
+#include "board/user_record.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/board_files.h"
 #include "door/session/door_session.h"
@@ -27,7 +29,6 @@
 #include "platform/environment.h"
 #include "stats/general_stats.h"
 #include "stats/tally.h"
-#include "stats/user_record.h"
 #include "stats/user_scan.h"
 
 namespace vorn {
@@ -172,15 +173,17 @@ void ReadSettings(const DosFiles& files, const std::string& programDir, BoardRep
   report.ranges = BuildRangeTables(report.config);
 }
 
-void ReadUsers(const DosFiles& files, const DoorSession& session, BoardReport& report) {
-  const std::string name = UsersFileName(session);
-  DosFile file = OpenRequired(files, name);
+void ReadUsers(const DosFiles& files, const BoardPlace& place, BoardReport& report) {
+  OpenedUsers users = OpenUsers(place, Sharing::kDenyWrite);
+  if (!users.ok()) Fail(files, users.fileName, OpenFault(users.error));
   const TallyRules rules = TallyRulesFor(report.config, report.ranges, report.today);
   UserRecord user;
-  ForEachRecord<user_record::kSize>(files, file, name, [&](std::span<const std::uint8_t> record) {
-    DecodeUserRecord(record, user);
+  for (;;) {
+    const SourceRead read = users.source->next(user);
+    if (read == SourceRead::kEnd) return;
+    if (read == SourceRead::kFault) Fail(files, users.fileName, users.source->fault().fault);
     Tally(report.stats, rules, user);
-  });
+  }
 }
 
 void ReadMessageBase(const DosFiles& files, const DoorSession& session, BoardReport& report) {
@@ -240,7 +243,8 @@ MadeAt CurrentLocalTime() {
 }
 
 BoardReport ReadBoardReport(const DosFiles& files, const Environment& environment,
-                            const std::string& programDir, const MadeAt& madeAt) {
+                            const std::string& programDir, const MadeAt& madeAt,
+                            const BoardChoice& board) {
   BoardReport report;
   report.madeAt = madeAt;
   report.today =
@@ -250,7 +254,7 @@ BoardReport ReadBoardReport(const DosFiles& files, const Environment& environmen
   session.programDir = programDir;
   ReadBbs(files, environment, session, report);
   ReadSettings(files, programDir, report);
-  ReadUsers(files, session, report);
+  ReadUsers(files, BoardPlace{board, files, session, report.config, report.today}, report);
   ReadMessageBase(files, session, report);
   ReadTodaysCallers(files, report);
   if (report.config.mailHistory()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/board_choice.h"
 #include "app/compiled_stats.h"
 #include "app/date.h"
 #include "app/stats_config.h"
@@ -66,6 +67,7 @@ struct BoardReport {
 
 // Reads the board; throws ReportFailure.
 BoardReport ReadBoardReport(const DosFiles& files, const Environment& environment,
-                            const std::string& programDir, const MadeAt& madeAt);
+                            const std::string& programDir, const MadeAt& madeAt,
+                            const BoardChoice& board = BoardChoice{});
 
 }  // namespace vorn

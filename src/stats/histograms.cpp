@@ -7,10 +7,10 @@
 #include "app/app.h"
 #include "app/screen_frame.h"
 #include "app/wrapping.h"
+#include "board/user_record.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
-#include "stats/user_record.h"
 
 namespace vorn {
 

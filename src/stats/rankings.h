@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/compiled_stats.h"
-#include "stats/user_record.h"
+#include "board/user_record.h"
 
 namespace vorn {
 

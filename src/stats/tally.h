@@ -12,8 +12,8 @@
 #include "app/compiled_stats.h"
 #include "app/date.h"
 #include "app/stats_config.h"
+#include "board/user_record.h"
 #include "stats/row_lanes.h"
-#include "stats/user_record.h"
 
 namespace vorn {
 

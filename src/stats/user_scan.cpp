@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/progress.h"
 #include "app/screen_frame.h"
+#include "board/board_sources.h"
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
@@ -116,11 +117,10 @@ void WriteAverageCalls(App& app) {
 void CompileUserBase(App& app) {
   Door& door = app.door;
   SetForeground(door, static_cast<std::uint8_t>(app.config.labelColour()));
-  const std::string fileName = UsersFileName(door.session);
-  OpenResult opened = door.platform.files.open(fileName, Access::kRead, Sharing::kDenyNone);
-  if (!opened.ok()) {
+  OpenedUsers users = OpenUsers(BoardPlaceOf(app), Sharing::kDenyNone);
+  if (!users.ok()) {
     // The caller is asked to tell the sysop; the log tells the sysop which file.
-    WriteLogLine(door, FileFaultText(FileFault{door.platform.files.resolve(fileName), 0,
+    WriteLogLine(door, FileFaultText(FileFault{door.platform.files.resolve(users.fileName), 0,
                                                "the user base cannot be opened"}));
     WriteLine(door, "Aaaargh, i could not find the UsersBase!");
     WriteLine(door, "Please Inform the Sysop about this error!");
@@ -139,25 +139,20 @@ void CompileUserBase(App& app) {
   bool countShown = false;
   CountText countText;
   const TallyRules rules = TallyRulesFor(app.config, app.ranges, app.today);
-  std::span<const std::uint8_t> record;
   UserRecord user;
-  BlockReader reader(opened.file);
   for (;;) {
-    const RecordRead read = reader.viewRecord(user_record::kSize, record);
-    if (read == RecordRead::kEndOfFile) break;
+    const SourceRead read = users.source->next(user);
+    if (read == SourceRead::kEnd) break;
     MoveCursor(door, kProgressColumn, kProgressRow);
     ShowProgress(app);
-    // A record cut short by the end of the file is a read error.
-    if (read != RecordRead::kRecord)
-      VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
-    DecodeUserRecord(record, user);
+    if (read == SourceRead::kFault) VORN_FILE_ERROR(dos_error::kDiskRead, users.source->fault());
     Tally(app.stats, rules, user);
     if (!slowLine) {
       WriteUserCount(app, countText);
       countShown = true;
     }
   }
-  opened.file.close();
+  users.source.reset();
 
   ClearToEndOfLine(door);
   if (!countShown) WriteUserCount(app, countText);

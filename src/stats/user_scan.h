@@ -1,4 +1,4 @@
-// The door's one pass over USERS.BBS: it reads each record, counts it
+// The door's one pass over the user base: it reads each user, counts it
 // (stats/tally.h) and draws the progress and the running count.
 #pragma once
 

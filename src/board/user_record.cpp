@@ -1,4 +1,4 @@
-#include "stats/user_record.h"
+#include "board/user_record.h"
 
 #include "door/session/bbs_formats.h"
 #include "door/session/byte_image.h"
