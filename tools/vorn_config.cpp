@@ -1,9 +1,11 @@
 // vorn-config: vorn.cfg as a readable text and back.
 //   vorn-config dump vorn.cfg          prints the settings as text
-//   vorn-config build TEXT vorn.cfg    writes the settings of TEXT into vorn.cfg
+//   vorn-config build [--base BASE] TEXT vorn.cfg
+//                                      writes the settings of TEXT into vorn.cfg;
+//                                      the keys TEXT leaves out keep BASE's values
 //   vorn-config new vorn.cfg           writes a vorn.cfg with sensible defaults
-// Bad values are refused with the file name, line number and reason, exit
-// code 2, and nothing written.
+// Bad values and missing keys are refused with the file name, line number and
+// reason, exit code 2, and nothing written.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/stats_config.h"
@@ -53,44 +56,68 @@ std::string RecordBytes(const vorn::StatsConfig& config) {
 
 int Usage() {
   std::cerr << "usage: vorn-config dump vorn.cfg\n"
-               "       vorn-config build TEXT vorn.cfg\n"
+               "       vorn-config build [--base vorn.cfg] TEXT vorn.cfg\n"
                "       vorn-config new [--force] vorn.cfg\n";
   return kBadInput;
 }
 
-int Dump(const std::string& path) {
+// The first record of a vorn.cfg, the one the door writes its range bounds
+// into; nothing, and the reason said, when the file holds no whole record.
+std::optional<vorn::StatsConfig> ReadFirstRecord(const std::string& path, std::string_view use) {
   const auto bytes = ReadFile(path);
   if (!bytes) {
     std::cerr << path << ": cannot be read\n";
-    return kBadInput;
+    return std::nullopt;
   }
   if (bytes->size() < vorn::stats_config::kSize) {
     std::cerr << path << ": holds no whole record (" << bytes->size() << " of "
               << vorn::stats_config::kSize << " bytes)\n";
-    return kBadInput;
+    return std::nullopt;
   }
   const std::size_t records = bytes->size() / vorn::stats_config::kSize;
   if (records > 1) {
-    std::cerr << path << ": holds " << records
-              << " records; showing the first, which the door writes its range bounds into\n";
+    std::cerr << path << ": holds " << records << " records; " << use
+              << " the first, which the door writes its range bounds into\n";
   }
   vorn::StatsConfig config;
   std::copy_n(bytes->begin(), config.image.size(), config.image.begin());
-  std::cout << vorn::StatsConfigToText(config);
+  return config;
+}
+
+int Dump(const std::string& path) {
+  const auto config = ReadFirstRecord(path, "showing");
+  if (!config) return kBadInput;
+  std::cout << vorn::StatsConfigToText(*config);
   return 0;
 }
 
-int Build(const std::string& textPath, const std::string& recordPath) {
+int Build(const std::string& textPath, const std::string& recordPath,
+          const std::optional<std::string>& basePath) {
   const auto text = ReadFile(textPath);
   if (!text) {
     std::cerr << textPath << ": cannot be read\n";
     return kBadInput;
   }
+  std::optional<vorn::StatsConfig> base;
+  if (basePath) {
+    base = ReadFirstRecord(*basePath, "keeping the values of");
+    if (!base) {
+      std::cerr << recordPath << ": not written\n";
+      return kBadInput;
+    }
+  }
   std::vector<vorn::ConfigTextError> errors;
-  const auto config = vorn::StatsConfigFromText(*text, errors);
+  const auto config = vorn::StatsConfigFromText(*text, base ? &*base : nullptr, errors);
   if (!config) {
-    for (const auto& error : errors)
-      std::cerr << textPath << ":" << error.line << ": " << error.reason << "\n";
+    for (const auto& error : errors) {
+      std::cerr << textPath;
+      if (error.line > 0) std::cerr << ":" << error.line;
+      std::cerr << ": " << error.reason << "\n";
+      if (error.line == 0 && !base) {
+        std::cerr << textPath
+                  << ": give --base vorn.cfg to keep the values of an existing record\n";
+      }
+    }
     std::cerr << recordPath << ": not written\n";
     return kBadInput;
   }
@@ -123,7 +150,12 @@ int New(const std::string& path, bool force) {
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.size() == 2 && arguments[0] == "dump") return Dump(arguments[1]);
-  if (arguments.size() == 3 && arguments[0] == "build") return Build(arguments[1], arguments[2]);
+  if (arguments.size() == 3 && arguments[0] == "build") {
+    return Build(arguments[1], arguments[2], std::nullopt);
+  }
+  if (arguments.size() == 5 && arguments[0] == "build" && arguments[1] == "--base") {
+    return Build(arguments[3], arguments[4], arguments[2]);
+  }
   if (arguments.size() == 2 && arguments[0] == "new") return New(arguments[1], false);
   if (arguments.size() == 3 && arguments[0] == "new" && arguments[1] == "--force") {
     return New(arguments[2], true);

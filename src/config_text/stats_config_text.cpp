@@ -1,11 +1,14 @@
 #include "config_text/stats_config_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "door/terminal/strings.h"
+#include "platform/cp437.h"
 
 namespace vorn {
 
@@ -68,8 +71,10 @@ const std::vector<Group>& Layout() {
         "key.downloads",       "key.uploads",       "key.ages",        "key.last_call_months",
         "key.top_downloaders", "key.top_uploaders", "key.top_writers", "key.top_callers",
         "key.general"};
-    Group menu{"Menu keys, in the order the menu tests them (a lower-case key answers both cases)",
-               {}};
+    Group menu{
+        "Menu keys, in the order the menu tests them (a lower-case key answers both "
+        "cases); a key pressed runs one screen or quits, never two of these",
+        {}};
     for (std::size_t entry = 0; entry < sc::kMenuKeyCount; ++entry) {
       menu.fields.push_back(
           {keys[entry], FieldKind::kKey, sc::kMenuKeys + sc::kKeySize * entry, 1, screens[entry]});
@@ -114,6 +119,19 @@ const std::vector<Group>& Layout() {
   return groups;
 }
 
+constexpr std::string_view kTextHeader =
+    "# vorn.cfg, the settings of the VORN statistics door\n"
+    "#\n"
+    "# One \"key = value\" a line; a \"#\" outside double quotes starts a comment.\n"
+    "# Text in double quotes is UTF-8, stored in code page 437 (the PC's character\n"
+    "# set): a character it lacks is refused. Every character stands for itself,\n"
+    "# a backslash too, so a DOS path is typed as it is: \"C:\\RA\\\".\n"
+    "# The one escape is \\xNN, the code-page-437 byte of hex value NN; it writes a\n"
+    "# double quote (\\x22), a control byte (\\x00 to \\x1F, \\x7F), the blank \\xFF,\n"
+    "# and a backslash that is followed by x and two hex digits (\\x5C).\n"
+    "# \"vorn-config build\" needs every key but the unused stretches; with\n"
+    "# --base vorn.cfg the keys left out keep that record's values.\n";
+
 constexpr std::array<std::string_view, 16> kColourNames{
     "black",     "blue",          "green",     "cyan",       "red",         "magenta",
     "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
@@ -140,16 +158,42 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
+int HexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return -1;
+}
+
+// Inside quotes a backslash is a character like any other, so a DOS path is
+// typed as it is; only a backslash, "x" and two hex digits is read as the
+// byte they give.
+bool EscapeAt(std::string_view text, std::size_t at) {
+  return at + 3 < text.size() && text[at] == '\\' && text[at + 1] == 'x' &&
+         HexDigit(text[at + 2]) >= 0 && HexDigit(text[at + 3]) >= 0;
+}
+
+std::string Escape(std::uint8_t byte) {
   char escape[5];
-  for (const char raw : text) {
-    const auto ch = static_cast<std::uint8_t>(raw);
-    if (ch >= 0x20 && ch < 0x7F && ch != '"' && ch != '\\') {
-      quoted += raw;
+  std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+  return escape;
+}
+
+// CP437 text as the UTF-8 of its glyphs, in double quotes. Escaped are the
+// control bytes (their glyphs would read back as other characters), 0xFF
+// (a blank no reader can see), the double quote, and a backslash that
+// would otherwise start an escape; each reads back as the same byte.
+std::string Quoted(std::string_view text) {
+  constexpr std::uint8_t kDelete = 0x7F, kNonBreakingBlank = 0xFF;
+  std::string quoted = "\"";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto ch = static_cast<std::uint8_t>(text[i]);
+    if (ch < 0x20 || ch == kDelete || ch == kNonBreakingBlank || ch == '"' || EscapeAt(text, i)) {
+      quoted += Escape(ch);
+    } else if (ch < 0x80) {
+      quoted += text[i];
     } else {
-      std::snprintf(escape, sizeof escape, "\\x%02X", ch);
-      quoted += escape;
+      quoted += Cp437ToUtf8(ch);
     }
   }
   return quoted + "\"";
@@ -235,13 +279,6 @@ Target FindTarget(std::string_view key) {
   return {};
 }
 
-int HexDigit(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  return -1;
-}
-
 bool ParseHex(std::string_view text, std::vector<std::uint8_t>& bytes, std::string& reason) {
   if (text.size() % 2 != 0) {
     reason = "hex needs two digits a byte";
@@ -259,28 +296,59 @@ bool ParseHex(std::string_view text, std::vector<std::uint8_t>& bytes, std::stri
   return true;
 }
 
+std::string CodePoint(char32_t code) {
+  char name[12];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+  return name;
+}
+
+// Why a character of the text has no place in a CP437 string.
+std::string NotInCodePage(std::string_view character, char32_t code) {
+  std::string reason = "\"" + std::string(character) + "\" (" + CodePoint(code) + ")";
+  for (std::size_t byte = 0; byte < 0x80; ++byte) {
+    if (kCp437ToUnicode[byte] == code) {
+      return reason + " is the glyph of the control byte " +
+             Escape(static_cast<std::uint8_t>(byte)) + ", which is written so";
+    }
+  }
+  return reason + " is not in code page 437";
+}
+
+// A quoted value of the text, UTF-8, as the CP437 bytes it stands for.
 bool ParseQuoted(std::string_view text, std::string& value, std::string& reason) {
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') {
     reason = "a text value is written in double quotes";
     return false;
   }
   text = text.substr(1, text.size() - 2);
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
     if (text[i] == '"') {
       reason = "a double quote inside a text is written \\x22";
       return false;
     }
-    if (text[i] != '\\') {
-      value += text[i];
+    if (EscapeAt(text, i)) {
+      value += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+      i += 4;
       continue;
     }
-    if (i + 3 >= text.size() || text[i + 1] != 'x' || HexDigit(text[i + 2]) < 0 ||
-        HexDigit(text[i + 3]) < 0) {
-      reason = "an escape is \\x and two hex digits";
+    if (static_cast<std::uint8_t>(text[i]) < 0x80) {
+      value += text[i++];
+      continue;
+    }
+    const Utf8Character character = DecodeUtf8(text.substr(i));
+    if (character.length == 0) {
+      reason = "byte " + Escape(static_cast<std::uint8_t>(text[i])) +
+               " is not UTF-8 (save the text as UTF-8; a code-page-437 byte is written \\xNN)";
       return false;
     }
-    value += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
-    i += 3;
+    const auto byte = Cp437ByteOf(character.code);
+    if (!byte) {
+      reason = NotInCodePage(text.substr(i, character.length), character.code);
+      return false;
+    }
+    value += static_cast<char>(*byte);
+    i += character.length;
   }
   return true;
 }
@@ -319,6 +387,10 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+void ClearBytes(ByteView view, std::size_t offset, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) view.setU8(offset + i, 0);
+}
+
 bool ApplyValue(StatsConfig& config, const Target& target, std::string_view value,
                 std::string& reason) {
   const Field& field = *target.field;
@@ -353,6 +425,9 @@ bool ApplyValue(StatsConfig& config, const Target& target, std::string_view valu
                      : "longer than " + std::to_string(field.capacity) + " characters";
         return false;
       }
+      // A text given is the whole field: nothing of a base's text stays
+      // behind it.
+      ClearBytes(view, field.offset, 1 + field.capacity);
       view.setStr(field.offset, field.capacity, text);
       return true;
     }
@@ -400,6 +475,7 @@ bool ApplyValue(StatsConfig& config, const Target& target, std::string_view valu
         reason = "more than " + std::to_string(field.capacity) + " bytes";
         return false;
       }
+      ClearBytes(view, field.offset, field.capacity);
       for (std::size_t i = 0; i < bytes.size(); ++i) view.setU8(field.offset + i, bytes[i]);
       return true;
     }
@@ -407,10 +483,98 @@ bool ApplyValue(StatsConfig& config, const Target& target, std::string_view valu
   return false;
 }
 
+// Where each field's value came from: the line that gave it, kFromBase when
+// the base record's bytes stayed, or none when it is missing or was refused.
+constexpr int kFromBase = 0;
+using ValueLines = std::map<const Field*, int>;
+
+// Every field a text must give that it neither gave nor tried to give. The
+// stretches the door does not use carry no setting and may be left out.
+std::vector<std::string_view> MissingKeys(const ValueLines& given,
+                                          const std::set<std::string, std::less<>>& seen) {
+  std::vector<std::string_view> missing;
+  for (const auto& group : Layout()) {
+    for (const auto& field : group.fields) {
+      if (field.kind != FieldKind::kRaw && !given.contains(&field) && !seen.contains(field.key)) {
+        missing.push_back(field.key);
+      }
+    }
+  }
+  return missing;
+}
+
+std::string MissingKeysReason(const std::vector<std::string_view>& missing) {
+  std::string reason = missing.size() == 1 ? std::string("lacks the key ")
+                                           : "lacks " + std::to_string(missing.size()) + " keys: ";
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    if (i > 0) reason += ", ";
+    reason += missing[i];
+  }
+  return reason;
+}
+
+// The keys a caller can press for a menu entry or the quit key, as the menu
+// compares them: the stored character itself when the string is not empty,
+// and its upper-case form in any case. A 0 is never a key of its own (it
+// opens an extended key), so an entry left empty answers none.
+std::vector<std::uint8_t> KeysPressedFor(ConstByteView view, const Field& field) {
+  std::vector<std::uint8_t> keys;
+  const std::uint8_t stored = view.u8(field.offset + 1);
+  if (view.u8(field.offset) != 0 && stored != 0) keys.push_back(stored);
+  const std::uint8_t upper = UpCaseChar(stored);
+  if (upper != 0 && (keys.empty() || keys.front() != upper)) keys.push_back(upper);
+  return keys;
+}
+
+std::optional<std::uint8_t> SharedKey(const std::vector<std::uint8_t>& first,
+                                      const std::vector<std::uint8_t>& second) {
+  for (const std::uint8_t key : first) {
+    if (std::find(second.begin(), second.end(), key) != second.end()) return key;
+  }
+  return std::nullopt;
+}
+
+// A key that runs two screens, or a screen and then leaves the menu, puts
+// one of them out of the caller's reach on its own: each such pair is an
+// error on the later line, naming the other.
+void CheckMenuKeys(const StatsConfig& config, const ValueLines& given,
+                   std::vector<ConfigTextError>& errors) {
+  std::vector<const Field*> keyFields;
+  for (const auto& group : Layout()) {
+    for (const auto& field : group.fields) {
+      if (field.kind == FieldKind::kKey && given.contains(&field)) keyFields.push_back(&field);
+    }
+  }
+  for (std::size_t later = 1; later < keyFields.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      const auto key = SharedKey(KeysPressedFor(config.view(), *keyFields[earlier]),
+                                 KeysPressedFor(config.view(), *keyFields[later]));
+      if (!key) continue;
+      const Field* first = keyFields[earlier];
+      const Field* second = keyFields[later];
+      if (given.at(first) > given.at(second)) std::swap(first, second);
+      const int firstLine = given.at(first);
+      const int secondLine = given.at(second);
+      std::string reason = std::string(second->key) + ": pressing " +
+                           Quoted(std::string(1, static_cast<char>(*key))) + " would answer " +
+                           std::string(first->key);
+      if (secondLine == kFromBase) {
+        reason += " too; both are kept from the base record";
+      } else if (firstLine == kFromBase) {
+        reason += " too, kept from the base record";
+      } else {
+        reason += " on line " + std::to_string(firstLine) + " too";
+      }
+      errors.push_back({secondLine, reason});
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 std::string StatsConfigToText(const StatsConfig& config) {
-  std::string text = "# vorn.cfg, the settings of the VORN statistics door\n";
+  std::string text(kTextHeader);
   for (const auto& group : Layout()) {
     text += "\n# " + std::string(group.heading) + "\n";
     for (const auto& field : group.fields) AppendField(text, config, field);
@@ -418,9 +582,16 @@ std::string StatsConfigToText(const StatsConfig& config) {
   return text;
 }
 
-std::optional<StatsConfig> StatsConfigFromText(std::string_view text,
+std::optional<StatsConfig> StatsConfigFromText(std::string_view text, const StatsConfig* base,
                                                std::vector<ConfigTextError>& errors) {
-  StatsConfig config;
+  const std::size_t errorsBefore = errors.size();
+  StatsConfig config = base != nullptr ? *base : StatsConfig{};
+  ValueLines given;
+  if (base != nullptr) {
+    for (const auto& group : Layout()) {
+      for (const auto& field : group.fields) given[&field] = kFromBase;
+    }
+  }
   std::set<std::string, std::less<>> seen;
   // A string's length decides where its ".rest" goes, so values come before
   // the parts that follow them: lines are applied in two passes.
@@ -430,6 +601,9 @@ std::optional<StatsConfig> StatsConfigFromText(std::string_view text,
     std::string value;
   };
   std::vector<Pending> later;
+  // Editors that save UTF-8 with a byte-order mark put it before line 1.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   int number = 0;
   std::size_t position = 0;
   while (position <= text.size()) {
@@ -459,7 +633,11 @@ std::optional<StatsConfig> StatsConfigFromText(std::string_view text,
     }
     if (target.part == Part::kValue) {
       std::string reason;
-      if (!ApplyValue(config, target, value, reason)) {
+      if (ApplyValue(config, target, value, reason)) {
+        given[target.field] = number;
+      } else {
+        // Neither missing nor kept: the line is what is wrong.
+        given.erase(target.field);
         errors.push_back({number, std::string(key) + ": " + reason});
       }
     } else {
@@ -477,7 +655,13 @@ std::optional<StatsConfig> StatsConfigFromText(std::string_view text,
       }
     }
   }
-  if (!errors.empty()) return std::nullopt;
+  const std::vector<std::string_view> missing = MissingKeys(given, seen);
+  if (!missing.empty()) errors.push_back({0, MissingKeysReason(missing)});
+  CheckMenuKeys(config, given, errors);
+  std::stable_sort(
+      errors.begin() + static_cast<std::ptrdiff_t>(errorsBefore), errors.end(),
+      [](const ConfigTextError& a, const ConfigTextError& b) { return a.line < b.line; });
+  if (errors.size() != errorsBefore) return std::nullopt;
   return config;
 }
 

@@ -14,16 +14,20 @@
 
 namespace vorn {
 
+// Strings are shown as the UTF-8 of their CP437 glyphs; the bytes that would
+// not read back as themselves are written \xNN.
 std::string StatsConfigToText(const StatsConfig& config);
 
 struct ConfigTextError {
-  int line = 0;  // 1-based; 0 when the error is not on one line
+  int line = 0;  // 1-based; 0 when the error is the text as a whole (the keys it lacks)
   std::string reason;
 };
 
-// The record the text describes; fields the text does not name are zero.
-// On a bad value the record is not given and every error is listed.
-std::optional<StatsConfig> StatsConfigFromText(std::string_view text,
+// The record the text describes. Every key but the unused stretches must be
+// given, unless there is a base: then a key left out keeps the base's bytes.
+// On a bad value, a missing key or a menu key answering two entries the
+// record is not given and every error is listed, in line order.
+std::optional<StatsConfig> StatsConfigFromText(std::string_view text, const StatsConfig* base,
                                                std::vector<ConfigTextError>& errors);
 
 // The settings a new board starts with: readable colours, the menu keys 1 to

@@ -13,4 +13,43 @@ std::string Cp437TextToUtf8(std::string_view cp437) {
   return utf8;
 }
 
+std::optional<std::uint8_t> Cp437ByteOf(char32_t character) {
+  for (std::size_t byte = 0x80; byte < kCp437ToUnicode.size(); ++byte) {
+    if (kCp437ToUnicode[byte] == character) return static_cast<std::uint8_t>(byte);
+  }
+  return std::nullopt;
+}
+
+Utf8Character DecodeUtf8(std::string_view text) {
+  if (text.empty()) return {};
+  const auto byte = [&](std::size_t index) { return static_cast<std::uint8_t>(text[index]); };
+  const std::uint8_t lead = byte(0);
+  if (lead < 0x80) return {1, lead};
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t lowest = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code = lead & 0x1Fu;
+    lowest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code = lead & 0x0Fu;
+    lowest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code = lead & 0x07u;
+    lowest = 0x10000;
+  } else {
+    return {};
+  }
+  if (text.size() < length) return {};
+  for (std::size_t index = 1; index < length; ++index) {
+    if ((byte(index) & 0xC0) != 0x80) return {};
+    code = (code << 6) | (byte(index) & 0x3Fu);
+  }
+  if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+  return {length, code};
+}
+
 }  // namespace vorn

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,5 +65,18 @@ constexpr Utf8Bytes Utf8Of(char16_t code) {
 // The UTF-8 form of one CP437 byte, and of CP437 text.
 std::string Cp437ToUtf8(std::uint8_t byte);
 std::string Cp437TextToUtf8(std::string_view cp437);
+
+// The byte from 0x80 up whose glyph is the character, when code page 437 has
+// one; below 0x80 a byte is its own character, or a control byte.
+std::optional<std::uint8_t> Cp437ByteOf(char32_t character);
+
+// The UTF-8 character that text begins with, and how many bytes it takes; a
+// length of 0 when the bytes are not UTF-8 (an overlong form, a surrogate, a
+// code point past U+10FFFF, a sequence cut short).
+struct Utf8Character {
+  std::size_t length = 0;
+  char32_t code = 0;
+};
+Utf8Character DecodeUtf8(std::string_view text);
 
 }  // namespace vorn
