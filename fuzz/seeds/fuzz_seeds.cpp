@@ -3,6 +3,7 @@
 // tests use, and its files are put together into each target's input format
 // as CORPUS/fuzz_TARGET/seed-N; the board is removed again. The targets
 // without files (the caller's keys, telnet) get a few inputs spelled out here.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/stats_config.h"
+#include "config_text/stats_config_text.h"
 #include "platform/telnet.h"
 #include "sample/sample_bbs.h"
 
@@ -144,6 +147,16 @@ int main(int argc, char** argv) {
                   separator + board.read("VORN/caller.cfg") + separator +
                   board.read("VORN/download.cfg") + separator + board.read("RA/MSGBASE/USERS.BBS") +
                   separator + board.read("RA/MSGBASE/MSGINFO.BBS")});
+  // The settings as text, whole and as a few changes over a base record.
+  vorn::StatsConfig settings;
+  const std::string record = board.read("VORN/vorn.cfg");
+  std::copy_n(record.begin(), std::min(record.size(), settings.image.size()),
+              settings.image.begin());
+  ok =
+      ok && WriteSeeds(corpus, "settings_text",
+                       {vorn::StatsConfigToText(settings),
+                        "bbs_system_dir = \"C:\\RA\\\"  # a DOS path\nexcluded.2 = "
+                        "\"J\u00FCrgen M\u00FCller\"\nkey.ages = \"\\x81\"\nquit_key.rest = 51\n"});
   // Flags (1: ANSI, 2: AVATAR, 4: sysop keys after 0xFE, 8: UTF-8, 16: the
   // probe), then what the caller types: the menu, cursor keys, a sysop key.
   ok = ok && WriteSeeds(corpus, "remote_keys",
