@@ -2,7 +2,8 @@
 // commented, so a sysop can edit the door's settings without a binary editor.
 // Every byte of the record has a place in the text, the stretches the door
 // does not use and the bytes behind a string's text included, so a record
-// read, printed and built again is the same record byte for byte.
+// read, printed and built again is the same record byte for byte (unless it
+// holds what the reader refuses: a colour past 255, two entries on one key).
 #pragma once
 
 #include <optional>
