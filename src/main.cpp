@@ -7,6 +7,7 @@
 // memory that could not be had, 217 (unhandled exception) for the rest.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "platform/screen_dump.h"
 #include "platform/signals.h"
 #include "platform/text_screen.h"
+#include "program/door_options.h"
 #include "program/entry.h"
 
 namespace vorn {
@@ -101,7 +103,9 @@ void WriteSysopMessages(const std::vector<std::string>& lines) {
   std::fflush(stderr);
 }
 
-int RunProcess(int argc, char** argv) {
+// parameters: the program's name, then the BBS's parameters with the door's
+// own options taken out.
+int RunProcess(const std::vector<std::string>& parameters) {
   InstallSignalHandlers();
   const Environment environment = Environment::FromProcess();
   TextScreen screen;
@@ -113,7 +117,7 @@ int RunProcess(int argc, char** argv) {
   PosixChildProcesses children;
 
   Door door(PlatformParts{screen, *clock, *line, keyboard, files, environment, children});
-  door.arguments.assign(argv, argv + argc);
+  door.arguments = parameters;
   door.onSessionKnown = [&](bool localSession) {
     if (!localSession) return;
     keyboard.markLocal();
@@ -159,8 +163,14 @@ int RunProcess(int argc, char** argv) {
 }  // namespace vorn
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  const vorn::CommandLine line = vorn::ParseDoorCommandLine(arguments);
+  if (const std::optional<int> code = vorn::FinishWithoutRunning(vorn::DoorProgram(), line))
+    return *code;
+  std::vector<std::string> parameters{argc > 0 ? argv[0] : "vorn"};
+  parameters.insert(parameters.end(), line.operands.begin(), line.operands.end());
   try {
-    return vorn::RunProcess(argc, argv);
+    return vorn::RunProcess(parameters);
   } catch (...) {
     // Only the building of the platform parts can get here.
     std::fputs("vorn: the door could not be set up\n", stderr);

@@ -1,14 +1,10 @@
-// vorn-config: vorn.cfg as a readable text and back.
-//   vorn-config dump vorn.cfg          prints the settings as text
-//   vorn-config build [--base BASE] TEXT vorn.cfg
-//                                      writes the settings of TEXT into vorn.cfg;
-//                                      the keys TEXT leaves out keep BASE's values
-//   vorn-config new vorn.cfg           writes a vorn.cfg with sensible defaults
-// Bad values and missing keys are refused with the file name, line number and
-// reason, exit code 2, and nothing written.
+// vorn-config: vorn.cfg as a readable text and back. Bad values and missing
+// keys are refused with the file name, line number and reason, exit code 2,
+// and nothing written.
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +16,9 @@
 #include <vector>
 
 #include "app/stats_config.h"
+#include "app/version.h"
 #include "config_text/stats_config_text.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -54,12 +52,50 @@ std::string RecordBytes(const vorn::StatsConfig& config) {
   return std::string(reinterpret_cast<const char*>(config.image.data()), config.image.size());
 }
 
-int Usage() {
-  std::cerr << "usage: vorn-config dump vorn.cfg\n"
-               "       vorn-config build [--base vorn.cfg] TEXT vorn.cfg\n"
-               "       vorn-config new [--force] vorn.cfg\n";
-  return kBadInput;
-}
+constexpr std::array<std::string_view, 3> kUsage{{
+    "dump vorn.cfg",
+    "build [--base vorn.cfg] TEXT vorn.cfg",
+    "new [--force] vorn.cfg",
+}};
+
+constexpr std::array<vorn::OptionSpec, 2> kOptions{{
+    {"--base", "vorn.cfg", "build: the keys TEXT leaves out keep this record's values"},
+    {"--force", "", "new: replace a vorn.cfg that exists already"},
+}};
+
+constexpr std::string_view kAbout =
+    "vorn.cfg, the door's settings, as a text to read and edit, and back. dump prints the "
+    "settings as text, one \"key = value\" a line; build writes the settings of TEXT into "
+    "vorn.cfg, keeping any later records of the file; new writes a vorn.cfg with sensible "
+    "defaults.\n\n"
+    "A bad value in TEXT, or a key it leaves out without --base, is refused with its file name, "
+    "line number and reason, and nothing is written.";
+
+constexpr std::string_view kExitStatus =
+    "0  done\n"
+    "1  vorn.cfg could not be written\n"
+    "2  the arguments were wrong, a file could not be read, or TEXT was refused";
+
+const vorn::ProgramDescription kProgram{
+    .name = "vorn-config",
+    .version = vorn::kVornVersion,
+    .usage = kUsage,
+    .about = kAbout,
+    .options = kOptions,
+    .exitStatus = kExitStatus,
+};
+
+// The files each command takes, after its name.
+struct Command {
+  std::string_view name;
+  std::size_t files;
+  std::string_view fileNames;
+};
+constexpr std::array<Command, 3> kCommands{{
+    {"dump", 1, "vorn.cfg"},
+    {"build", 2, "TEXT and vorn.cfg"},
+    {"new", 1, "vorn.cfg"},
+}};
 
 // The first record of a vorn.cfg, the one the door writes its range bounds
 // into; nothing, and the reason said, when the file holds no whole record.
@@ -148,17 +184,25 @@ int New(const std::string& path, bool force) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 2 && arguments[0] == "dump") return Dump(arguments[1]);
-  if (arguments.size() == 3 && arguments[0] == "build") {
-    return Build(arguments[1], arguments[2], std::nullopt);
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  const vorn::CommandLine line = vorn::ParseCommandLine(kProgram, arguments);
+  if (const auto code = vorn::FinishWithoutRunning(kProgram, line)) return *code;
+  const std::vector<std::string>& words = line.operands;
+  if (words.empty()) return vorn::RefuseArguments(kProgram, "give a command: dump, build or new");
+  const auto command =
+      std::find_if(kCommands.begin(), kCommands.end(),
+                   [&words](const Command& known) { return known.name == words[0]; });
+  if (command == kCommands.end())
+    return vorn::RefuseArguments(kProgram, "unknown command " + words[0]);
+  if (words.size() != command->files + 1) {
+    return vorn::RefuseArguments(
+        kProgram, std::string(command->name) + " takes " + std::string(command->fileNames));
   }
-  if (arguments.size() == 5 && arguments[0] == "build" && arguments[1] == "--base") {
-    return Build(arguments[3], arguments[4], arguments[2]);
-  }
-  if (arguments.size() == 2 && arguments[0] == "new") return New(arguments[1], false);
-  if (arguments.size() == 3 && arguments[0] == "new" && arguments[1] == "--force") {
-    return New(arguments[2], true);
-  }
-  return Usage();
+  if (line.has("--force") && command->name != "new")
+    return vorn::RefuseArguments(kProgram, "--force goes with new only");
+  if (line.has("--base") && command->name != "build")
+    return vorn::RefuseArguments(kProgram, "--base goes with build only");
+  if (command->name == "dump") return Dump(words[1]);
+  if (command->name == "build") return Build(words[1], words[2], line.value("--base"));
+  return New(words[1], line.has("--force"));
 }

@@ -1,19 +1,23 @@
 // vorn-report: the board's statistics for its web site.
-//   vorn-report [--board=KIND:DIR] [--json FILE] [--html FILE]   (one at least)
 // Reads the board as the door does, from the same environment (RA,
 // VORN_DIR, VORN_DRIVES, DORINFO) and the current directory, without a drop
 // file or a caller, and replaces each file whole. A board it cannot read is
 // named on standard error with exit code 1, leaving the earlier files as
 // they were; bad arguments exit with 2.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/version.h"
 #include "board/board_option.h"
 #include "door/session/program_exit.h"
 #include "platform/atomic_file.h"
+#include "platform/command_line.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/program_dir.h"
@@ -24,15 +28,36 @@
 namespace {
 
 constexpr int kBoardUnreadable = 1;
-constexpr int kBadArguments = 2;
 
-int Usage() {
-  std::fputs(
-      "usage: vorn-report [--board=KIND:DIR] [--json FILE] [--html FILE]  (at least one of "
-      "them)\n",
-      stderr);
-  return kBadArguments;
-}
+constexpr std::array<std::string_view, 1> kUsage{
+    {"[--board=KIND:DIR] [--json FILE] [--html FILE]"}};
+
+constexpr std::array<vorn::OptionSpec, 3> kOptions{{
+    {"--json", "FILE", "write the statistics as JSON into FILE"},
+    {"--html", "FILE", "write the statistics as a web page into FILE"},
+    vorn::kBoardOptionSpec,
+}};
+
+constexpr std::string_view kAbout =
+    "Writes the board's statistics for its web site: at least one of --json and --html. It "
+    "reads the board as the door does, from the same environment (RA, VORN_DIR, VORN_DRIVES, "
+    "DORINFO) and the current directory, without a drop file or a caller, and replaces each file "
+    "whole.";
+
+constexpr std::string_view kExitStatus =
+    "0  the files were written\n"
+    "1  the board could not be read or a file could not be written; the earlier files stay as "
+    "they were\n"
+    "2  the arguments were wrong";
+
+const vorn::ProgramDescription kProgram{
+    .name = "vorn-report",
+    .version = vorn::kVornVersion,
+    .usage = kUsage,
+    .about = kAbout,
+    .options = kOptions,
+    .exitStatus = kExitStatus,
+};
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "vorn-report: %s\n", message.c_str());
@@ -74,23 +99,25 @@ int Run(const std::string& jsonPath, const std::string& htmlPath, const vorn::Bo
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv, argv + argc);
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  const vorn::CommandLine line = vorn::ParseCommandLine(kProgram, arguments);
+  if (const auto code = vorn::FinishWithoutRunning(kProgram, line)) return *code;
+  if (!line.operands.empty())
+    return vorn::RefuseArguments(
+        kProgram, "a file is named by --json or --html, not alone: " + line.operands[0]);
+  const std::string jsonPath = line.value("--json").value_or("");
+  const std::string htmlPath = line.value("--html").value_or("");
+  if (jsonPath.empty() && htmlPath.empty())
+    return vorn::RefuseArguments(kProgram, "give --json FILE, --html FILE or both");
+  if (jsonPath == htmlPath)
+    return vorn::RefuseArguments(kProgram, "--json and --html name the same file");
   vorn::BoardChoice board;
-  if (const std::optional<std::string> refused = vorn::TakeBoardOption(arguments, board)) {
-    std::fprintf(stderr, "vorn-report: %s\n", refused->c_str());
-    return kBadArguments;
+  if (const auto value = line.value("--board")) {
+    std::string error;
+    const std::optional<vorn::BoardChoice> choice = vorn::ParseBoardValue(*value, error);
+    if (!choice) return vorn::RefuseArguments(kProgram, error);
+    board = *choice;
   }
-  std::string jsonPath;
-  std::string htmlPath;
-  for (std::size_t index = 1; index < arguments.size(); ++index) {
-    const std::string& option = arguments[index];
-    std::string* target = option == "--json" ? &jsonPath : option == "--html" ? &htmlPath : nullptr;
-    if (target == nullptr || !target->empty() || index + 1 >= arguments.size()) return Usage();
-    *target = arguments[++index];
-    if (target->empty()) return Usage();
-  }
-  if (jsonPath.empty() && htmlPath.empty()) return Usage();
-  if (jsonPath == htmlPath) return Usage();
   try {
     return Run(jsonPath, htmlPath, board);
   } catch (const vorn::RunTimeError& error) {

@@ -1,68 +1,145 @@
 // vorn-sample: writes a complete sample BBS for trying the door.
-//   vorn-sample DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode]
-//                [--users N]
 // Without options the drop file describes a local ANSI caller (speed 0), the
 // sysop trying the door at the keyboard; --remote makes it a caller at
 // 38400 bps (or --speed) on the door's standard input and output.
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/version.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/program_dir.h"
 #include "sample/sample_bbs.h"
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: vorn-sample DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode]"
-               " [--users N]\n";
-  return 2;
+constexpr std::array<std::string_view, 1> kUsage{
+    {"DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode] [--users N]"}};
+
+constexpr std::array<vorn::OptionSpec, 6> kOptions{{
+    {"--remote", "", "the caller is remote, at 38400 bps unless --speed says otherwise"},
+    {"--speed", "BPS", "the caller's speed, 0 to 65535; 0 is the sysop at the local keyboard"},
+    {"--avatar", "", "the caller's terminal takes AVATAR instead of ANSI"},
+    {"--plain", "", "the caller's terminal takes neither ANSI nor AVATAR"},
+    {"--multinode", "", "a multi-node board: the drop files in DIR/NODE1"},
+    {"--users", "N", "the number of users, 2 to 10000000 (300 without it)"},
+}};
+
+constexpr std::string_view kAbout =
+    "Writes a complete sample BBS into DIR (made when missing): the BBS's configuration, users, "
+    "today's callers, message base, the mailer's mail history, a drop file for one caller, and "
+    "the door's own settings, range files and menu screens. Then prints the command that starts "
+    "the door on it.";
+
+constexpr std::string_view kExitStatus =
+    "0  the board was written\n"
+    "1  a file could not be written\n"
+    "2  the arguments were wrong";
+
+const vorn::ProgramDescription kProgram{
+    .name = "vorn-sample",
+    .version = vorn::kVornVersion,
+    .usage = kUsage,
+    .about = kAbout,
+    .options = kOptions,
+    .exitStatus = kExitStatus,
+};
+
+// A whole decimal number from low to high, or nothing.
+std::optional<long> NumberIn(const std::string& text, long low, long high) {
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+bool IsExecutable(const std::string& path) {
+  return std::filesystem::is_regular_file(path) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The door beside this program (the build directory, or the installed
+// bin directory), else the first on the PATH.
+std::optional<std::string> FindDoor() {
+  const std::string beside = vorn::ExecutableDirectory() + "vorn";
+  if (beside.front() == '/' && IsExecutable(beside)) return beside;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path == nullptr ? "" : path;
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view directory = rest.substr(0, colon);
+    if (!directory.empty() && directory.front() == '/') {
+      const std::string candidate = std::string(directory) + "/vorn";
+      if (IsExecutable(candidate)) return candidate;
+    }
+    rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.empty() || arguments[0].empty() || arguments[0][0] == '-') return Usage();
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  const vorn::CommandLine line = vorn::ParseCommandLine(kProgram, arguments);
+  if (const auto code = vorn::FinishWithoutRunning(kProgram, line)) return *code;
+  if (line.operands.empty()) return vorn::RefuseArguments(kProgram, "DIR is missing");
+  if (line.operands.size() > 1)
+    return vorn::RefuseArguments(kProgram, "one DIR only, not also " + line.operands[1]);
+
   vorn::fixtures::SampleOptions options;
   options.today = vorn::MakeSystemClock()->now();
-  for (std::size_t index = 1; index < arguments.size(); ++index) {
-    const std::string& option = arguments[index];
-    if (option == "--remote") {
-      if (options.speed == 0) options.speed = 38400;
-    } else if (option == "--speed" && index + 1 < arguments.size()) {
-      const long speed = std::strtol(arguments[++index].c_str(), nullptr, 10);
-      if (speed < 0 || speed > 65535) return Usage();
-      options.speed = static_cast<std::uint16_t>(speed);
-    } else if (option == "--users" && index + 1 < arguments.size()) {
-      const long users = std::strtol(arguments[++index].c_str(), nullptr, 10);
-      if (users < 2 || users > 10000000) return Usage();
-      options.users = static_cast<int>(users);
-    } else if (option == "--avatar") {
-      options.emulation = vorn::fixtures::SampleEmulation::kAvatar;
-    } else if (option == "--plain") {
-      options.emulation = vorn::fixtures::SampleEmulation::kPlain;
-    } else if (option == "--multinode") {
-      options.multiNode = true;
-    } else {
-      return Usage();
+  if (line.has("--remote")) options.speed = 38400;
+  if (const auto speed = line.value("--speed")) {
+    const auto bps = NumberIn(*speed, 0, 65535);
+    if (!bps) {
+      return vorn::RefuseArguments(kProgram,
+                                   "--speed takes a number from 0 to 65535, not " + *speed);
     }
+    options.speed = static_cast<std::uint16_t>(*bps);
   }
+  if (const auto users = line.value("--users")) {
+    const auto count = NumberIn(*users, 2, 10000000);
+    if (!count) {
+      return vorn::RefuseArguments(kProgram,
+                                   "--users takes a number from 2 to 10000000, not " + *users);
+    }
+    options.users = static_cast<int>(*count);
+  }
+  if (line.has("--avatar") && line.has("--plain"))
+    return vorn::RefuseArguments(kProgram, "--avatar and --plain exclude each other");
+  if (line.has("--avatar")) options.emulation = vorn::fixtures::SampleEmulation::kAvatar;
+  if (line.has("--plain")) options.emulation = vorn::fixtures::SampleEmulation::kPlain;
+  options.multiNode = line.has("--multinode");
+
   // The board's files name each other, and the printed command is typed in
   // another directory: both need the board's full name.
   std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(arguments[0], error);
-  if (error) return Usage();
+  const std::filesystem::path full = std::filesystem::absolute(line.operands[0], error);
+  if (error)
+    return vorn::RefuseArguments(kProgram, "DIR " + line.operands[0] + " has no full name");
   std::string dir = full.lexically_normal().string();
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (!vorn::fixtures::WriteSampleBbs(dir, options)) {
     std::cerr << "vorn-sample: could not write the sample BBS into " << dir << "\n";
     return 1;
   }
+  const std::optional<std::string> door = FindDoor();
   std::cout << "A sample BBS is in " << dir << ". Start the door there with\n"
-            << "  cd " << vorn::fixtures::SampleRunDirectory(dir, options) << " && RA=" << dir
-            << "/RA VORN_DIR=" << dir << "/VORN vorn\n";
+            << "  " << vorn::fixtures::SampleDoorCommand(dir, options, door.value_or("vorn"))
+            << "\n";
+  if (!door) {
+    std::cerr << "vorn-sample: the door (vorn) is neither beside vorn-sample nor on the PATH;"
+                 " put its full name in place of vorn\n";
+  }
   return 0;
 }

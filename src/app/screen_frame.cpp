@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/version.h"
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/program_exit.h"
@@ -15,7 +16,6 @@ namespace vorn {
 
 namespace {
 
-constexpr char kVersion[] = "v1.09";
 constexpr char kHorizontalLine = '\xC4';
 constexpr std::uint16_t kBannerPause = 1500;
 
@@ -31,7 +31,7 @@ void WriteSeparator(App& app) {
 }
 
 void WriteScreenHeader(App& app, std::string_view heading) {
-  WriteLine(app.door, "`a15:Brimlow Statistics Generator ", kVersion);
+  WriteLine(app.door, "`a15:Brimlow Statistics Generator ", kVornVersion);
   WriteSeparator(app);
   WriteLine(app.door, "`a", app.config.headingColour(), heading);
   WriteSeparator(app);
@@ -60,11 +60,11 @@ void ShowExitBanner(App& app) {
   WriteLine(door, "`a", app.config.headingColour(), ": Brimlow Statistics Generator");
   WriteLine(door, "`a", app.config.separatorColour(), BannerSeparator());
   WriteLine(door);
-  WriteLine(door, "`a15: Thank your SysOp for using VORN ", kVersion, "!");
+  WriteLine(door, "`a15: Thank your SysOp for using VORN ", kVornVersion, "!");
   WriteLine(door);
   WriteLine(door);
   WriteLine(door, " Now let's return to: `a14:", door.session.bbsName);
-  WriteLogLine(door, "VORN v1.09, returning to the BBS");
+  WriteLogLine(door, "VORN " + std::string(kVornVersion) + ", returning to the BBS");
   DoorDelay(door, kBannerPause);
   throw ProgramExit{0};
 }

@@ -8,10 +8,17 @@
 #include <vector>
 
 #include "app/board_choice.h"
+#include "platform/command_line.h"
 
 namespace vorn {
 
 inline constexpr std::string_view kBoardOption = "--board=";
+
+// The option as each program's --help lists it.
+inline constexpr OptionSpec kBoardOptionSpec{
+    "--board", "KIND:DIR",
+    "the host's kind (ra, synchronet, enigma, mystic) and its install directory; ra alone, the "
+    "default, finds RemoteAccess's files by RA and the current directory"};
 
 // The kind's name as the option spells it.
 std::string_view BoardKindName(BoardKind kind);

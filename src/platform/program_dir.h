@@ -11,4 +11,8 @@ class Environment;
 // as the kernel reports it; always with a trailing '/'.
 std::string ProgramDirectory(const Environment& environment);
 
+// The directory of the running executable as the kernel reports it, with a
+// trailing '/'; empty when it cannot be told.
+std::string ExecutableDirectory();
+
 }  // namespace vorn

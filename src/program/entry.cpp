@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/screen_frame.h"
 #include "app/stats_config.h"
+#include "app/version.h"
 #include "board/board_option.h"
 #include "door/door.h"
 #include "door/session/activity_log.h"
@@ -93,8 +94,9 @@ void RunVorn(App& app) {
   ClearRankings(app.stats);
   ReadToday(app);
   StartDoor(door);
-  WriteActivity(door, "User is Using Brimlow Statistics generator v1.09");
-  WriteLogLine(door, "Brimlow Statistics Generator v1.09 was opened!");
+  const std::string version(kVornVersion);
+  WriteActivity(door, "User is Using Brimlow Statistics generator " + version);
+  WriteLogLine(door, "Brimlow Statistics Generator " + version + " was opened!");
   ClearScreen(door);
   LoadStatsConfig(app);
   if (!door.session.ansi) RefuseWithoutAnsi(app);
