@@ -12,7 +12,9 @@
 #include "app/stats_config.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -186,12 +188,54 @@ std::string RangeFileName(const std::string& programDir, RangeFileKind kind) {
   return programDir + std::string(kRangeFiles[static_cast<std::size_t>(kind)].name);
 }
 
+std::vector<NamedDosName> SettingsDosNames(const StatsConfig& config) {
+  std::vector<NamedDosName> names{{"bbs_system_dir of vorn.cfg", config.bbsSystemDir()}};
+  if (config.mailHistory()) {
+    names.push_back({"inbound_history of vorn.cfg", config.inboundHistoryPath()});
+    names.push_back({"outbound_history of vorn.cfg", config.outboundHistoryPath()});
+  }
+  std::erase_if(names, [](const NamedDosName& named) { return named.name.empty(); });
+  return names;
+}
+
+std::vector<NamedDosName> PeekSettingsDosNames(const DosFiles& files,
+                                               const std::string& programDir) {
+  StatsConfig config;
+  try {
+    if (!ReadStatsConfig(config, files, StatsConfigFileName(programDir), Access::kRead,
+                         Sharing::kCompatible)
+             .recordRead) {
+      return {};
+    }
+  } catch (const RunTimeError&) {
+    return {};
+  }
+  return SettingsDosNames(config);
+}
+
+std::string UnwritableSettingsText(int systemError) {
+  std::string reason;
+  switch (systemError) {
+    case ENXIO:
+      reason = "it is not a regular file";
+      break;
+    case EWOULDBLOCK:
+      reason = "another program holds it locked";
+      break;
+    default:
+      reason = std::strerror(systemError);
+  }
+  return "vorn.cfg cannot be written: " + reason;
+}
+
 StatsConfigRead ReadStatsConfig(StatsConfig& config, const DosFiles& files,
                                 const std::string& fileName, Access access, Sharing sharing) {
   StatsConfigRead result;
   OpenResult opened = files.open(fileName, access, sharing);
   if (!opened.ok()) {
     result.openError = opened.error;
+    result.openSystemError = opened.systemError;
+    result.openLocked = opened.locked;
     return result;
   }
   // The last whole record is the one kept; a shorter tail holds no record.
@@ -226,11 +270,14 @@ void LoadStatsConfig(App& app) {
                       Sharing::kCompatible);
   if (read.openError != 0) {
     // A file that is there but refused (read-only, held, not a regular file)
-    // reads "NOT found" to the caller and in the log; the sysop also learns
-    // which file it is and that it is there.
+    // is said to be so, with the reason, to the caller and the sysop, and the
+    // log names it; the run then ends as for a missing file.
     if (!dos_error::IsMissing(read.openError)) {
       WriteLogLine(app.door, FileFaultText(FileFault{ConfigFileName(app), 0,
                                                      "cannot be opened for reading and writing"}));
+      const std::string refusal = UnwritableSettingsText(read.openSystemError);
+      app.door.tellSysop(refusal);
+      EndOnMissingFile(app, refusal, "Error Vorn.cfg file NOT found, returning to BBS");
     }
     EndOnMissingFile(app, kConfigMessage, "Error Vorn.cfg file NOT found, returning to BBS");
   }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "door/session/byte_image.h"
 #include "platform/dos_files.h"
@@ -123,10 +124,27 @@ std::string RangeFileName(const std::string& programDir, RangeFileKind kind);
 
 // What reading vorn.cfg found.
 struct StatsConfigRead {
-  int openError = 0;  // the DOS error of a refused open; 0 when it opened
+  int openError = 0;        // the DOS error of a refused open; 0 when it opened
+  int openSystemError = 0;  // and the system's reason for it
+  bool openLocked = false;  // another program's lock refused it
   bool recordRead = false;
   std::int64_t size = 0;
 };
+
+// The DOS names of vorn.cfg that the door opens: bbs_system_dir (today's
+// callers), and the mail history files when the mail screens are on; empty
+// ones are left out.
+std::vector<NamedDosName> SettingsDosNames(const StatsConfig& config);
+
+// Those names of the vorn.cfg in programDir, read without a lock and without
+// writing; none when it cannot be read, which the door reports later on its
+// own terms.
+std::vector<NamedDosName> PeekSettingsDosNames(const DosFiles& files,
+                                               const std::string& programDir);
+
+// What the door says of a vorn.cfg that is there but cannot be opened for
+// writing, with the system's reason (an errno value).
+std::string UnwritableSettingsText(int systemError);
 
 // Reads vorn.cfg, opened as asked, into config: the last whole record of the
 // file is the one kept, and a file without one leaves config as it was. A

@@ -42,6 +42,7 @@ OpenedUsers OpenRemoteAccessUsers(const BoardPlace& place, Sharing sharing) {
   OpenResult file = place.files.open(opened.fileName, Access::kRead, sharing);
   if (!file.ok()) {
     opened.error = file.error;
+    opened.locked = file.locked;
     return opened;
   }
   opened.source = std::make_unique<RemoteAccessUsers>(std::move(file.file), opened.fileName);

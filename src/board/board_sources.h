@@ -63,6 +63,7 @@ struct OpenedUsers {
   std::unique_ptr<UserSource> source;
   std::string fileName;
   int error = 0;
+  bool locked = false;  // another program's lock refused the open
   bool ok() const { return source != nullptr; }
 };
 

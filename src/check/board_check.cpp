@@ -80,6 +80,7 @@ class Checker {
     checkLanguage();
     checkLog();
     checkSettings();
+    checkDriveLetters();
     checkUserBase();
     checkCallFiles();
     checkMenus();
@@ -108,12 +109,14 @@ class Checker {
 
   void warn(std::string text) { check_.warnings.push_back(std::move(text)); }
 
-  // What a refused open means: no such file, or a lock another process holds
-  // (the same file then opens without one), or anything else.
-  FileState refused(std::string_view dosName, int error) const {
+  // What a refused open means: no such file, or a lock another process holds,
+  // or anything else.
+  static FileState Refused(int error, bool locked) {
     if (dos_error::IsMissing(error)) return FileState::kMissing;
-    return files_.open(dosName, Access::kRead, Sharing::kDenyNone).ok() ? FileState::kLocked
-                                                                        : FileState::kUnreadable;
+    return locked ? FileState::kLocked : FileState::kUnreadable;
+  }
+  static FileState Refused(const OpenResult& opened) {
+    return Refused(opened.error, opened.locked);
   }
 
   // Opens for reading with the door's sharing; the file, or its line with the
@@ -121,8 +124,7 @@ class Checker {
   OpenResult open(std::string what, const std::string& dosName, Sharing sharing,
                   CheckedFile** line) {
     OpenResult opened = files_.open(dosName, Access::kRead, sharing);
-    *line = &add(std::move(what), dosName,
-                 opened.ok() ? FileState::kFound : refused(dosName, opened.error));
+    *line = &add(std::move(what), dosName, opened.ok() ? FileState::kFound : Refused(opened));
     return opened;
   }
 
@@ -164,9 +166,8 @@ class Checker {
     session_.raSystemDir = raDirectory;
     OpenedBbsFile config =
         OpenHereOrInSystem(files_, kConfigRaHere, ConfigRaInSystem(session_.raSystemDir));
-    CheckedFile& line =
-        add("CONFIG.RA", config.name,
-            config.opened.ok() ? FileState::kFound : refused(config.name, config.opened.error));
+    CheckedFile& line = add("CONFIG.RA", config.name,
+                            config.opened.ok() ? FileState::kFound : Refused(config.opened));
     if (!config.opened.ok()) {
       line.stop = "the door says \"Error opening CONFIG.RA!\" and ends";
       return;
@@ -202,8 +203,7 @@ class Checker {
     OpenedBbsFile modem =
         OpenHereOrInSystem(files_, kModemRaHere, ModemRaInSystem(session_.raSystemDir));
     CheckedFile& modemLine =
-        add("MODEM.RA", modem.name,
-            modem.opened.ok() ? FileState::kFound : refused(modem.name, modem.opened.error));
+        add("MODEM.RA", modem.name, modem.opened.ok() ? FileState::kFound : Refused(modem.opened));
     if (!modem.opened.ok()) modemLine.details = "the door says so and goes on without it";
   }
 
@@ -216,10 +216,20 @@ class Checker {
     CheckedFile* dorInfoLine = nullptr;
     const bool dorInfoDescribesCaller = exitInfo.line == nullptr && !exitInfo.stopped;
     OpenResult opened = open(dorInfoDescribesCaller ? "drop file (DORINFO)" : "DORINFO file",
-                             chosen.name, Sharing::kCompatible, &dorInfoLine);
+                             chosen.name, Sharing::kDenyWrite, &dorInfoLine);
     if (opened.ok()) {
       try {
-        ApplyDorInfo(session_, ParseDorInfo(ReadDorInfoLines(opened.file)));
+        std::size_t lineCount = 0;
+        const DorInfoLines lines = ReadDorInfoLines(opened.file, &lineCount);
+        if (dorInfoDescribesCaller && lineCount < kDorInfoCallerLines) {
+          dorInfoLine->state = FileState::kTooShort;
+          dorInfoLine->details = Plural(static_cast<std::int64_t>(lineCount), "line", "lines");
+          dorInfoLine->stop = "the door says \"" +
+                              ShownCp437(DorInfoTooShortText(chosen.name, lineCount)) +
+                              "\" and ends";
+          return;
+        }
+        ApplyDorInfo(session_, ParseDorInfo(lines));
       } catch (const RunTimeError&) {
         dorInfoLine->state = FileState::kUnreadable;
       }
@@ -313,9 +323,8 @@ class Checker {
 
     OpenedBbsFile table =
         OpenHereOrInSystem(files_, kLanguageFileHere, LanguageFileInSystem(session_.raSystemDir));
-    CheckedFile& tableLine =
-        add("LANGUAGE.RA", table.name,
-            table.opened.ok() ? FileState::kFound : refused(table.name, table.opened.error));
+    CheckedFile& tableLine = add("LANGUAGE.RA", table.name,
+                                 table.opened.ok() ? FileState::kFound : Refused(table.opened));
     const std::string languageName =
         ConstByteView(std::span(selection.record))
             .str(language_record::kName, language_record::kNameCapacity);
@@ -363,19 +372,26 @@ class Checker {
       const StatsConfigRead read =
           ReadStatsConfig(config_, files_, name, Access::kRead, Sharing::kDenyNone);
       if (read.openError != 0) {
-        line.state = refused(name, read.openError);
+        line.state = Refused(read.openError, read.openLocked);
+        if (!dos_error::IsMissing(read.openError)) {
+          line.stop = "the door says \"" + UnwritableSettingsText(read.openSystemError) +
+                      "\" and ends through its banner";
+        }
       } else if (!read.recordRead) {
         line.state = FileState::kTooShort;
         line.details = Decimal(read.size) + " of " + Decimal(stats_config::kSize) + " bytes";
-      } else if (!files_.writable(name)) {
+      } else if (const int refusal = files_.writeRefusal(name); refusal != 0) {
         line.state = FileState::kReadOnly;
+        line.stop =
+            "the door says \"" + UnwritableSettingsText(refusal) + "\" and ends through its banner";
       } else {
         line.details = std::string("mail history ") + (config_.mailHistory() ? "on" : "off");
       }
     } catch (const RunTimeError&) {
       line.state = FileState::kUnreadable;
     }
-    if (line.state != FileState::kFound) line.stop = std::string(kConfigMissing);
+    if (line.state != FileState::kFound && !line.stop) line.stop = std::string(kConfigMissing);
+    settingsRead_ = line.state == FileState::kFound;
 
     constexpr std::array<std::pair<RangeFileKind, std::string_view>, 3> kRangeFiles{{
         {RangeFileKind::kMessages, "message ranges"},
@@ -383,6 +399,23 @@ class Checker {
         {RangeFileKind::kKilobytes, "kilobyte ranges"},
     }};
     for (const auto& [kind, what] : kRangeFiles) checkRangeFile(kind, what);
+  }
+
+  // The door stops before its session at a DOS name whose drive letter
+  // VORN_DRIVES leaves unmapped.
+  void checkDriveLetters() {
+    std::vector<NamedDosName> names = BoardDosNames(environment_, session_);
+    if (settingsRead_) {
+      const std::vector<NamedDosName> settings = SettingsDosNames(config_);
+      names.insert(names.end(), settings.begin(), settings.end());
+    }
+    for (const UnmappedDrive& drive : files_.unmappedDrives(names)) {
+      const std::string letter(1, drive.letter);
+      check_.errors.push_back("drive " + letter + ": of " + drive.named.what + " " +
+                              Quoted(drive.named.name) +
+                              " has no directory in VORN_DRIVES: the door says \"" +
+                              ShownCp437(UnmappedDriveMessage(drive).substr(2)) + "\" and ends");
+    }
   }
 
   void checkRangeFile(RangeFileKind kind, std::string_view what) {
@@ -431,7 +464,7 @@ class Checker {
 
   void checkUserBase() {
     CheckedFile* users = nullptr;
-    OpenResult opened = open("USERS.BBS", UsersFileName(session_), Sharing::kDenyNone, &users);
+    OpenResult opened = open("USERS.BBS", UsersFileName(session_), Sharing::kDenyWrite, &users);
     if (!opened.ok()) {
       users->stop = "the door says \"Aaaargh, i could not find the UsersBase!\" and ends";
     } else {
@@ -445,7 +478,7 @@ class Checker {
 
     CheckedFile* info = nullptr;
     OpenResult infoFile =
-        open("MSGINFO.BBS", MessageInfoFileName(session_), Sharing::kDenyNone, &info);
+        open("MSGINFO.BBS", MessageInfoFileName(session_), Sharing::kDenyWrite, &info);
     if (!infoFile.ok()) {
       warn("without " + ShownPath(info->path) +
            " the door shows an error and 0 messages in the message base");
@@ -475,7 +508,7 @@ class Checker {
   void checkCallFile(std::string what, const std::string& name, std::size_t recordSize,
                      std::string_view unit) {
     CheckedFile* line = nullptr;
-    OpenResult opened = open(std::move(what), name, Sharing::kDenyNone, &line);
+    OpenResult opened = open(std::move(what), name, Sharing::kDenyWrite, &line);
     if (!opened.ok()) return;
     const std::int64_t count = Records(opened.file, recordSize, *line);
     if (line->state == FileState::kFound) {
@@ -559,6 +592,7 @@ class Checker {
   DoorSession session_;
   StatsConfig config_;
   LanguageRecordImage languageRecord_{};
+  bool settingsRead_ = false;
   // Lines stay where they are while more are added: steps keep pointers to them.
   std::deque<CheckedFile> lines_;
   BoardCheck check_;
@@ -587,6 +621,7 @@ std::string_view StateText(FileState state) {
 }  // namespace
 
 bool BoardCheck::doorWouldRun() const {
+  if (!errors.empty()) return false;
   for (const CheckedFile& file : files) {
     if (file.stop) return false;
   }
@@ -611,6 +646,7 @@ std::string FormatBoardCheck(const BoardCheck& check) {
   for (const CheckedFile& file : check.files) {
     if (file.stop) text += "error: " + file.what + ": " + *file.stop + '\n';
   }
+  for (const std::string& error : check.errors) text += "error: " + error + '\n';
   text += check.doorWouldRun() ? "The door would start and show its screens.\n"
                                : "The door would not start or not show its screens.\n";
   return text;

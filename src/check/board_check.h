@@ -37,6 +37,7 @@ struct CheckedFile {
 struct BoardCheck {
   std::vector<CheckedFile> files;
   std::vector<std::string> warnings;  // each safe for a terminal
+  std::vector<std::string> errors;    // why the door would stop, of no one file; safe too
   bool doorWouldRun() const;
 };
 

@@ -59,6 +59,10 @@ class Door {
   // have their modes back.
   std::function<void(std::string_view text)> onSysopMessage;
 
+  // The DOS names the door's own settings (vorn.cfg) hold, which the
+  // start-up checks for drive letters with those of the BBS's files.
+  std::vector<NamedDosName> settingsNames;
+
   void tellSysop(std::string_view text) {
     if (onSysopMessage) onSysopMessage(text);
   }

@@ -6,9 +6,9 @@
 namespace vorn {
 
 OpenResult OpenCallFile(Door& door, const std::string& name) {
-  OpenResult opened = door.platform.files.open(name, Access::kReadWrite, Sharing::kCompatible);
+  OpenResult opened = door.platform.files.open(name, Access::kReadWrite, Sharing::kDenyWrite);
   if (!opened.ok() && opened.error == dos_error::kAccessDenied) {
-    opened = door.platform.files.open(name, Access::kRead, Sharing::kCompatible);
+    opened = door.platform.files.open(name, Access::kRead, Sharing::kDenyWrite);
   }
   return opened;
 }

@@ -11,8 +11,9 @@ namespace vorn {
 
 class Door;
 
-// Opens with the file layer's default mode (read and write, ordinary
-// sharing); a file the sysop made read-only is still shown.
+// Opens for reading and writing with a shared lock, as every BBS file is
+// read, taken without waiting; a file the sysop made read-only is still
+// shown, one another program holds locked is not opened.
 OpenResult OpenCallFile(Door& door, const std::string& name);
 // Whether the file (named for the log) ends at the position; a file whose
 // size cannot be read ends the program with a read error.

@@ -91,31 +91,71 @@ int ErrorFor(int systemError, const std::string& path) {
   }
 }
 
+// A POSIX record lock that another open of the file holds on any part of it
+// and that a lock of `type` would meet. Open file description locks are asked
+// first, since they also see the process-wide locks of other processes; a
+// kernel without them is asked for the process-wide kind alone.
+bool RecordLockInTheWay(int descriptor, short type) {
+  auto probe = [descriptor, type](int command) -> std::optional<bool> {
+    struct flock region {};
+    region.l_type = type;
+    region.l_whence = SEEK_SET;
+    region.l_start = 0;
+    region.l_len = 0;  // to the end of the file, however far it grows
+    region.l_pid = 0;
+    if (::fcntl(descriptor, command, &region) != 0) return std::nullopt;
+    return region.l_type != F_UNLCK;
+  };
+#ifdef F_OFD_GETLK
+  if (const std::optional<bool> found = probe(F_OFD_GETLK)) return *found;
+#endif
+  return probe(F_GETLK).value_or(false);
+}
+
 // Takes the lock a sharing mode asks for; false when another open holds a
-// conflicting one.
+// conflicting one, as a flock(2) lock or as a POSIX record lock.
 bool Lock(int descriptor, Sharing sharing) {
   int operation = 0;
+  short recordLock = F_RDLCK;
   switch (sharing) {
     case Sharing::kCompatible:
     case Sharing::kDenyNone:
       return true;
     case Sharing::kDenyWrite:
       operation = LOCK_SH;
+      recordLock = F_RDLCK;
       break;
     case Sharing::kExclusive:
       operation = LOCK_EX;
+      recordLock = F_WRLCK;
       break;
   }
   while (::flock(descriptor, operation | LOCK_NB) != 0) {
     if (errno != EINTR) return false;
   }
+  if (RecordLockInTheWay(descriptor, recordLock)) {
+    ::flock(descriptor, LOCK_UN);
+    return false;
+  }
   return true;
 }
 
-OpenResult Refused(int error) {
+OpenResult Refused(int error, int systemError) {
   OpenResult result;
   result.error = error;
+  result.systemError = systemError;
   return result;
+}
+
+OpenResult RefusedByLock() {
+  OpenResult result = Refused(dos_error::kAccessDenied, EWOULDBLOCK);
+  result.locked = true;
+  return result;
+}
+
+bool HasDrive(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
 // The DOS read-only attribute: a file nobody may write.
@@ -353,14 +393,29 @@ void DosFiles::mapDrive(char letter, std::string directory) {
   drives_[UpperAscii(letter)] = std::move(directory);
 }
 
+std::optional<char> DosFiles::unmappedDrive(std::string_view dosName) const {
+  if (!HasDrive(dosName)) return std::nullopt;
+  const char letter = UpperAscii(dosName[0]);
+  if (drives_.contains(letter)) return std::nullopt;
+  return letter;
+}
+
+std::vector<UnmappedDrive> DosFiles::unmappedDrives(const std::vector<NamedDosName>& names) const {
+  std::vector<UnmappedDrive> found;
+  for (const NamedDosName& named : names) {
+    if (const std::optional<char> letter = unmappedDrive(named.name)) {
+      found.push_back(UnmappedDrive{*letter, named});
+    }
+  }
+  return found;
+}
+
 std::string DosFiles::resolve(std::string_view dosName) const {
   std::string name(dosName);
   std::replace(name.begin(), name.end(), '\\', '/');
 
   std::string path;
-  const bool hasDrive = name.size() >= 2 && name[1] == ':' &&
-                        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-  if (hasDrive) {
+  if (HasDrive(name)) {
     const auto mapped = drives_.find(UpperAscii(name[0]));
     name.erase(0, 2);
     if (mapped != drives_.end())
@@ -413,13 +468,14 @@ OpenResult DosFiles::open(std::string_view dosName, Access access, Sharing shari
       break;
   }
   const int descriptor = OpenRegularFile(path, flags);
-  if (descriptor < 0) return Refused(ErrorFor(errno, path));
+  if (descriptor < 0) return Refused(ErrorFor(errno, path), errno);
   DosFile file(descriptor);
 
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0) return Refused(dos_error::kAccessDenied);
-  if (access != Access::kRead && ReadOnlyAttribute(info)) return Refused(dos_error::kAccessDenied);
-  if (!Lock(descriptor, sharing)) return Refused(dos_error::kAccessDenied);
+  if (::fstat(descriptor, &info) != 0) return Refused(dos_error::kAccessDenied, errno);
+  if (access != Access::kRead && ReadOnlyAttribute(info))
+    return Refused(dos_error::kAccessDenied, EACCES);
+  if (!Lock(descriptor, sharing)) return RefusedByLock();
 
   OpenResult result;
   result.file = std::move(file);
@@ -431,14 +487,14 @@ OpenResult DosFiles::create(std::string_view dosName, Sharing sharing) const {
   // its last component exactly as written.
   const std::string path = resolve(dosName);
   const int descriptor = OpenRegularFile(path, O_WRONLY | O_CREAT, 0644);
-  if (descriptor < 0) return Refused(ErrorFor(errno, path));
+  if (descriptor < 0) return Refused(ErrorFor(errno, path), errno);
   DosFile file(descriptor);
 
   struct stat info {};
   if (::fstat(descriptor, &info) != 0 || ReadOnlyAttribute(info))
-    return Refused(dos_error::kAccessDenied);
-  if (!Lock(descriptor, sharing)) return Refused(dos_error::kAccessDenied);
-  if (!file.truncate(0)) return Refused(dos_error::kAccessDenied);
+    return Refused(dos_error::kAccessDenied, EACCES);
+  if (!Lock(descriptor, sharing)) return RefusedByLock();
+  if (!file.truncate(0)) return Refused(dos_error::kAccessDenied, errno);
 
   OpenResult result;
   result.file = std::move(file);
@@ -448,12 +504,12 @@ OpenResult DosFiles::create(std::string_view dosName, Sharing sharing) const {
 OpenResult DosFiles::append(std::string_view dosName) const {
   const std::string path = resolve(dosName);
   const int descriptor = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
-  if (descriptor < 0) return Refused(ErrorFor(errno, path));
+  if (descriptor < 0) return Refused(ErrorFor(errno, path), errno);
   DosFile file(descriptor);
 
   struct stat info {};
   if (::fstat(descriptor, &info) != 0 || ReadOnlyAttribute(info))
-    return Refused(dos_error::kAccessDenied);
+    return Refused(dos_error::kAccessDenied, EACCES);
   OpenResult result;
   result.file = std::move(file);
   return result;
@@ -464,13 +520,19 @@ bool DosFiles::exists(std::string_view dosName) const {
   return ::stat(resolve(dosName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool DosFiles::writable(std::string_view dosName) const {
+bool DosFiles::writable(std::string_view dosName) const { return writeRefusal(dosName) == 0; }
+
+int DosFiles::writeRefusal(std::string_view dosName) const {
   const std::string path = resolve(dosName);
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
-    return S_ISREG(info.st_mode) && !ReadOnlyAttribute(info) && ::access(path.c_str(), W_OK) == 0;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (!S_ISREG(info.st_mode)) return ENXIO;
+    if (ReadOnlyAttribute(info)) return EACCES;
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
   }
-  return errno == ENOENT && ::access(ParentOf(path).c_str(), W_OK | X_OK) == 0;
+  if (errno != ENOENT) return errno;
+  return ::access(ParentOf(path).c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 bool DosFiles::remove(std::string_view dosName) const {

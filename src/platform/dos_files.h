@@ -3,7 +3,9 @@
 // backslashes become slashes, a drive letter becomes the directory that
 // VORN_DRIVES gives it (or is dropped), and every path component that does
 // not exist as written is matched case-insensitively in its directory.
-// Sharing modes become advisory locks taken without waiting. Only regular
+// Sharing modes become advisory locks taken without waiting: a flock(2) lock,
+// and a look for a POSIX (fcntl) record lock another process holds on any
+// part of the file that the mode would not get past. Only regular
 // files are opened: nothing the door opens or reads can wait on another
 // process.
 #pragma once
@@ -40,7 +42,9 @@ constexpr bool IsMissing(int error) { return error == kFileNotFound || error == 
 
 enum class Access { kRead, kWrite, kReadWrite };
 // kDenyWrite takes a shared lock, kExclusive an exclusive one; a lock that
-// cannot be had at once is a refused open (access denied).
+// cannot be had at once, or a POSIX record lock of another process in the way
+// (a write lock for kDenyWrite, any lock for kExclusive), is a refused open
+// (access denied, marked locked).
 enum class Sharing { kCompatible, kDenyNone, kDenyWrite, kExclusive };
 
 enum class RecordRead { kRecord, kEndOfFile, kShortRecord, kError };
@@ -129,11 +133,27 @@ class BlockReader {
 // file that is not a regular one.
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0);
 
-// The outcome of an open: the file, or the DOS error number.
+// The outcome of an open: the file, or the DOS error number with the system's
+// reason (an errno value) and whether another process's lock refused it.
 struct OpenResult {
   DosFile file;
   int error = 0;
+  int systemError = 0;
+  bool locked = false;
   bool ok() const { return file.isOpen(); }
+};
+
+// A DOS name the door will open, with what it is, for a message that says
+// where it came from ("the message-base directory of CONFIG.RA").
+struct NamedDosName {
+  std::string what;
+  std::string name;
+};
+
+// A DOS name whose drive letter VORN_DRIVES does not map: the letter and the name.
+struct UnmappedDrive {
+  char letter;
+  NamedDosName named;
 };
 
 class DosFiles {
@@ -147,6 +167,12 @@ class DosFiles {
   void setCurrentDirectory(std::string directory) { currentDirectory_ = std::move(directory); }
   const std::string& currentDirectory() const { return currentDirectory_; }
   void mapDrive(char letter, std::string directory);
+
+  // The drive letter of a DOS name ("C:\\RA", "c:ra") that VORN_DRIVES gives
+  // no directory; nothing for a name without a letter or with a mapped one.
+  std::optional<char> unmappedDrive(std::string_view dosName) const;
+  // Each of the names whose drive letter is not mapped, in their order.
+  std::vector<UnmappedDrive> unmappedDrives(const std::vector<NamedDosName>& names) const;
 
   // The host path for a DOS name: separators and drive mapped, existing
   // components matched case-insensitively; the components that do not exist
@@ -168,6 +194,9 @@ class DosFiles {
   // this process may write; a missing one needs a directory it may create
   // files in. Locks are not asked about.
   bool writable(std::string_view dosName) const;
+  // Why such an open would be refused, as an errno value (ENXIO for a file
+  // that is not a regular one); 0 when it would be allowed.
+  int writeRefusal(std::string_view dosName) const;
   // The whole contents, or nothing when the file cannot be opened or read.
   std::optional<std::string> readAll(std::string_view dosName) const;
 

@@ -93,6 +93,7 @@ void RunVorn(App& app) {
   InstallHotkeys(door);
   ClearRankings(app.stats);
   ReadToday(app);
+  door.settingsNames = PeekSettingsDosNames(door.platform.files, door.session.programDir);
   StartDoor(door);
   const std::string version(kVornVersion);
   WriteActivity(door, "User is Using Brimlow Statistics generator " + version);

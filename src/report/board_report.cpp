@@ -47,17 +47,20 @@ std::string HostPath(const DosFiles& files, std::string_view name) {
   throw ReportFailure{HostPath(files, name) + ": " + std::string(fault)};
 }
 
-std::string OpenFault(int error) {
+std::string OpenFault(int error, bool locked) {
+  if (locked) return "cannot be read (locked by another program)";
   switch (error) {
     case dos_error::kFileNotFound:
     case dos_error::kPathNotFound:
       return "missing";
     case dos_error::kAccessDenied:
-      return "cannot be read (not readable, not a regular file, or locked by another program)";
+      return "cannot be read (not readable, or not a regular file)";
     default:
       return "cannot be opened (DOS error " + std::to_string(error) + ")";
   }
 }
+
+std::string OpenFault(const OpenResult& opened) { return OpenFault(opened.error, opened.locked); }
 
 // Opens for reading with a shared lock, never waiting for one.
 OpenResult OpenShared(const DosFiles& files, const std::string& name) {
@@ -66,7 +69,7 @@ OpenResult OpenShared(const DosFiles& files, const std::string& name) {
 
 DosFile OpenRequired(const DosFiles& files, const std::string& name) {
   OpenResult opened = OpenShared(files, name);
-  if (!opened.ok()) Fail(files, name, OpenFault(opened.error));
+  if (!opened.ok()) Fail(files, name, OpenFault(opened));
   return std::move(opened.file);
 }
 
@@ -120,7 +123,7 @@ void ReadBbs(const DosFiles& files, const Environment& environment, DoorSession&
   }
 
   OpenedBbsFile config = OpenHereOrInSystem(files, kConfigRaHere, ConfigRaInSystem(raDirectory));
-  if (!config.opened.ok()) Fail(files, config.name, OpenFault(config.opened.error));
+  if (!config.opened.ok()) Fail(files, config.name, OpenFault(config.opened));
   Reading(files, config.name, [&] { ReadImage(config.opened.file, session.ConfigRaImage); });
   const std::uint16_t version = std::as_const(session).configRa().u16(config_ra::kVersion);
   if (version < config_ra::kLowestVersion) {
@@ -137,7 +140,7 @@ void ReadBbs(const DosFiles& files, const Environment& environment, DoorSession&
   OpenResult opened = OpenShared(files, exitInfo);
   if (!opened.ok()) {
     if (dos_error::IsMissing(opened.error)) return;
-    Fail(files, exitInfo, OpenFault(opened.error));
+    Fail(files, exitInfo, OpenFault(opened));
   }
   std::size_t size = 0;
   Reading(files, exitInfo, [&] { size = ReadImage(opened.file, session.ExitInfoImage); });
@@ -156,7 +159,7 @@ void ReadSettings(const DosFiles& files, const std::string& programDir, BoardRep
   Reading(files, configName, [&] {
     read = ReadStatsConfig(report.config, files, configName, Access::kRead, Sharing::kDenyWrite);
   });
-  if (read.openError != 0) Fail(files, configName, OpenFault(read.openError));
+  if (read.openError != 0) Fail(files, configName, OpenFault(read.openError, read.openLocked));
   if (!read.recordRead) {
     Fail(files, configName,
          "holds no whole record (" + std::to_string(read.size) + " of " +
@@ -175,7 +178,7 @@ void ReadSettings(const DosFiles& files, const std::string& programDir, BoardRep
 
 void ReadUsers(const DosFiles& files, const BoardPlace& place, BoardReport& report) {
   OpenedUsers users = OpenUsers(place, Sharing::kDenyWrite);
-  if (!users.ok()) Fail(files, users.fileName, OpenFault(users.error));
+  if (!users.ok()) Fail(files, users.fileName, OpenFault(users.error, users.locked));
   const TallyRules rules = TallyRulesFor(report.config, report.ranges, report.today);
   UserRecord user;
   for (;;) {
@@ -199,7 +202,7 @@ void ReadTodaysCallers(const DosFiles& files, BoardReport& report) {
   OpenResult opened = OpenShared(files, name);
   if (!opened.ok()) {
     if (dos_error::IsMissing(opened.error)) return;  // no callers today yet
-    Fail(files, name, OpenFault(opened.error));
+    Fail(files, name, OpenFault(opened));
   }
   const std::string localSpeedText = report.config.localSpeedText();
   ForEachRecord<last_call_record::kSize>(files, opened.file, name,

@@ -42,7 +42,7 @@ void ShowGeneralTop(App& app) {
 void ReadMessageBaseInfo(App& app) {
   Door& door = app.door;
   const std::string fileName = MessageInfoFileName(door.session);
-  OpenResult opened = door.platform.files.open(fileName, Access::kRead, Sharing::kDenyNone);
+  OpenResult opened = door.platform.files.open(fileName, Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) {
     WriteLogLine(door, "-!- Warning 'Msginfo.bbs' could not be found!");
     WriteLine(door, "An error occured, Please inform the SysOp about this!");

@@ -117,7 +117,7 @@ void WriteAverageCalls(App& app) {
 void CompileUserBase(App& app) {
   Door& door = app.door;
   SetForeground(door, static_cast<std::uint8_t>(app.config.labelColour()));
-  OpenedUsers users = OpenUsers(BoardPlaceOf(app), Sharing::kDenyNone);
+  OpenedUsers users = OpenUsers(BoardPlaceOf(app), Sharing::kDenyWrite);
   if (!users.ok()) {
     // The caller is asked to tell the sysop; the log tells the sysop which file.
     WriteLogLine(door, FileFaultText(FileFault{door.platform.files.resolve(users.fileName), 0,

@@ -316,6 +316,8 @@ TEST(StatsConfigTest, AMissingConfigurationEndsThroughTheBannerInZeroColours) {
           files.fixture.dir.file("vorn.cfg"),
           std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     }
+    std::vector<std::string> toSysop;
+    files.fixture.door->onSysopMessage = [&](std::string_view line) { toSysop.emplace_back(line); };
     try {
       LoadStatsConfig(files.app);
       FAIL() << "the run goes on";
@@ -325,8 +327,13 @@ TEST(StatsConfigTest, AMissingConfigurationEndsThroughTheBannerInZeroColours) {
     // The message, then 5000 ms, the log line, the banner and its 1500 ms.
     // 5000 and 1500 ms, each to the tick.
     EXPECT_GE(files.fixture.clock.elapsedMilliseconds(), 6400u);
-    EXPECT_NE(files.fixture.line.received().find("-!- Error, Configuration File not found!\r\n"),
-              std::string::npos);
+    // A file that is there is said to be there, with why it was refused, to
+    // the caller and to the sysop.
+    const std::string message = readOnly ? "vorn.cfg cannot be written: Permission denied"
+                                         : "-!- Error, Configuration File not found!";
+    EXPECT_NE(files.fixture.line.received().find(message + "\r\n"), std::string::npos)
+        << files.fixture.line.received();
+    EXPECT_EQ(toSysop, readOnly ? std::vector<std::string>{message} : std::vector<std::string>{});
     const std::string log = files.log();
     const std::size_t missing = log.find("Error Vorn.cfg file NOT found, returning to BBS");
     ASSERT_NE(missing, std::string::npos);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "door/session/bbs_formats.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
 #include "support/held_file.h"
@@ -44,6 +45,24 @@ struct Board : testing::SampleBoard {
     dir.write(name, dir.read(name).substr(0, size));
   }
   void remove(const std::string& name) const { std::filesystem::remove(dir.file(name)); }
+  // Sets a string field of a record file: its length byte and its characters.
+  void setField(const std::string& name, std::size_t offset, const std::string& text) const {
+    patch(name, offset, static_cast<char>(text.size()) + text);
+  }
+  // The board becomes one without CONFIG.RA whose DORINFO file holds these lines.
+  void dorInfoOnly(const std::string& lines) {
+    checkRun.environment.erase("RA");
+    checkRun.environment["DORINFO"] = dir.file("DORINFO1.DEF");
+    checkRun.directory = dir.path();
+    dir.write("DORINFO1.DEF", lines);
+  }
+  // The run of the built door with the environment the check was given.
+  testing::DoorProcess::Options doorRun() const {
+    testing::DoorProcess::Options door = run();
+    door.environment = checkRun.environment;
+    door.directory = checkRun.directory;
+    return door;
+  }
   // Holds a file of the board locked, as the BBS would, until the board goes.
   void hold(const std::string& name, int operation) {
     held = std::make_unique<HeldFile>(dir.file(name), operation);
@@ -162,7 +181,31 @@ TEST(CheckEndToEndTest, EachBrokenFileIsNamedWithItsStateAndTheExitCodeSaysWheth
       {"vorn.cfg cut short", [](Board& b) { b.cut("VORN/vorn.cfg", 1000); }, "vorn.cfg",
        "  too short: 1000 of 4330 bytes", "error: vorn.cfg", 1},
       {"vorn.cfg read-only", [](Board& b) { ::chmod(b.dir.file("VORN/vorn.cfg").c_str(), 0444); },
-       "vorn.cfg", "  read-only", "error: vorn.cfg", 1},
+       "vorn.cfg", "  read-only",
+       "error: vorn.cfg: the door says \"vorn.cfg cannot be written: Permission denied\" " +
+           kBanner,
+       1},
+      {"a DORINFO drop file of five lines",
+       [](Board& b) { b.dorInfoOnly("Board\r\nSue\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n"); },
+       "drop file (DORINFO)", "  too short: 5 lines",
+       "error: drop file (DORINFO): the door says \"DORINFO1.DEF is too short to name the caller "
+       "(5 lines)!\" and ends",
+       1},
+      {"a drive letter of CONFIG.RA that VORN_DRIVES does not map",
+       [](Board& b) {
+         b.setField("RA/CONFIG.RA", config_ra::kMessageBaseDirectory, "C:\\RA\\MSGBASE");
+       },
+       "USERS.BBS", "  missing",
+       "error: drive C: of the message-base directory of CONFIG.RA \"C:\\RA\\MSGBASE\" has no "
+       "directory in VORN_DRIVES: the door says \"Drive C: of C:\\RA\\MSGBASE has no directory "
+       "in VORN_DRIVES!\" and ends",
+       1},
+      {"a drive letter of CONFIG.RA that VORN_DRIVES maps",
+       [](Board& b) {
+         b.setField("RA/CONFIG.RA", config_ra::kMessageBaseDirectory, "C:\\RA\\MSGBASE");
+         b.checkRun.environment["VORN_DRIVES"] = "C=" + b.dir.path();
+       },
+       "USERS.BBS", "  found: 300 users", "", 0},
       {"message.cfg missing", [](Board& b) { b.remove("VORN/message.cfg"); }, "message ranges",
        "  missing", "error: message ranges: the door says it is not found " + kBanner, 1},
       {"junk in caller.cfg",
@@ -258,6 +301,24 @@ TEST(CheckEndToEndTest, TheDoorReachesItsMenuExactlyWhereTheCheckSaysItWould) {
       {"MSGINFO.BBS missing", kAnsi, [](Board& b) { b.remove("RA/MSGBASE/MSGINFO.BBS"); }},
       {"MODEM.RA held by the BBS", kAnsi, [](Board& b) { b.hold("RA/MODEM.RA", LOCK_EX); }},
       {"a caller without ANSI", fixtures::SampleEmulation::kPlain, [](Board&) {}},
+      {"vorn.cfg read-only", kAnsi,
+       [](Board& b) { ::chmod(b.dir.file("VORN/vorn.cfg").c_str(), 0444); }},
+      {"a DORINFO drop file of five lines", kAnsi,
+       [](Board& b) { b.dorInfoOnly("Board\r\nSue\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n"); }},
+      {"a drive letter of CONFIG.RA that VORN_DRIVES does not map", kAnsi,
+       [](Board& b) {
+         b.setField("RA/CONFIG.RA", config_ra::kMessageBaseDirectory, "C:\\RA\\MSGBASE");
+       }},
+      {"a drive letter of CONFIG.RA that VORN_DRIVES maps", kAnsi,
+       [](Board& b) {
+         b.setField("RA/CONFIG.RA", config_ra::kMessageBaseDirectory, "C:\\RA\\MSGBASE");
+         b.checkRun.environment["VORN_DRIVES"] = "C=" + b.dir.path();
+       }},
+      {"USERS.BBS under a POSIX write lock", kAnsi,
+       [](Board& b) {
+         b.held = std::make_unique<HeldFile>(
+             HeldFile::RecordLocked(b.dir.file("RA/MSGBASE/USERS.BBS"), F_WRLCK));
+       }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -266,7 +327,7 @@ TEST(CheckEndToEndTest, TheDoorReachesItsMenuExactlyWhereTheCheckSaysItWould) {
     const std::optional<int> checked = board.check().exitCode;
     ASSERT_TRUE(checked.has_value());
 
-    testing::DoorProcess door(board.run());
+    testing::DoorProcess door(board.doorRun());
     // Every prompt on the way (an error's, the opening screen's) is answered.
     std::size_t from = 0;
     while (door.received().find(kMenuEnd) == std::string::npos) {

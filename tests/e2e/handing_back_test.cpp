@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/stats_config.h"
+#include "door/session/bbs_formats.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
 #include "support/held_file.h"
@@ -40,6 +42,21 @@ struct Board : testing::SampleBoard {
   }
   std::string errorOutput() const { return dir.read("stderr.txt"); }
 };
+
+// A DORINFO board whose drop file holds only its first lines.
+void DorInfoBoard(Board& board, testing::DoorProcess::Options& run, std::string_view lines) {
+  run.environment.erase("RA");
+  run.environment["DORINFO"] = board.dir.file("DORINFO1.DEF");
+  run.directory = board.dir.path();
+  board.dir.write("DORINFO1.DEF", std::string(lines));
+}
+
+// Sets a string field of a record file: its length byte and its characters.
+void SetField(Board& board, const std::string& name, std::size_t offset, const std::string& text) {
+  std::string contents = board.dir.read(name);
+  contents.replace(offset, 1 + text.size(), static_cast<char>(text.size()) + text);
+  board.dir.write(name, contents);
+}
 
 // Every message of the start-up's failure table reaches the sysop, even
 // where nobody watched the local screen, and the door ends with 0.
@@ -95,6 +112,39 @@ TEST(HandingBackEndToEndTest, EachStartUpFailureTellsTheSysopOnStandardError) {
        },
        kBlock + " Error opening DORINFO?.DEF!\n" + kBlock +
            " VOVE requires either EXITINFO.BBS (RA) or DORINFO?.DEF!\n"},
+      {"DORINFO1.DEF left empty",
+       [](Board& board, testing::DoorProcess::Options& run) {
+         DorInfoBoard(board, run, "");
+         return std::nullopt;
+       },
+       kBlock + " DORINFO1.DEF is too short to name the caller (0 lines)!\n"},
+      {"DORINFO1.DEF of five lines",
+       [](Board& board, testing::DoorProcess::Options& run) {
+         DorInfoBoard(board, run, "Board\r\nSue\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n");
+         return std::nullopt;
+       },
+       kBlock + " DORINFO1.DEF is too short to name the caller (5 lines)!\n"},
+      {"a drive letter of CONFIG.RA that VORN_DRIVES does not map",
+       [](Board& board, testing::DoorProcess::Options&) {
+         SetField(board, "RA/CONFIG.RA", config_ra::kMessageBaseDirectory, "C:\\RA\\MSGBASE");
+         return std::nullopt;
+       },
+       kBlock + " Drive C: of C:\\RA\\MSGBASE has no directory in VORN_DRIVES!\n"},
+      {"a drive letter of vorn.cfg that VORN_DRIVES does not map",
+       [](Board& board, testing::DoorProcess::Options& run) {
+         SetField(board, "VORN/vorn.cfg", stats_config::kBbsSystemDir, "D:\\RA\\");
+         run.environment["VORN_DRIVES"] = "C=" + board.dir.path();
+         return std::nullopt;
+       },
+       kBlock + " Drive D: of D:\\RA\\ has no directory in VORN_DRIVES!\n"},
+      // Past the start-up, but told the same way, and the session is over.
+      {"a read-only vorn.cfg",
+       [](Board& board, testing::DoorProcess::Options& run) {
+         ::chmod(board.dir.file("VORN/vorn.cfg").c_str(), 0444);
+         run.environment["VORN_CLOCK_SPEED"] = "100";  // its pause and banner in a moment
+         return std::nullopt;
+       },
+       "vorn.cfg cannot be written: Permission denied\n", true},
       {"a line descriptor the BBS did not pass",
        [](Board&, testing::DoorProcess::Options& run) {
          run.environment["VORN_LINE"] = "fd:77";

@@ -65,8 +65,14 @@ TEST_F(DosFilesTest, DriveMappingComesFromTheEnvironment) {
   const DosFiles mapped(environment);
   EXPECT_EQ(mapped.resolve("C:\\CONFIG.RA"), dir.file("ra/config.ra"));
   EXPECT_EQ(mapped.resolve("D:\\FILES\\A.ZIP"), "/mnt/files/FILES/A.ZIP");
-  // An unmapped drive letter is dropped.
+  // An unmapped drive letter is dropped, and named to the start-up.
   EXPECT_EQ(mapped.resolve("E:\\NO-SUCH-DIR\\X"), "/NO-SUCH-DIR/X");
+  EXPECT_EQ(mapped.unmappedDrive("e:\\X"), std::optional<char>('E'));
+  EXPECT_EQ(mapped.unmappedDrive("E:X"), std::optional<char>('E'));
+  EXPECT_EQ(mapped.unmappedDrive("c:\\CONFIG.RA"), std::nullopt);
+  EXPECT_EQ(mapped.unmappedDrive("\\RA\\CONFIG.RA"), std::nullopt);
+  EXPECT_EQ(mapped.unmappedDrive("/srv/bbs/ra"), std::nullopt);
+  EXPECT_EQ(mapped.unmappedDrive("1:\\X"), std::nullopt);
 }
 
 TEST_F(DosFilesTest, RelativeNamesWithoutACurrentDirectoryStayRelative) {
@@ -134,11 +140,60 @@ TEST_F(DosFilesTest, SharingModesRefuseConflictingOpens) {
         << static_cast<int>(c.first) << "/" << static_cast<int>(c.second);
     if (!c.secondOpens) {
       EXPECT_EQ(second.error, dos_error::kAccessDenied);
+      EXPECT_TRUE(second.locked);
     }
   }
   // The lock goes with the file.
   { OpenResult held = files.open("ra/config.ra", Access::kRead, Sharing::kExclusive); }
   EXPECT_TRUE(files.open("ra/config.ra", Access::kRead, Sharing::kExclusive).ok());
+}
+
+// Other programs lock with POSIX record locks: a write lock on any part of
+// the file keeps out a shared open, any lock an exclusive one; an unlocked
+// open ignores them, as it ignores flock locks.
+TEST_F(DosFilesTest, PosixRecordLocksOfOthersRefuseTheOpensTheyConflictWith) {
+  struct Case {
+    short held;
+    off_t start;  // the held region: from here, one byte long
+    Sharing sharing;
+    bool opens;
+  };
+  const std::array<Case, 7> cases{{
+      {F_WRLCK, 0, Sharing::kDenyWrite, false},
+      {F_WRLCK, 5, Sharing::kDenyWrite, false},  // one record of the file
+      {F_WRLCK, 0, Sharing::kExclusive, false},
+      {F_WRLCK, 0, Sharing::kDenyNone, true},
+      {F_RDLCK, 0, Sharing::kDenyWrite, true},
+      {F_RDLCK, 5, Sharing::kExclusive, false},
+      {F_RDLCK, 0, Sharing::kCompatible, true},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.held) + "@" + std::to_string(c.start) + "/" +
+                 std::to_string(static_cast<int>(c.sharing)));
+    const int other = ::open(dir.file("ra/config.ra").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    struct flock region {};
+    region.l_type = c.held;
+    region.l_whence = SEEK_SET;
+    region.l_start = c.start;
+    region.l_len = 1;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &region), 0);
+    {
+      const OpenResult opened = files.open("ra/config.ra", Access::kRead, c.sharing);
+      EXPECT_EQ(opened.ok(), c.opens);
+      EXPECT_EQ(opened.locked, !c.opens);
+    }
+    // A refused open leaves no flock lock behind.
+    if (!c.opens) {
+      OpenResult flockOnly = files.open("ra/config.ra", Access::kRead, Sharing::kDenyNone);
+      EXPECT_EQ(::flock(flockOnly.file.descriptor(), LOCK_EX | LOCK_NB), 0);
+    }
+    ::close(other);
+    if (!c.opens) {
+      // Once the other program lets go, and with no flock lock left behind.
+      EXPECT_TRUE(files.open("ra/config.ra", Access::kRead, c.sharing).ok());
+    }
+  }
 }
 
 TEST_F(DosFilesTest, RefusedCreateLeavesTheLockedFileAlone) {

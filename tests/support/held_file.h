@@ -1,5 +1,7 @@
-// Another process (the BBS) holding a file the way the DOS file layer locks:
-// an advisory lock on the whole file, released when this goes.
+// Another process (the BBS) holding a file locked: an advisory lock on the
+// whole file, released when this goes. The lock is either flock(2)'s, the
+// way the DOS file layer locks, or a POSIX record lock (fcntl), the way most
+// Unix programs and today's BBS hosts lock.
 #pragma once
 
 #include <fcntl.h>
@@ -21,9 +23,29 @@ class HeldFile {
   }
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
+
+  // type is F_WRLCK or F_RDLCK, over the whole file. It is an open file
+  // description lock, so it also stands in the way of this test process's
+  // own opens, as one of another process would.
+  static HeldFile RecordLocked(const std::string& path, short type) {
+    return HeldFile(path, type, RecordLock{});
+  }
+  HeldFile(HeldFile&& other) noexcept : descriptor_(other.descriptor_), locked_(other.locked_) {
+    other.descriptor_ = -1;
+  }
+
   bool locked() const { return locked_; }
 
  private:
+  struct RecordLock {};
+  HeldFile(const std::string& path, short type, RecordLock)
+      : descriptor_(::open(path.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY)) {
+    struct flock region {};
+    region.l_type = type;
+    region.l_whence = SEEK_SET;
+    locked_ = descriptor_ >= 0 && ::fcntl(descriptor_, F_OFD_SETLK, &region) == 0;
+  }
+
   int descriptor_;
   bool locked_ = false;
 };

@@ -124,6 +124,34 @@ std::optional<std::uint8_t> NodeInUserOn(const DosFiles& files, const DoorSessio
   return node;
 }
 
+std::vector<NamedDosName> BoardDosNames(const Environment& environment,
+                                        const DoorSession& session) {
+  std::vector<NamedDosName> names{
+      {"RA", environment.value("RA")},
+      {"DORINFO", TrimBlanks(environment.value("DORINFO"))},
+  };
+  if (session.configRaLoaded) {
+    const ConstByteView image = session.configRa();
+    auto directory = [&image](std::size_t offset) {
+      return image.str(offset, config_ra::kDirectoryCapacity);
+    };
+    names.push_back({"the system directory of CONFIG.RA", directory(config_ra::kSystemDirectory)});
+    names.push_back(
+        {"the message-base directory of CONFIG.RA", directory(config_ra::kMessageBaseDirectory)});
+    names.push_back(
+        {"the text-file directory of CONFIG.RA", directory(config_ra::kDisplayDirectory)});
+    names.push_back({"the node directory of CONFIG.RA", directory(config_ra::kNodeFileDirectory)});
+    names.push_back({"the log of CONFIG.RA", session.logFileName});
+  }
+  std::erase_if(names, [](const NamedDosName& named) { return TrimBlanks(named.name).empty(); });
+  return names;
+}
+
+std::string UnmappedDriveMessage(const UnmappedDrive& drive) {
+  return "\xFE Drive " + std::string(1, drive.letter) + ": of " + drive.named.name +
+         " has no directory in VORN_DRIVES!";
+}
+
 std::string UsersFileName(const DoorSession& session) {
   return InMessageBase(session, "USERS.BBS");
 }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_files.h"
 
@@ -77,6 +78,13 @@ DorInfoFile ChooseDorInfoFile(const Environment& environment, const DoorSession&
 // the search. Nothing when the file cannot be opened or names no such line.
 std::string UserOnFileName(const DoorSession& session);
 std::optional<std::uint8_t> NodeInUserOn(const DosFiles& files, const DoorSession& session);
+
+// The DOS names the BBS's environment and CONFIG.RA give the door (the RA
+// system directory, the DORINFO file, the message-base, text, node and log
+// names), each with where it comes from; empty ones are left out.
+std::vector<NamedDosName> BoardDosNames(const Environment& environment, const DoorSession& session);
+// The start-up's message for a drive letter VORN_DRIVES does not map.
+std::string UnmappedDriveMessage(const UnmappedDrive& drive);
 
 // USERS.BBS and MSGINFO.BBS, in the message-base directory of CONFIG.RA (the
 // current directory without one).

@@ -59,7 +59,7 @@ void TakeCaller(DoorSession& session, const DorInfo& info) {
 
 }  // namespace
 
-DorInfoLines ReadDorInfoLines(DosFile& file) {
+DorInfoLines ReadDorInfoLines(DosFile& file, std::size_t* lineCount) {
   DorInfoLines lines;
   std::size_t ended = 0;
   std::string line;
@@ -89,7 +89,16 @@ DorInfoLines ReadDorInfoLines(DosFile& file) {
     }
   }
   if (!line.empty() && ended < lines.size()) endLine();
+  if (lineCount != nullptr) *lineCount = ended;
   return lines;
+}
+
+std::string DorInfoTooShortText(const std::string& fileName, std::size_t lineCount) {
+  const std::size_t separator = fileName.find_last_of("/\\:");
+  const std::string base =
+      separator == std::string::npos ? fileName : fileName.substr(separator + 1);
+  return UpperCase(base) + " is too short to name the caller (" +
+         Decimal(static_cast<std::int64_t>(lineCount)) + (lineCount == 1 ? " line)!" : " lines)!");
 }
 
 DorInfo ParseDorInfo(const DorInfoLines& lines) {

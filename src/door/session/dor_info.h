@@ -34,7 +34,15 @@ struct DorInfo {
 // with; missing lines are empty. The file is read in pieces, so a huge file
 // or a huge line costs no memory; CR LF and LF end a line alike. A read
 // error is the run time's disk read error.
-DorInfoLines ReadDorInfoLines(DosFile& file);
+// The number of lines the file held (up to twelve) goes to lineCount when
+// one is given.
+DorInfoLines ReadDorInfoLines(DosFile& file, std::size_t* lineCount = nullptr);
+
+// A DORINFO file names its caller on lines 7 and 8: one that ends before
+// line 7 describes no session.
+constexpr std::size_t kDorInfoCallerLines = 7;
+// What the start-up says of such a file, named as fileName ends.
+std::string DorInfoTooShortText(const std::string& fileName, std::size_t lineCount);
 
 // The fields of the twelve lines.
 DorInfo ParseDorInfo(const DorInfoLines& lines);

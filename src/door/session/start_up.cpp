@@ -15,6 +15,7 @@
 #include "door/session/start_up.h"
 
 #include <utility>
+#include <vector>
 
 #include "door/door.h"
 #include "door/session/activity_log.h"
@@ -122,6 +123,15 @@ void ReadRaConfig(Door& door) {
   // The direct-video and snow-check bytes concern only a DOS console.
 }
 
+void CheckDriveLetters(Door& door) {
+  std::vector<NamedDosName> names = BoardDosNames(door.platform.environment, door.session);
+  names.insert(names.end(), door.settingsNames.begin(), door.settingsNames.end());
+  const std::vector<UnmappedDrive> unmapped = door.platform.files.unmappedDrives(names);
+  if (unmapped.empty()) return;
+  for (const UnmappedDrive& drive : unmapped) Report(door, UnmappedDriveMessage(drive));
+  throw ProgramExit{0};
+}
+
 void ReadExitInfo(Door& door) {
   DoorSession& session = door.session;
   if (Set(door, "DORINFO")) return;
@@ -151,7 +161,7 @@ void ReadDorInfo(Door& door) {
   const DorInfoFile chosen = ChooseDorInfoFile(door.platform.environment, session);
   if (chosen.node) session.nodeNumber = *chosen.node;
 
-  OpenResult opened = door.platform.files.open(chosen.name, Access::kRead, Sharing::kCompatible);
+  OpenResult opened = door.platform.files.open(chosen.name, Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok() && !session.exitInfoLoaded) {
     Report(door, "\xFE Error opening DORINFO?.DEF!");
     Report(door, "\xFE VOVE requires either EXITINFO.BBS (RA) or DORINFO?.DEF!");
@@ -159,8 +169,15 @@ void ReadDorInfo(Door& door) {
     throw ProgramExit{0};
   }
   if (opened.ok()) {
-    const DorInfoLines lines = ReadDorInfoLines(opened.file);
+    std::size_t lineCount = 0;
+    const DorInfoLines lines = ReadDorInfoLines(opened.file, &lineCount);
     opened.file.close();
+    // A file that ends before the caller's name (left empty or cut short)
+    // would start a session for nobody on a line nobody opened.
+    if (!session.exitInfoLoaded && lineCount < kDorInfoCallerLines) {
+      Report(door, "\xFE " + DorInfoTooShortText(chosen.name, lineCount));
+      throw ProgramExit{0};
+    }
     ApplyDorInfo(session, ParseDorInfo(lines));
   }
   if (const auto node = NodeInUserOn(door.platform.files, session)) session.nodeNumber = *node;
@@ -220,6 +237,7 @@ void StartDoor(Door& door) {
   if (session.doorStarted) return;
   OpenSessionScreen(door);
 
+  CheckDriveLetters(door);
   ReadExitInfo(door);
   ReadDorInfo(door);
   SelectLanguage(door);

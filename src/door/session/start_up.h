@@ -30,6 +30,9 @@ void OpenSessionScreen(Door& door);
 void BeginSession(Door& door, const SessionFacts& facts);
 void DetectBbs(Door& door);
 void ReadRaConfig(Door& door);
+// Every DOS name the board's files and the door's settings give must have its
+// drive letter mapped: an unmapped one ends the start-up, naming it.
+void CheckDriveLetters(Door& door);
 void ReadExitInfo(Door& door);
 void ReadDorInfo(Door& door);
 void OpenFossilPort(Door& door);

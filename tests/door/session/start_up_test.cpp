@@ -264,6 +264,10 @@ TEST(StartUpTest, RemoteAccessSessionTakesEverythingFromTheBbsFiles) {
   tree.exitInfo->userName("Anna Bakker").speed(14400).ansi(true).avatar(true).timeLimit(45);
   tree.userOn = UserOnFile().add("Someone Else", 4).add("Anna Bakker", 2).add("Bert", 5);
   rig.remoteAccess(tree, "ra");
+  // The log's drive letter is mapped: an unmapped one stops the start-up.
+  rig.fx.environment.set("VORN_DRIVES", "C=" + rig.path());
+  rig.fx.files = DosFiles(rig.fx.environment);
+  rig.fx.files.setCurrentDirectory(rig.path());
   {
     // A record cut short at the end of the file only ends the search.
     const std::string cut = UserOnFile().add("Anna Bakker", 9).bytes().substr(0, 100);
