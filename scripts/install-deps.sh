@@ -8,9 +8,10 @@ door_only=false
 
 # SQLite's C library reads ENiGMA's databases and keeps the report's history.
 packages=(cmake ninja-build g++ libsqlite3-dev)
-# Chromium loads vorn-report's page in its end-to-end test.
+# Chromium loads vorn-report's page in its end-to-end test; groff renders
+# the manual pages in theirs.
 $door_only || packages+=(pkg-config libgtest-dev libbenchmark-dev libvterm-dev clang clang-format
-                         chromium)
+                         chromium groff-base)
 
 missing=()
 for package in "${packages[@]}"; do
