@@ -172,6 +172,16 @@ int main(int argc, char** argv) {
                          Byte(0) + Telnet(vorn::telnet::kWont, vorn::telnet::kEcho) +
                              Telnet(vorn::telnet::kDont, vorn::telnet::kSuppressGoAhead) +
                              "\x1bOP\x1b[15~"});
+  // A DOOR32.SYS and a DOOR.SYS as today's hosts write them.
+  std::string doorSys;
+  for (int line = 1; line <= 52; ++line) {
+    doorSys += line == 1 ? "COM1:" : line == 10 ? "Jane Doe" : line == 20 ? "GR" : "1";
+    doorSys += "\r\n";
+  }
+  ok = ok && WriteSeeds(corpus, "host_drop_files",
+                        {"2\r\n5\r\n38400\r\nSynchronet\r\n7\r\nJane Doe\r\nJade\r\n50\r\n45\r\n"
+                         "ANSI\r\n2\r\n",
+                         doorSys});
   if (!ok) {
     std::cerr << "vorn-fuzz-seeds: a seed could not be written under " << corpus << "\n";
     return 1;
