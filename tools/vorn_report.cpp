@@ -3,10 +3,13 @@
 // VORN_DIR, VORN_DRIVES, DORINFO) and the current directory, without a drop
 // file or a caller, and replaces each file whole. A board it cannot read is
 // named on standard error with exit code 1, leaving the earlier files as
-// they were; bad arguments exit with 2.
+// they were; bad arguments exit with 2. With --history the day's figures
+// are kept in a database first and the page and JSON show their trends.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -22,6 +25,8 @@
 #include "platform/environment.h"
 #include "platform/program_dir.h"
 #include "report/board_report.h"
+#include "report/history_store.h"
+#include "report/report_figures.h"
 #include "report/report_html.h"
 #include "report/report_json.h"
 
@@ -30,24 +35,28 @@ namespace {
 constexpr int kBoardUnreadable = 1;
 
 constexpr std::array<std::string_view, 1> kUsage{
-    {"[--board=KIND:DIR] [--json FILE] [--html FILE]"}};
+    {"[--board=KIND:DIR] [--json FILE] [--html FILE] [--history FILE]"}};
 
-constexpr std::array<vorn::OptionSpec, 3> kOptions{{
+constexpr std::array<vorn::OptionSpec, 4> kOptions{{
     {"--json", "FILE", "write the statistics as JSON into FILE"},
     {"--html", "FILE", "write the statistics as a web page into FILE"},
+    {"--history", "FILE",
+     "keep the day's figures in the SQLite database FILE (made when missing) and show the "
+     "board's trends on the page and in the JSON; alone, it only records"},
     vorn::kBoardOptionSpec,
 }};
 
 constexpr std::string_view kAbout =
-    "Writes the board's statistics for its web site: at least one of --json and --html. It "
+    "Writes the board's statistics for its web site: at least one of --json, --html and "
+    "--history. It "
     "reads the board as the door does, from the same environment (RA, VORN_DIR, VORN_DRIVES, "
     "DORINFO) and the current directory, without a drop file or a caller, and replaces each file "
     "whole.";
 
 constexpr std::string_view kExitStatus =
     "0  the files were written\n"
-    "1  the board could not be read or a file could not be written; the earlier files stay as "
-    "they were\n"
+    "1  the board could not be read, the history database was refused or a file could not be "
+    "written; the earlier files stay as they were\n"
     "2  the arguments were wrong";
 
 const vorn::ProgramDescription kProgram{
@@ -69,14 +78,34 @@ struct Output {
   std::string contents;
 };
 
-int Run(const std::string& jsonPath, const std::string& htmlPath, const vorn::BoardChoice& board) {
+// Now, or the moment VORN_REPORT_TIME names in seconds since 1970 UTC (a
+// testing aid: a history of many days made in one test).
+vorn::MadeAt Now(const vorn::Environment& environment) {
+  const std::string given = environment.value("VORN_REPORT_TIME");
+  if (given.empty()) return vorn::CurrentLocalTime();
+  char* end = nullptr;
+  const long long seconds = std::strtoll(given.c_str(), &end, 10);
+  if (*end != '\0') return vorn::CurrentLocalTime();
+  return vorn::LocalTimeOf(seconds);
+}
+
+int Run(const std::string& jsonPath, const std::string& htmlPath, const std::string& historyPath,
+        const vorn::BoardChoice& board) {
   const vorn::Environment environment = vorn::Environment::FromProcess();
   const vorn::DosFiles files(environment);
   vorn::BoardReport report;
   try {
     report = vorn::ReadBoardReport(files, environment, vorn::ProgramDirectory(environment),
-                                   vorn::CurrentLocalTime(), board);
+                                   Now(environment), board);
+    if (!historyPath.empty()) {
+      const vorn::BoardHistory history =
+          vorn::RecordDay(historyPath, vorn::HistoryBoardName(report), vorn::TodaysFigures(report),
+                          vorn::TrendsFrom(report.today));
+      report.trends = vorn::ComputeTrends(history, report.today);
+    }
   } catch (const vorn::ReportFailure& failure) {
+    return Fail(failure.message);
+  } catch (const vorn::HistoryFailure& failure) {
     return Fail(failure.message);
   }
   std::vector<Output> outputs;
@@ -104,13 +133,16 @@ int main(int argc, char** argv) {
   if (const auto code = vorn::FinishWithoutRunning(kProgram, line)) return *code;
   if (!line.operands.empty())
     return vorn::RefuseArguments(
-        kProgram, "a file is named by --json or --html, not alone: " + line.operands[0]);
+        kProgram, "a file is named by --json, --html or --history, not alone: " + line.operands[0]);
   const std::string jsonPath = line.value("--json").value_or("");
   const std::string htmlPath = line.value("--html").value_or("");
-  if (jsonPath.empty() && htmlPath.empty())
-    return vorn::RefuseArguments(kProgram, "give --json FILE, --html FILE or both");
-  if (jsonPath == htmlPath)
+  const std::string historyPath = line.value("--history").value_or("");
+  if (jsonPath.empty() && htmlPath.empty() && historyPath.empty())
+    return vorn::RefuseArguments(kProgram, "give --json FILE, --html FILE, --history FILE or more");
+  if (!jsonPath.empty() && jsonPath == htmlPath)
     return vorn::RefuseArguments(kProgram, "--json and --html name the same file");
+  if (!historyPath.empty() && (historyPath == jsonPath || historyPath == htmlPath))
+    return vorn::RefuseArguments(kProgram, "--history names the file of another output");
   vorn::BoardChoice board;
   if (const auto value = line.value("--board")) {
     std::string error;
@@ -119,7 +151,7 @@ int main(int argc, char** argv) {
     board = *choice;
   }
   try {
-    return Run(jsonPath, htmlPath, board);
+    return Run(jsonPath, htmlPath, historyPath, board);
   } catch (const vorn::RunTimeError& error) {
     return Fail("a file could not be read (run-time error " + std::to_string(error.code) + ")");
   } catch (const std::exception& error) {

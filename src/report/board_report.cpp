@@ -27,6 +27,7 @@
 #include "door/terminal/strings.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
+#include "report/calendar.h"
 #include "stats/general_stats.h"
 #include "stats/tally.h"
 #include "stats/user_scan.h"
@@ -232,8 +233,10 @@ MailDay ReadMailDay(const DosFiles& files, const std::string& name, const Date& 
 
 }  // namespace
 
-MadeAt CurrentLocalTime() {
-  const std::time_t now = std::time(nullptr);
+MadeAt CurrentLocalTime() { return LocalTimeOf(std::time(nullptr)); }
+
+MadeAt LocalTimeOf(std::int64_t secondsUtc) {
+  const auto now = static_cast<std::time_t>(secondsUtc);
   struct tm local {};
   ::localtime_r(&now, &local);
   return MadeAt{local.tm_year + 1900,
@@ -243,6 +246,13 @@ MadeAt CurrentLocalTime() {
                 local.tm_min,
                 local.tm_sec,
                 static_cast<int>(local.tm_gmtoff / 60)};
+}
+
+std::int64_t SecondsUtcOf(const MadeAt& madeAt) {
+  const Date date{static_cast<std::uint16_t>(madeAt.year), static_cast<std::uint16_t>(madeAt.month),
+                  static_cast<std::uint16_t>(madeAt.day)};
+  return DayNumber(date) * 86400 + madeAt.hour * 3600 + madeAt.minute * 60 + madeAt.second -
+         madeAt.utcOffsetMinutes * 60;
 }
 
 BoardReport ReadBoardReport(const DosFiles& files, const Environment& environment,

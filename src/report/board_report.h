@@ -16,6 +16,7 @@
 #include "app/stats_config.h"
 #include "history/last_callers.h"
 #include "history/mail_history.h"
+#include "report/trends.h"
 
 namespace vorn {
 
@@ -41,6 +42,9 @@ struct MadeAt {
 };
 
 MadeAt CurrentLocalTime();
+// The local time of a moment, in seconds since 1970 UTC; and back.
+MadeAt LocalTimeOf(std::int64_t secondsUtc);
+std::int64_t SecondsUtcOf(const MadeAt& madeAt);
 
 // Today's sessions of one mail history file.
 struct MailDay {
@@ -63,6 +67,8 @@ struct BoardReport {
   // Only when the mail screens are on.
   std::optional<MailDay> inbound;
   std::optional<MailDay> outbound;
+  // The board's figures over time, when a history is kept.
+  std::optional<Trends> trends;
 };
 
 // Reads the board; throws ReportFailure.

@@ -2,6 +2,7 @@
 
 #include "door/terminal/strings.h"
 #include "history/distributions.h"
+#include "platform/cp437.h"
 #include "stats/histograms.h"
 #include "stats/user_scan.h"
 
@@ -147,6 +148,54 @@ std::vector<ShareFigure> SpeedClassFigures(const BoardReport& report) {
     classes.push_back({kSpeedClasses[index].name, callers, ShareText(callers, summary.callers)});
   }
   return classes;
+}
+
+std::optional<ShareFigure> OtherSpeedsFigure(const BoardReport& report) {
+  const CallerSummary& summary = report.callerSummary;
+  std::int64_t classed = 0;
+  for (const std::int64_t callers : summary.classCounts) classed += callers;
+  const std::int64_t others = summary.callers - classed;
+  if (others <= 0) return std::nullopt;
+  return ShareFigure{"Other speeds", others, ShareText(others, summary.callers)};
+}
+
+std::optional<int> LogOnHour(const LastCall& call) {
+  const std::string& time = call.logOnTime;
+  const std::size_t colon = time.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 2) return std::nullopt;
+  int hour = 0;
+  for (std::size_t index = 0; index < colon; ++index) {
+    if (time[index] < '0' || time[index] > '9') return std::nullopt;
+    hour = hour * 10 + (time[index] - '0');
+  }
+  if (hour > 23) return std::nullopt;
+  return hour;
+}
+
+std::string HistoryBoardName(const BoardReport& report) { return Cp437TextToUtf8(report.bbsName); }
+
+DayFigures TodaysFigures(const BoardReport& report) {
+  const CompiledStats& stats = report.stats;
+  DayFigures figures;
+  figures.day = report.today;
+  figures.madeUtc = SecondsUtcOf(report.madeAt);
+  figures.users = stats.totalUsers;
+  if (report.totalCalls) figures.totalCalls = *report.totalCalls;
+  figures.messages = report.totalMessages;
+  figures.maleUsers = stats.maleUsers;
+  figures.femaleUsers = stats.femaleUsers;
+  figures.unknownSexUsers = stats.unknownSexUsers;
+  figures.callers = report.callerSummary.callers;
+  for (const LastCall& call : report.todaysCallers) {
+    if (const auto hour = LogOnHour(call)) ++figures.callersByHour[static_cast<std::size_t>(*hour)];
+  }
+  if (report.inbound) figures.mailSessionsIn = report.inbound->summary.sessions;
+  if (report.outbound) figures.mailSessionsOut = report.outbound->summary.sessions;
+  figures.downloadKilobytes = stats.totalDownloadKb;
+  figures.downloadFiles = stats.totalDownloadFiles;
+  figures.uploadKilobytes = stats.totalUploadKb;
+  figures.uploadFiles = stats.totalUploadFiles;
+  return figures;
 }
 
 std::string ShownCallerName(const BoardReport& report, const LastCall& call) {

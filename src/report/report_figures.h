@@ -81,6 +81,20 @@ std::optional<std::string> AverageCallsFigure(const BoardReport& report);
 // The speed classes holding a caller today, with their share of the callers.
 std::vector<ShareFigure> SpeedClassFigures(const BoardReport& report);
 
+// The speed classes' callers and share that no class holds (a speed the
+// list names no class for); none when every caller is in a class.
+std::optional<ShareFigure> OtherSpeedsFigure(const BoardReport& report);
+
+// The hour of the day a caller logged on, from the "hh:mm" of the list;
+// none for a time that is not one.
+std::optional<int> LogOnHour(const LastCall& call);
+
+// The board's name in the history: its name as UTF-8.
+std::string HistoryBoardName(const BoardReport& report);
+
+// Today's figures as the history keeps them.
+DayFigures TodaysFigures(const BoardReport& report);
+
 // The name column of today's callers: the handle when the sysop chose handles.
 std::string ShownCallerName(const BoardReport& report, const LastCall& call);
 

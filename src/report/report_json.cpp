@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "report/calendar.h"
 #include "report/json_writer.h"
 #include "report/report_figures.h"
 
@@ -216,6 +217,121 @@ void WriteMailDay(JsonWriter& json, std::string_view key, const std::optional<Ma
   json.endObject();
 }
 
+void OptionalNumber(JsonWriter& json, const std::optional<std::int64_t>& value) {
+  if (value)
+    json.number(*value);
+  else
+    json.null();
+}
+
+std::string MonthText(int year, int month) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d", year % 10000, month % 100);
+  return text;
+}
+
+void WriteRange(JsonWriter& json, const std::string& from, const std::string& to) {
+  json.key("from");
+  json.string(from);
+  json.key("to");
+  json.string(to);
+}
+
+void WriteTrends(JsonWriter& json, const Trends& trends) {
+  json.key("trends");
+  json.beginObject();
+  json.key("firstDay");
+  if (trends.firstDay)
+    json.string(IsoDateText(*trends.firstDay));
+  else
+    json.null();
+  json.key("daysRecorded");
+  json.number(trends.daysRecorded);
+  json.key("change");
+  if (trends.change) {
+    json.beginObject();
+    json.key("since");
+    json.string(IsoDateText(trends.change->since));
+    json.key("users");
+    OptionalNumber(json, trends.change->users);
+    json.key("totalCalls");
+    OptionalNumber(json, trends.change->totalCalls);
+    json.key("totalMessages");
+    OptionalNumber(json, trends.change->messages);
+    json.endObject();
+  } else {
+    json.null();
+  }
+
+  json.key("callsPerDay");
+  json.beginObject();
+  WriteRange(json, IsoDateText(trends.days.front().day), IsoDateText(trends.days.back().day));
+  json.key("days");
+  json.beginArray();
+  for (const DayCalls& day : trends.days) {
+    json.beginObject();
+    json.key("date");
+    json.string(IsoDateText(day.day));
+    json.key("calls");
+    OptionalNumber(json, day.calls);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+
+  json.key("callsPerMonth");
+  json.beginObject();
+  WriteRange(json, MonthText(trends.months.front().year, trends.months.front().month),
+             MonthText(trends.months.back().year, trends.months.back().month));
+  json.key("months");
+  json.beginArray();
+  for (const MonthCalls& month : trends.months) {
+    json.beginObject();
+    json.key("month");
+    json.string(MonthText(month.year, month.month));
+    json.key("calls");
+    OptionalNumber(json, month.calls);
+    json.key("daysRecorded");
+    json.number(month.daysRecorded);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+
+  json.key("users");
+  json.beginObject();
+  WriteRange(json, IsoDateText(trends.monthsFrom), IsoDateText(trends.today));
+  json.key("days");
+  json.beginArray();
+  for (const UsersOnDay& day : trends.users) {
+    json.beginObject();
+    json.key("date");
+    json.string(IsoDateText(day.day));
+    json.key("users");
+    json.number(day.users);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+
+  json.key("callsByHour");
+  json.beginObject();
+  WriteRange(json, IsoDateText(trends.days.front().day), IsoDateText(trends.days.back().day));
+  json.key("hours");
+  json.beginArray();
+  for (std::size_t hour = 0; hour < trends.callsByHour.size(); ++hour) {
+    json.beginObject();
+    json.key("hour");
+    json.number(static_cast<std::int64_t>(hour));
+    json.key("calls");
+    json.number(trends.callsByHour[hour]);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+  json.endObject();
+}
+
 }  // namespace
 
 std::string MadeAtText(const MadeAt& madeAt) {
@@ -249,6 +365,7 @@ std::string ReportJson(const BoardReport& report) {
   } else {
     json.null();
   }
+  if (report.trends) WriteTrends(json, *report.trends);
   json.endObject();
   return json.finish();
 }

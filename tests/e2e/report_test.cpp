@@ -513,12 +513,16 @@ TEST_P(BadArgumentsTest, EndWithTwoAndWriteNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BadArgumentsTest,
-    ::testing::Values(ArgumentsCase{"None", {}}, ArgumentsCase{"NoFileName", {"--json"}},
-                      ArgumentsCase{"EmptyFileName", {"--json", ""}},
-                      ArgumentsCase{"UnknownOption", {"--json", "a.json", "--xml", "a.xml"}},
-                      ArgumentsCase{"Twice", {"--json", "a.json", "--json", "b.json"}},
-                      ArgumentsCase{"OneFileForBoth", {"--json", "a.json", "--html", "a.json"}},
-                      ArgumentsCase{"StrayWord", {"a.json"}}),
+    ::testing::Values(
+        ArgumentsCase{"None", {}}, ArgumentsCase{"NoFileName", {"--json"}},
+        ArgumentsCase{"EmptyFileName", {"--json", ""}},
+        ArgumentsCase{"UnknownOption", {"--json", "a.json", "--xml", "a.xml"}},
+        ArgumentsCase{"Twice", {"--json", "a.json", "--json", "b.json"}},
+        ArgumentsCase{"OneFileForBoth", {"--json", "a.json", "--html", "a.json"}},
+        ArgumentsCase{"NoHistoryFile", {"--history"}},
+        ArgumentsCase{"HistoryInTheJsonsFile", {"--json", "a.json", "--history", "a.json"}},
+        ArgumentsCase{"HistoryInThePagesFile", {"--html", "a.json", "--history", "a.json"}},
+        ArgumentsCase{"StrayWord", {"a.json"}}),
     [](const ::testing::TestParamInfo<ArgumentsCase>& param) {
       return std::string(param.param.name);
     });
@@ -559,7 +563,26 @@ std::string RunChromium(const std::string& chromium, const testing::TempDir& pro
   return browser.received();
 }
 
-std::string Cell(const std::string& text) { return "<td class=\"n\">" + text + "</td>"; }
+// A whole number as the page writes it, in groups of three digits.
+std::string Grouped(const std::string& digits) {
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return digits;
+  std::string grouped;
+  for (std::size_t index = 0; index < digits.size(); ++index) {
+    if (index > 0 && (digits.size() - index) % 3 == 0) grouped += ',';
+    grouped += digits[index];
+  }
+  return grouped;
+}
+
+std::string Cell(const std::string& text) { return "<td class=\"n\">" + Grouped(text) + "</td>"; }
+
+// The cells of a table too wide for a phone carry their column's heading.
+std::string Labelled(const std::string& heading, const std::string& text) {
+  return "<td data-label=\"" + heading + "\">" + text + "</td>";
+}
+std::string LabelledCell(const std::string& heading, const std::string& text) {
+  return "<td class=\"n\" data-label=\"" + heading + "\">" + Grouped(text) + "</td>";
+}
 
 // The page as the browser builds it holds every table of figures, a name
 // holding <, & and quotes shows as text (no element comes of it), and a
@@ -604,12 +627,17 @@ TEST(ReportEndToEndTest, ThePageShowsEveryFigureInChromium) {
     const JsonValue& rows = json["histograms"][name]["rows"];
     for (std::size_t index = 0; index < rows.size(); ++index) {
       const JsonValue& row = rows[index];
-      const std::string bounds = row["upper"].isNull()
-                                     ? row["lower"].text + " or more"
-                                     : row["lower"].text + " - " + row["upper"].text;
-      std::string cells = "<td>" + bounds + "</td>" + Cell(row["users"].text);
-      if (row.has("shareOfWriters")) cells += Cell(row["shareOfWriters"].text);
-      cells += Cell(row["share"].text);
+      const std::string bounds =
+          row["upper"].isNull() ? Grouped(row["lower"].text) + " or more"
+                                : Grouped(row["lower"].text) + " - " + Grouped(row["upper"].text);
+      std::string cells =
+          "<td>" + bounds + "</td>" + Cell(row["users"].text) + Cell(row["share"].text);
+      if (row.has("shareOfWriters")) {
+        cells = Labelled("Written Messages", bounds) +
+                LabelledCell("Total Writers", row["users"].text) +
+                LabelledCell("% of Writing Users", row["shareOfWriters"].text) +
+                LabelledCell("% of Total Users", row["share"].text);
+      }
       EXPECT_NE(dom.find("<tr>" + cells + "</tr>"), std::string::npos) << name << " " << cells;
     }
   }
@@ -621,28 +649,37 @@ TEST(ReportEndToEndTest, ThePageShowsEveryFigureInChromium) {
       EXPECT_NE(dom.find("<tr>" + cells + "</tr>"), std::string::npos) << cells;
     }
   }
-  for (const auto& [name, figure] :
-       {std::pair{"downloaders", "kilobytes"}, std::pair{"uploaders", "kilobytes"},
-        std::pair{"writers", "messages"}, std::pair{"callers", "calls"}}) {
+  for (const auto& [name, figure, heading] :
+       {std::tuple{"downloaders", "kilobytes", "Downloaded KB"},
+        std::tuple{"uploaders", "kilobytes", "Uploaded KB"}, std::tuple{"writers", "messages", ""},
+        std::tuple{"callers", "calls", ""}}) {
     const JsonValue& places = json["topTen"][name];
     for (std::size_t index = 1; index < places.size(); ++index) {
       const JsonValue& place = places[index];
-      const std::string cells = Cell(place["place"].text) + "<td>" + place["name"].text + "</td>" +
-                                Cell(place[figure].text);
+      const std::string cells = std::string(heading).empty()
+                                    ? Cell(place["place"].text) + "<td>" + place["name"].text +
+                                          "</td>" + Cell(place[figure].text)
+                                    : LabelledCell("N\u00BA", place["place"].text) +
+                                          Labelled("User", place["name"].text) +
+                                          LabelledCell(heading, place[figure].text) +
+                                          LabelledCell("Files", place["files"].text);
       EXPECT_NE(dom.find(cells), std::string::npos) << cells;
     }
   }
   for (std::size_t index = 0; index < json["todaysCallers"]["calls"].size(); ++index) {
     const JsonValue& call = json["todaysCallers"]["calls"][index];
-    EXPECT_NE(dom.find("<tr><td>" + call["name"].text + "</td><td>" + call["city"].text + "</td>"),
+    EXPECT_NE(dom.find("<tr>" + Labelled("User Name", call["name"].text) +
+                       Labelled("City", call["city"].text)),
               std::string::npos);
   }
   for (const char* direction : {"inbound", "outbound"}) {
     const JsonValue& calls = json["mail"][direction]["calls"];
     for (std::size_t index = 0; index < calls.size(); ++index) {
       const JsonValue& call = calls[index];
-      EXPECT_NE(dom.find(Cell(call["time"].text) + "<td>" + call["system"].text + "</td>" +
-                         Cell(call["bytesReceived"].text) + Cell(call["bytesSent"].text)),
+      EXPECT_NE(dom.find(LabelledCell("Time", call["time"].text) +
+                         Labelled("System Name", call["system"].text) +
+                         LabelledCell("Received Bytes", call["bytesReceived"].text) +
+                         LabelledCell("Sent Bytes", call["bytesSent"].text)),
                 std::string::npos);
     }
   }

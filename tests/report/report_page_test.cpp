@@ -40,15 +40,23 @@ TEST(ReportPageTest, NamesAreConvertedFromCp437AndEscaped) {
   EXPECT_NE(page.find("<td>" + escaped + "</td>"), std::string::npos) << page;
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_NE(page.find("<h1>Bits &amp; &lt;Bytes&gt;</h1>"), std::string::npos);
-  EXPECT_NE(page.find("<td>A&amp;B</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td data-label=\"City\">A&amp;B</td>"), std::string::npos);
 }
 
 TEST(ReportPageTest, ThePageNeedsNothingOutsideItself) {
   const std::string page = ReportHtml(NastyBoard());
   for (const char* outside :
-       {"<script", "<link", "<img", "<iframe", "src=", "href=", "url(", "@import", "javascript:"}) {
+       {"<script", "<link", "<img", "<iframe", "src=", "url(", "@import", "javascript:"}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }
+  // Links only to the page's own sections, from its contents list.
+  int links = 0;
+  for (std::size_t at = page.find("href="); at != std::string::npos;
+       at = page.find("href=", at + 1)) {
+    EXPECT_EQ(page.substr(at, 7), "href=\"#") << page.substr(at, 40);
+    ++links;
+  }
+  EXPECT_GT(links, 0);
   const std::size_t style = page.find("<style>");
   ASSERT_NE(style, std::string::npos);
   EXPECT_EQ(page.find("<style", style + 1), std::string::npos) << "one style block";
@@ -90,6 +98,37 @@ TEST(ReportPageTest, WithoutADropFileTheTotalCallsAreUnknown) {
   EXPECT_TRUE((*json)["general"]["totalCalls"].isNull());
   EXPECT_TRUE((*json)["general"]["averageCallsPerUser"].isNull());
   EXPECT_NE(ReportHtml(report).find("<td class=\"n\">not known</td>"), std::string::npos);
+}
+
+// The page writes its figures for a reader: dates in words in the board's
+// local time, numbers grouped, kilobytes as KB, and speed classes whose
+// shares add up to the whole, the callers of no class shown as such.
+TEST(ReportPageTest, FiguresAreWrittenForAReader) {
+  BoardReport report = NastyBoard();
+  report.totalCalls = 1234567;
+  LastCall fast;
+  fast.name = "Quick";
+  fast.speed = 19200;
+  fast.timesCalled = 3;
+  fast.logOnTime = "11:00";
+  report.callerSummary.count(fast, "Local");
+  report.todaysCallers.push_back(fast);
+  const std::string page = ReportHtml(report);
+  EXPECT_NE(page.find("Figures of Thursday 24 December 2026, 09:05"), std::string::npos);
+  EXPECT_NE(page.find("<footer>Made by vorn-report, VORN v1.09, on Thursday 24 December 2026, "
+                      "09:05 (UTC-01:30).</footer>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td class=\"n\">1,234,567</td>"), std::string::npos);
+  EXPECT_EQ(page.find("Kb"), std::string::npos);
+  EXPECT_NE(page.find(">Downloaded KB<"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td>2400 bps</td><td class=\"n\">1</td><td class=\"n\">50.00</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<tr><td>Other speeds (no class of its own)</td><td class=\"n\">1</td><td "
+                      "class=\"n\">50.00</td></tr>"),
+            std::string::npos);
+  // Without a history kept, no trends and no word of them.
+  EXPECT_EQ(page.find("id=\"trends\""), std::string::npos);
+  EXPECT_EQ(ReportJson(report).find("\"trends\""), std::string::npos);
 }
 
 }  // namespace
