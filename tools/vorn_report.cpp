@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   const std::string htmlPath = line.value("--html").value_or("");
   const std::string historyPath = line.value("--history").value_or("");
   if (jsonPath.empty() && htmlPath.empty() && historyPath.empty())
-    return vorn::RefuseArguments(kProgram, "give --json FILE, --html FILE, --history FILE or more");
+    return vorn::RefuseArguments(kProgram, "give --json FILE, --html FILE or --history FILE");
   if (!jsonPath.empty() && jsonPath == htmlPath)
     return vorn::RefuseArguments(kProgram, "--json and --html name the same file");
   if (!historyPath.empty() && (historyPath == jsonPath || historyPath == htmlPath))

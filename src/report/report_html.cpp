@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/version.h"
 #include "platform/cp437.h"
 #include "report/calendar.h"
 #include "report/report_figures.h"
@@ -15,8 +16,6 @@
 namespace vorn {
 
 namespace {
-
-constexpr std::string_view kProgramVersion = "v1.09";
 
 constexpr std::string_view kStyle = R"(
 :root { color-scheme: light dark; --text: #1c1e21; --page: #fbfbfa; --card: #fff;
@@ -592,7 +591,7 @@ std::string ReportHtml(const BoardReport& report) {
     page.text("</div>\n");
     page.endSection();
   }
-  page.text("</main>\n<footer>Made by vorn-report, VORN " + std::string(kProgramVersion) + ", on " +
+  page.text("</main>\n<footer>Made by vorn-report, VORN " + std::string(kVornVersion) + ", on " +
             HtmlEscaped(MadeText(report.madeAt)) + " (" +
             UtcOffsetText(report.madeAt.utcOffsetMinutes) + ").</footer>\n</body>\n</html>\n");
   return page.take();

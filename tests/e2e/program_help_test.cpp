@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"USERS.BBS"},
                   "takes no file names (the environment names the board), not USERS.BBS"},
         WrongCase{"vorn-report", {"--xml", "a.xml"}, "unknown option --xml"},
-        WrongCase{"vorn-report", {}, "give --json FILE, --html FILE or both"},
+        WrongCase{"vorn-report", {}, "give --json FILE, --html FILE or --history FILE"},
         WrongCase{"vorn-config", {"load", "vorn.cfg"}, "unknown command load"},
         WrongCase{"vorn-config", {"build", "vorn.txt"}, "build takes TEXT and vorn.cfg"},
         WrongCase{"vorn-config", {"dump", "--force", "vorn.cfg"}, "--force goes with new only"},
