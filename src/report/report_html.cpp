@@ -362,7 +362,7 @@ void WriteTodaysCallers(Page& page, const BoardReport& report) {
     page.row({HtmlEscaped(speedClass.name), Number(speedClass.users), speedClass.share});
   }
   if (const auto others = OtherSpeedsFigure(report))
-    page.row({"Other speeds (no class of its own)", Number(others->users), others->share});
+    page.row({"Others, in no class above", Number(others->users), others->share});
   page.endTable();
   page.endSection();
 }

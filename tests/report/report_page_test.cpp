@@ -123,7 +123,7 @@ TEST(ReportPageTest, FiguresAreWrittenForAReader) {
   EXPECT_NE(page.find(">Downloaded KB<"), std::string::npos);
   EXPECT_NE(page.find("<tr><td>2400 bps</td><td class=\"n\">1</td><td class=\"n\">50.00</td></tr>"),
             std::string::npos);
-  EXPECT_NE(page.find("<tr><td>Other speeds (no class of its own)</td><td class=\"n\">1</td><td "
+  EXPECT_NE(page.find("<tr><td>Others, in no class above</td><td class=\"n\">1</td><td "
                       "class=\"n\">50.00</td></tr>"),
             std::string::npos);
   // Without a history kept, no trends and no word of them.
