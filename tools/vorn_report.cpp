@@ -26,6 +26,7 @@
 #include "platform/program_dir.h"
 #include "report/board_report.h"
 #include "report/history_store.h"
+#include "report/host_history.h"
 #include "report/report_figures.h"
 #include "report/report_html.h"
 #include "report/report_json.h"
@@ -98,10 +99,14 @@ int Run(const std::string& jsonPath, const std::string& htmlPath, const std::str
     report = vorn::ReadBoardReport(files, environment, vorn::ProgramDirectory(environment),
                                    Now(environment), board);
     if (!historyPath.empty()) {
-      const vorn::BoardHistory history =
+      vorn::BoardHistory history =
           vorn::RecordDay(historyPath, vorn::HistoryBoardName(report), vorn::TodaysFigures(report),
                           vorn::TrendsFrom(report.today));
+      const std::vector<vorn::DayFigures> hostDays =
+          vorn::ReadHostHistory(board, vorn::TrendsFrom(report.today), report.today);
+      vorn::AddHostDays(history, hostDays);
       report.trends = vorn::ComputeTrends(history, report.today);
+      if (!hostDays.empty()) report.trends->hostHistoryFrom = hostDays.front().day;
     }
   } catch (const vorn::ReportFailure& failure) {
     return Fail(failure.message);

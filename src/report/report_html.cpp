@@ -484,6 +484,12 @@ void WriteTrends(Page& page, const Trends& trends) {
               HtmlEscaped(LongDateText(*trends.firstDay)) + ", on " + Number(trends.daysRecorded) +
               " days.</p>\n");
   }
+  if (trends.hostHistoryFrom) {
+    page.text(
+        "<p class=\"note\">Days without figures of their own come from the host's daily "
+        "history, which goes back to " +
+        HtmlEscaped(LongDateText(*trends.hostHistoryFrom)) + ": their calls only.</p>\n");
+  }
   page.text("<div class=\"grid\">\n");
   WriteCallsPerDay(page, trends);
   WriteCallsPerMonth(page, trends);

@@ -247,6 +247,11 @@ void WriteTrends(JsonWriter& json, const Trends& trends) {
     json.null();
   json.key("daysRecorded");
   json.number(trends.daysRecorded);
+  json.key("hostHistoryFrom");
+  if (trends.hostHistoryFrom)
+    json.string(IsoDateText(*trends.hostHistoryFrom));
+  else
+    json.null();
   json.key("change");
   if (trends.change) {
     json.beginObject();

@@ -55,6 +55,8 @@ struct Trends {
   std::vector<UsersOnDay> users;               // the days of the months with a user count
   std::array<std::int64_t, 24> callsByHour{};  // over the 30 days
   std::optional<FigureChange> change;          // from the oldest day of the 30 before today
+  // The first day of the host's own daily history the trends took days from.
+  std::optional<Date> hostHistoryFrom;
 };
 
 // The first day the trends need of the history.
