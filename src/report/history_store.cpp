@@ -144,7 +144,13 @@ class Database {
   explicit Database(std::string path) : path_(std::move(path)) {
     const int result =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (result != SQLITE_OK) fail("cannot be opened (" + error(result) + ")");
+    if (result != SQLITE_OK) {
+      // A handle comes back even from an open that failed, and is closed
+      // here since no destructor runs for it.
+      const std::string fault = "cannot be opened (" + error(result) + ")";
+      sqlite3_close(db_);
+      fail(fault);
+    }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   }
