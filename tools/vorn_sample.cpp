@@ -19,19 +19,23 @@
 #include "platform/command_line.h"
 #include "platform/program_dir.h"
 #include "sample/sample_bbs.h"
+#include "sample/synchronet_files.h"
 
 namespace {
 
 constexpr std::array<std::string_view, 1> kUsage{
-    {"DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode] [--users N]"}};
+    {"DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode] [--users N] [--host KIND]"}};
 
-constexpr std::array<vorn::OptionSpec, 6> kOptions{{
+constexpr std::array<vorn::OptionSpec, 7> kOptions{{
     {"--remote", "", "the caller is remote, at 38400 bps unless --speed says otherwise"},
     {"--speed", "BPS", "the caller's speed, 0 to 65535; 0 is the sysop at the local keyboard"},
     {"--avatar", "", "the caller's terminal takes AVATAR instead of ANSI"},
     {"--plain", "", "the caller's terminal takes neither ANSI nor AVATAR"},
     {"--multinode", "", "a multi-node board: the drop files in DIR/NODE1"},
     {"--users", "N", "the number of users, 2 to 10000000 (300 without it)"},
+    {"--host", "KIND",
+     "the board in a host's own files instead of RemoteAccess's: synchronet, with the drop files "
+     "it writes"},
 }};
 
 constexpr std::string_view kAbout =
@@ -120,6 +124,9 @@ int main(int argc, char** argv) {
   if (line.has("--avatar")) options.emulation = vorn::fixtures::SampleEmulation::kAvatar;
   if (line.has("--plain")) options.emulation = vorn::fixtures::SampleEmulation::kPlain;
   options.multiNode = line.has("--multinode");
+  const std::optional<std::string> host = line.value("--host");
+  if (host && *host != "synchronet")
+    return vorn::RefuseArguments(kProgram, "--host takes synchronet, not " + *host);
 
   // The board's files name each other, and the printed command is typed in
   // another directory: both need the board's full name.
@@ -129,14 +136,23 @@ int main(int argc, char** argv) {
     return vorn::RefuseArguments(kProgram, "DIR " + line.operands[0] + " has no full name");
   std::string dir = full.lexically_normal().string();
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  if (!vorn::fixtures::WriteSampleBbs(dir, options)) {
-    std::cerr << "vorn-sample: could not write the sample BBS into " << dir << "\n";
-    return 1;
-  }
   const std::optional<std::string> door = FindDoor();
-  std::cout << "A sample BBS is in " << dir << ". Start the door there with\n"
-            << "  " << vorn::fixtures::SampleDoorCommand(dir, options, door.value_or("vorn"))
-            << "\n";
+  if (host) {
+    if (!vorn::fixtures::WriteSynchronetBoard(dir, options)) {
+      std::cerr << "vorn-sample: could not write the sample board into " << dir << "\n";
+      return 1;
+    }
+    std::cout << "A sample Synchronet board is in " << dir << ". Start the door there with\n"
+              << "  " << vorn::fixtures::SynchronetDoorCommand(dir, door.value_or("vorn")) << "\n";
+  } else {
+    if (!vorn::fixtures::WriteSampleBbs(dir, options)) {
+      std::cerr << "vorn-sample: could not write the sample BBS into " << dir << "\n";
+      return 1;
+    }
+    std::cout << "A sample BBS is in " << dir << ". Start the door there with\n"
+              << "  " << vorn::fixtures::SampleDoorCommand(dir, options, door.value_or("vorn"))
+              << "\n";
+  }
   if (!door) {
     std::cerr << "vorn-sample: the door (vorn) is neither beside vorn-sample nor on the PATH;"
                  " put its full name in place of vorn\n";

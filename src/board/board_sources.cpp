@@ -4,8 +4,12 @@
 #include <utility>
 
 #include "app/app.h"
+#include "board/synchronet_board.h"
+#include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/board_files.h"
+#include "door/session/door_session.h"
+#include "door/terminal/strings.h"
 
 namespace vorn {
 
@@ -62,10 +66,43 @@ OpenedUsers OpenUsers(const BoardPlace& place, Sharing sharing) {
   return OpenRemoteAccessUsers(place, sharing);
 }
 
+std::string FigureText(const BoardFigure& figure) {
+  return figure ? Decimal(*figure) : std::string("not known");
+}
+
+void TakeHostCaller(DoorSession& session, const HostCaller& caller) {
+  namespace ur = user_record;
+  ByteView record = session.caller();
+  const UserRecord& user = caller.user;
+  record.setU16(ur::kMessagesPosted, user.messagesPosted);
+  record.setI32(ur::kTimesCalled, user.timesCalled);
+  record.setI32(ur::kUploadFiles, user.uploadFiles);
+  record.setI32(ur::kDownloadFiles, user.downloadFiles);
+  record.setI32(ur::kUploadKb, user.uploadKb);
+  record.setI32(ur::kDownloadKb, user.downloadKb);
+  record.setU8(ur::kSex, user.sex);
+  record.setStr(ur::kBirthDate, ur::kDateCapacity, caller.birthDate);
+  record.setStr(ur::kLastCallDate, ur::kDateCapacity, caller.lastCallDate);
+}
+
+void TakeCallerFromHost(App& app, std::int64_t recordNumber) {
+  const HostReaders* host = ReadersOf(app.board.kind);
+  if (host == nullptr) return;
+  Door& door = app.door;
+  const std::string name = TrimBlanks(door.session.callerName());
+  if (const std::optional<HostCaller> caller =
+          host->findCaller(BoardPlaceOf(app), recordNumber, name)) {
+    TakeHostCaller(door.session, *caller);
+    return;
+  }
+  WriteLogLine(door, "-!- Warning '" + name + "' is not in the board's user base");
+}
+
 const HostReaders* ReadersOf(BoardKind kind) {
   switch (kind) {
-    case BoardKind::kRemoteAccess:
     case BoardKind::kSynchronet:
+      return &SynchronetReaders();
+    case BoardKind::kRemoteAccess:
     case BoardKind::kEnigma:
     case BoardKind::kMystic:
       break;

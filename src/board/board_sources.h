@@ -72,6 +72,9 @@ OpenedUsers OpenUsers(const BoardPlace& place, Sharing sharing);
 // A figure the host may not keep: nothing means "not known", never 0.
 using BoardFigure = std::optional<std::int64_t>;
 
+// The figure as a screen shows it: the number, or "not known".
+std::string FigureText(const BoardFigure& figure);
+
 // A host's file that could not be read, by its resolved path.
 struct HostFault {
   std::string path;
@@ -105,6 +108,17 @@ struct HostCaller {
   std::string lastCallDate;
   std::string city;
 };
+
+// Writes the host's record of the caller into the session's caller record,
+// the figures the statistics screens compare the caller with: calls,
+// messages, transfers, birth and last-call dates, sex. The name, security
+// and everything else stay as the drop file gave them.
+void TakeHostCaller(DoorSession& session, const HostCaller& caller);
+// On a host's board, once the drop file is read: the caller's record found
+// by the drop file's record number (0: none) and name, taken into the
+// session; a caller the host does not know keeps the drop file's figures,
+// and the log says so.
+void TakeCallerFromHost(App& app, std::int64_t recordNumber);
 
 // One line of vorn-check for one host file.
 enum class HostFileState { kFound, kMissing, kUnreadable, kTooShort };

@@ -26,6 +26,13 @@ struct LastCall {
   std::string logOnTime;
   std::string logOffTime;
   bool passedOver = false;  // attribute 1: not a caller the list shows
+  // What a host keeps where LASTCALL.BBS keeps more or less: the kind of
+  // connection ("Telnet", "SSH") of a host that keeps no speed, shown in the
+  // speed column instead; and whether the log-off time and the caller's
+  // count are known at all.
+  std::string connection;
+  bool logOffKnown = true;
+  bool timesCalledKnown = true;
 };
 
 // One record of LASTCALL.BBS.

@@ -14,6 +14,7 @@
 #include "app/progress.h"
 #include "app/screen_frame.h"
 #include "app/wrapping.h"
+#include "board/board_sources.h"
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
@@ -35,6 +36,8 @@ constexpr std::size_t kNameWidth = 20;
 constexpr std::size_t kCityWidth = 19;
 constexpr int kFirstListRow = 6;
 constexpr int kCountWidth = 3;
+// The speed column's room, a blank before the next.
+constexpr std::size_t kConnectionWidth = 6;
 
 // The columns of one list line.
 constexpr int kCityColumn = 23, kSpeedColumn = 43, kLogOnColumn = 50, kLogOffColumn = 57,
@@ -53,29 +56,42 @@ void WriteListLine(App& app, const LastCall& call, int row, bool showHandles) {
   MoveCursor(door, kCityColumn, row);
   Write(door, LiteralText(call.city.substr(0, kCityWidth)));
   MoveCursor(door, kSpeedColumn, row);
-  Write(door, SpeedText(call, app.config.localSpeedText()));
+  // A host's connection text is shown as stored; the sysop's local speed
+  // text acts as it always has.
+  const std::string speed = SpeedText(call, app.config.localSpeedText());
+  Write(door, call.connection.empty() ? speed : LiteralText(speed));
   MoveCursor(door, kLogOnColumn, row);
   Write(door, LiteralText(call.logOnTime));
   MoveCursor(door, kLogOffColumn, row);
   Write(door, LiteralText(call.logOffTime));
   MoveCursor(door, kTimesCalledColumn, row);
-  if (IsNewCaller(call)) {
+  // A count the host does not keep leaves the column blank.
+  if (call.timesCalledKnown && IsNewCaller(call)) {
     Write(door, "`a", app.config.newCallerColour(), ":New`a", app.config.lineColour(), ":");
-  } else {
+  } else if (call.timesCalledKnown) {
     Write(door, call.timesCalled);
   }
   MoveCursor(door, kLineColumn, row);
   WriteLine(door, call.line);
 }
 
+void WriteNoCallersYet(App& app) {
+  WriteLine(app.door);
+  WriteLine(app.door, "`a15:No Callers today yet!");
+  PressEnter(app);
+}
+
 }  // namespace
 
 std::string SpeedText(const LastCall& call, const std::string& localSpeedText) {
+  if (!call.connection.empty()) return call.connection.substr(0, kConnectionWidth);
   return call.speed == 0 ? localSpeedText : Decimal(call.speed);
 }
 
 void CallerSummary::count(const LastCall& call, const std::string& localSpeedText) {
   AddOne(callers);
+  // A call that came by a named connection has no speed to be classed by.
+  if (!call.connection.empty()) return;
   for (std::size_t i = 0; i < kSpeedClasses.size(); ++i) {
     const SpeedClass& speedClass = kSpeedClasses[i];
     if (call.speed == 0 ? localSpeedText == speedClass.speedText : call.speed == speedClass.bps) {
@@ -102,34 +118,16 @@ void ShowLastCallers(App& app) {
   WriteLine(door, "                                                Online Offline Called Number");
   WriteSeparator(app);
 
-  const std::string fileName = LastCallFileName(config);
-  OpenResult opened = OpenCallFile(door, fileName);
-  if (!opened.ok()) {
-    WriteLine(door);
-    WriteLine(door, "`a15:No Callers today yet!");
-    PressEnter(app);
-    return;
-  }
-  DosFile& file = opened.file;
-
   int screenRow = kFirstListRow;
   std::int16_t pageLines = kFirstListRow;
   CallerSummary summary;
   const std::string localSpeedText = config.localSpeedText();
-
-  std::array<std::uint8_t, lc::kSize> buffer{};
-  BlockReader reader(file);
-  std::int64_t position = 0;
-  while (!AtEndOfCallFile(file, fileName, position)) {
+  // The line colour and the row are set before each record is read.
+  const auto startRow = [&] {
     SetForeground(door, static_cast<std::uint8_t>(config.lineColour()));
     MoveCursor(door, 1, screenRow);
-    if (const RecordRead read = reader.readRecord(buffer); read != RecordRead::kRecord) {
-      VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
-    }
-    position += static_cast<std::int64_t>(lc::kSize);
-    const LastCall call = DecodeLastCall(buffer);
-    if (call.passedOver) continue;
-
+  };
+  const auto list = [&](const LastCall& call) {
     ClearToEndOfLine(door);
     WriteListLine(app, call, screenRow, showHandles);
     summary.count(call, localSpeedText);
@@ -140,8 +138,43 @@ void ShowLastCallers(App& app) {
       PressEnter(app);
       pageLines = 0;
     }
+  };
+
+  if (const HostReaders* host = ReadersOf(app.board.kind)) {
+    const HostCallers callers = host->todaysCallers(BoardPlaceOf(app));
+    if (callers.fault)
+      WriteLogLine(door, "-!- Warning " + callers.fault->path + ": " + callers.fault->fault);
+    if (callers.calls.empty()) {
+      WriteNoCallersYet(app);
+      return;
+    }
+    for (const LastCall& call : callers.calls) {
+      startRow();
+      list(call);
+    }
+  } else {
+    const std::string fileName = LastCallFileName(config);
+    OpenResult opened = OpenCallFile(door, fileName);
+    if (!opened.ok()) {
+      WriteNoCallersYet(app);
+      return;
+    }
+    DosFile& file = opened.file;
+    std::array<std::uint8_t, lc::kSize> buffer{};
+    BlockReader reader(file);
+    std::int64_t position = 0;
+    while (!AtEndOfCallFile(file, fileName, position)) {
+      startRow();
+      if (const RecordRead read = reader.readRecord(buffer); read != RecordRead::kRecord) {
+        VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
+      }
+      position += static_cast<std::int64_t>(lc::kSize);
+      const LastCall call = DecodeLastCall(buffer);
+      if (call.passedOver) continue;
+      list(call);
+    }
+    file.close();
   }
-  file.close();
   WriteLine(door);
   SetForeground(door, 11);
 

@@ -16,6 +16,7 @@
 #include "app/progress.h"
 #include "app/screen_frame.h"
 #include "app/wrapping.h"
+#include "board/board_sources.h"
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
@@ -179,6 +180,21 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   PressEnter(app);
 }
 
+// The mail screens of a host board: the mailer's history files belong to
+// RemoteAccess boards, and a host keeps none of its own.
+void ShowNoMailHistory(App& app) {
+  Door& door = app.door;
+  if (!app.config.mailHistory()) return;
+  ClearScreen(door);
+  SetForeground(door, 15);
+  WriteLine(door, "Mail History of: ", door.session.bbsName);
+  WriteSeparator(app);
+  WriteLine(door);
+  WriteLine(door, "`a", app.config.labelColour(), ":This board keeps no mail history.");
+  SetForeground(door, 12);
+  PressEnter(app);
+}
+
 }  // namespace
 
 MailCall DecodeMailCall(std::span<const std::uint8_t> bytes) {
@@ -218,15 +234,27 @@ void MailSummary::count(const MailCall& call) {
 }
 
 void ShowMailHistory(App& app) {
+  if (ReadersOf(app.board.kind) != nullptr) {
+    ShowNoMailHistory(app);
+    return;
+  }
   ShowInboundHistory(app);
   ShowOutboundHistory(app);
 }
 
 void ShowInboundHistory(App& app) {
+  if (ReadersOf(app.board.kind) != nullptr) {
+    ShowNoMailHistory(app);
+    return;
+  }
   ShowMailScreen(app, kInbound, app.config.inboundHistoryPath());
 }
 
 void ShowOutboundHistory(App& app) {
+  if (ReadersOf(app.board.kind) != nullptr) {
+    ShowNoMailHistory(app);
+    return;
+  }
   ShowMailScreen(app, kOutbound, app.config.outboundHistoryPath());
 }
 

@@ -14,6 +14,7 @@
 #include "app/stats_config.h"
 #include "app/version.h"
 #include "board/board_option.h"
+#include "board/board_sources.h"
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/program_exit.h"
@@ -95,6 +96,7 @@ void RunVorn(App& app) {
   ReadToday(app);
   door.settingsNames = PeekSettingsDosNames(door.platform.files, door.session.programDir);
   StartDoor(door);
+  TakeCallerFromHost(app, 0);
   const std::string version(kVornVersion);
   WriteActivity(door, "User is Using Brimlow Statistics generator " + version);
   WriteLogLine(door, "Brimlow Statistics Generator " + version + " was opened!");

@@ -7,12 +7,19 @@
 // a missing LASTCALL.BBS is a day without callers yet, as the door shows
 // it, and a missing drop file leaves the total calls unknown, since the
 // report runs between sessions.
+//
+// A host's board (Synchronet and the others) is read through the board
+// layer: its user base is required as USERS.BBS is, its callers of today
+// may be missing, and a figure it does not keep stays unknown. It keeps no
+// mail history: those parts stay empty.
 #include "report/board_report.h"
 
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -231,6 +238,23 @@ MailDay ReadMailDay(const DosFiles& files, const std::string& name, const Date& 
   return day;
 }
 
+// A host's own figures and callers; an unreadable file of callers fails
+// as LASTCALL.BBS does.
+void ReadHostBoard(const HostReaders& host, const BoardPlace& place, BoardReport& report) {
+  const HostFigures figures = host.figures(place);
+  if (figures.totalCalls)
+    report.totalCalls = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(*figures.totalCalls, 0, std::numeric_limits<std::int32_t>::max()));
+  report.totalMessages = figures.totalMessages;
+  HostCallers callers = host.todaysCallers(place);
+  if (callers.fault) throw ReportFailure{callers.fault->path + ": " + callers.fault->fault};
+  const std::string localSpeedText = report.config.localSpeedText();
+  for (LastCall& call : callers.calls) {
+    report.callerSummary.count(call, localSpeedText);
+    report.todaysCallers.push_back(std::move(call));
+  }
+}
+
 }  // namespace
 
 MadeAt CurrentLocalTime() { return LocalTimeOf(std::time(nullptr)); }
@@ -265,9 +289,18 @@ BoardReport ReadBoardReport(const DosFiles& files, const Environment& environmen
            static_cast<std::uint16_t>(madeAt.day)};
   DoorSession session;
   session.programDir = programDir;
-  ReadBbs(files, environment, session, report);
+  const HostReaders* host = ReadersOf(board.kind);
+  // A host's board names itself in the DORINFO file the environment gives,
+  // when there is one.
+  if (host == nullptr || !TrimBlanks(environment.value("DORINFO")).empty())
+    ReadBbs(files, environment, session, report);
   ReadSettings(files, programDir, report);
-  ReadUsers(files, BoardPlace{board, files, session, report.config, report.today}, report);
+  const BoardPlace place{board, files, session, report.config, report.today};
+  ReadUsers(files, place, report);
+  if (host != nullptr) {
+    ReadHostBoard(*host, place, report);
+    return report;
+  }
   ReadMessageBase(files, session, report);
   ReadTodaysCallers(files, report);
   if (report.config.mailHistory()) {

@@ -56,9 +56,10 @@ struct BoardReport {
   std::string bbsName;  // CP437
   MadeAt madeAt;
   Date today;
-  // The BBS's total calls, from the drop file when the door would find one.
+  // The BBS's total calls, from the drop file when the door would find one
+  // (a host's own figure on a host's board); nothing when not known.
   std::optional<std::int32_t> totalCalls;
-  std::uint16_t totalMessages = 0;
+  std::optional<std::int64_t> totalMessages;  // nothing when the host keeps no total
   StatsConfig config;
   RangeTables ranges;
   CompiledStats stats;

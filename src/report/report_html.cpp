@@ -248,7 +248,8 @@ void WriteGeneral(Page& page, const BoardReport& report) {
   page.beginSection("general", "Some General Statistics");
   page.beginTable({{"Figure"}, {"Value", true}});
   page.row({"Total Calls", report.totalCalls ? Number(*report.totalCalls) : "not known"});
-  page.row({"Total messages in the message base", Number(report.totalMessages)});
+  page.row({"Total messages in the message base",
+            report.totalMessages ? Number(*report.totalMessages) : "not known"});
   page.row({"Total Users", Number(report.stats.totalUsers)});
   if (report.config.sexSplit()) {
     for (const ShareFigure& figure : SexSplitFigures(report)) {

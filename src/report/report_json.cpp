@@ -15,7 +15,8 @@ namespace vorn {
 namespace {
 
 // A number where there is one, else null.
-void NumberOrNull(JsonWriter& json, const std::optional<std::int32_t>& value) {
+template <typename Number>
+void NumberOrNull(JsonWriter& json, const std::optional<Number>& value) {
   if (value)
     json.number(*value);
   else
@@ -43,7 +44,7 @@ void WriteGeneral(JsonWriter& json, const BoardReport& report) {
   json.key("totalCalls");
   NumberOrNull(json, report.totalCalls);
   json.key("totalMessages");
-  json.number(report.totalMessages);
+  NumberOrNull(json, report.totalMessages);
   json.key("totalUsers");
   json.number(report.stats.totalUsers);
   json.key("sexSplit");

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/screen_frame.h"
+#include "board/board_sources.h"
 #include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
@@ -21,16 +22,36 @@ namespace vorn {
 
 namespace {
 
+// A host board's figures, its faults logged for the sysop.
+HostFigures ReadHostFigures(App& app, const HostReaders& host) {
+  HostFigures figures = host.figures(BoardPlaceOf(app));
+  for (const HostFault& fault : figures.faults)
+    WriteLogLine(app.door, "-!- Warning " + fault.path + ": " + fault.fault);
+  return figures;
+}
+
 // Rows 1 to 7, common to both forms.
 void ShowGeneralTop(App& app) {
   Door& door = app.door;
-  ReadMessageBaseInfo(app);
+  const HostReaders* host = ReadersOf(app.board.kind);
+  HostFigures figures;
+  if (host) {
+    figures = ReadHostFigures(app, *host);
+  } else {
+    ReadMessageBaseInfo(app);
+  }
   ClearScreen(door);
   SetForeground(door, 15);
   WriteScreenHeader(app, ":Some General Statistics about: " + door.session.bbsName);
   WriteLine(door);
   const std::int16_t label = app.config.labelColour();
   const std::int16_t value = app.config.valueColour();
+  if (host) {
+    WriteLine(door, "`a", label, ":Total Calls: `a", value, ":", FigureText(figures.totalCalls));
+    WriteLine(door, "`a", label, ":Total message's in messagebase: `a", value, ":",
+              FigureText(figures.totalMessages));
+    return;
+  }
   WriteLine(door, "`a", label, ":Total Calls: `a", value, ":",
             door.session.exitInfo().i32(exit_info::kTotalCalls));
   WriteLine(door, "`a", label, ":Total message's in messagebase: `a", value, ":",

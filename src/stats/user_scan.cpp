@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ namespace {
 constexpr std::uint16_t kSlowLineSpeed = 2400;
 constexpr int kProgressColumn = 40, kProgressRow = 8;
 constexpr int kCountColumn = 13, kCountRow = 9;
+
+std::int32_t Clamped32(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 bool SlowLine(const Door& door) {
   return door.session.speed > 0 && door.session.speed <= kSlowLineSpeed;
@@ -109,9 +115,17 @@ std::string AverageCallsText(std::int32_t totalCalls, std::int64_t totalUsers) {
 }
 
 void WriteAverageCalls(App& app) {
-  const std::int32_t totalCalls = app.door.session.exitInfo().i32(exit_info::kTotalCalls);
+  std::string average;
+  if (const HostReaders* host = ReadersOf(app.board.kind)) {
+    const BoardFigure totalCalls = host->figures(BoardPlaceOf(app)).totalCalls;
+    average = totalCalls ? AverageCallsText(Clamped32(*totalCalls), app.stats.totalUsers)
+                         : std::string("not known");
+  } else {
+    average = AverageCallsText(app.door.session.exitInfo().i32(exit_info::kTotalCalls),
+                               app.stats.totalUsers);
+  }
   WriteLine(app.door, "`a", app.config.labelColour(), ":Average Calls per user: `a",
-            app.config.valueColour(), ":", AverageCallsText(totalCalls, app.stats.totalUsers));
+            app.config.valueColour(), ":", average);
 }
 
 void CompileUserBase(App& app) {
