@@ -5,9 +5,12 @@
 // the check asks whether it could, without opening it so.
 #include "check/board_check.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <iterator>
@@ -17,6 +20,7 @@
 #include <utility>
 
 #include "app/stats_config.h"
+#include "board/board_sources.h"
 #include "check/safe_text.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/board_files.h"
@@ -81,8 +85,12 @@ class Checker {
     checkLog();
     checkSettings();
     checkDriveLetters();
-    checkUserBase();
-    checkCallFiles();
+    if (const HostReaders* host = ReadersOf(board_.kind)) {
+      checkHostFiles(*host);
+    } else {
+      checkUserBase();
+      checkCallFiles();
+    }
     checkMenus();
     check_.files.assign(std::make_move_iterator(lines_.begin()),
                         std::make_move_iterator(lines_.end()));
@@ -516,6 +524,40 @@ class Checker {
     } else {
       line->stop = "the door ends with a read error when it shows the file";
     }
+  }
+
+  // A host's own files in place of USERS.BBS, MSGINFO.BBS, LASTCALL.BBS and
+  // the mail history, which such a board does not have.
+  void checkHostFiles(const HostReaders& host) {
+    const BoardPlace place{board_, files_, session_, config_, Today()};
+    for (HostFileCheck& checked : host.check(place)) {
+      CheckedFile line{std::move(checked.what), Absolute(checked.path), StateOf(checked.state),
+                       std::move(checked.details), std::move(checked.stop)};
+      lines_.push_back(std::move(line));
+    }
+  }
+
+  static FileState StateOf(HostFileState state) {
+    switch (state) {
+      case HostFileState::kFound:
+        return FileState::kFound;
+      case HostFileState::kMissing:
+        return FileState::kMissing;
+      case HostFileState::kTooShort:
+        return FileState::kTooShort;
+      case HostFileState::kUnreadable:
+        break;
+    }
+    return FileState::kUnreadable;
+  }
+
+  static Date Today() {
+    const std::time_t now = std::time(nullptr);
+    struct tm local {};
+    ::localtime_r(&now, &local);
+    return Date{static_cast<std::uint16_t>(local.tm_year + 1900),
+                static_cast<std::uint16_t>(local.tm_mon + 1),
+                static_cast<std::uint16_t>(local.tm_mday)};
   }
 
   void checkCallFiles() {

@@ -1,0 +1,212 @@
+// The built door, vorn-report and vorn-check on a sample Synchronet board
+// whose users are the RemoteAccess sample's: every statistics screen comes
+// out as it does on the RemoteAccess board, a figure the host does not keep
+// says so, and no byte of a password reaches anything the programs show.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "sample/sample_bbs.h"
+#include "sample/synchronet_files.h"
+#include "support/door_process.h"
+#include "support/sample_board.h"
+#include "support/temp_dir.h"
+#include "support/vterm_screen.h"
+
+namespace vorn {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::kMenuEnd;
+using testing::kPrompt;
+using testing::PressMenuKey;
+
+const std::string kAnsiClear = "\x1b[2J";
+
+fixtures::SampleOptions RemoteCaller() {
+  fixtures::SampleOptions options;
+  options.speed = 38400;
+  options.today = MakeSystemClock()->now();
+  return options;
+}
+
+struct SynchronetBoard {
+  SynchronetBoard() { EXPECT_TRUE(fixtures::WriteSynchronetBoard(dir.path(), options)); }
+
+  testing::DoorProcess::Options run(const std::string& program = "") const {
+    testing::DoorProcess::Options run;
+    run.executable = program.empty() ? "" : testing::BinaryDirectory() + "/" + program;
+    run.directory = fixtures::SynchronetRunDirectory(dir.path());
+    run.environment = {{"DORINFO", "DORINFO1.DEF"},
+                       {"VORN_DIR", dir.path() + "/VORN"},
+                       {"VORN_SCREEN_DUMP", dir.file("screen.txt")}};
+    run.arguments = {"--board=synchronet:" + dir.path() + "/sbbs"};
+    return run;
+  }
+  std::string log() const { return dir.read("VORN/VOVE.LOG"); }
+
+  testing::TempDir dir;
+  fixtures::SampleOptions options = RemoteCaller();
+};
+
+std::vector<std::string> TextRows(const std::string& picture) {
+  std::vector<std::string> rows;
+  std::istringstream lines(picture);
+  std::string line;
+  while (rows.size() < 25 && std::getline(lines, line)) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+std::string RowsText(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+struct Walk {
+  std::map<char, std::vector<std::string>> screens;  // '0' the opening screen
+  std::string received;
+};
+
+// Every screen as the ANSI caller saw it, by its menu key, each page of it
+// up to its prompt one after the other: a screen's pages are answered until
+// the menu is back.
+Walk WalkTheDoor(const testing::DoorProcess::Options& run) {
+  testing::DoorProcess door(run);
+  Walk walk;
+  const auto capture = [&](char key) {
+    const std::vector<std::string> rows = TextRows(testing::CallerScreenPicture(door.received()));
+    walk.screens[key].insert(walk.screens[key].end(), rows.begin(), rows.end());
+  };
+  // The position after the first of the prompt and the menu's end to arrive,
+  // and whether it was the prompt; npos when neither came.
+  const auto nextStop = [&](std::size_t from, bool& prompt) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::size_t atPrompt = door.received().find(kPrompt, from);
+      const std::size_t atMenu = door.received().find(kMenuEnd, from);
+      if (atPrompt != std::string::npos || atMenu != std::string::npos) {
+        prompt = atPrompt < atMenu;
+        return prompt ? atPrompt + kPrompt.size() : atMenu + kMenuEnd.size();
+      }
+      door.drain(20ms, 100ms);
+    }
+    return std::string::npos;
+  };
+  bool prompt = false;
+  std::size_t from = nextStop(0, prompt);
+  EXPECT_TRUE(from != std::string::npos && prompt) << "no opening screen";
+  capture('0');
+  door.send("\r");
+  from = nextStop(from, prompt);
+  for (const char key : std::string("123456789abcd")) {
+    if (from == std::string::npos || prompt) {
+      ADD_FAILURE() << "no menu before key " << key;
+      break;
+    }
+    EXPECT_TRUE(PressMenuKey(door, key, from, kAnsiClear)) << "key " << key;
+    while ((from = nextStop(from, prompt)) != std::string::npos && prompt) {
+      capture(key);
+      door.send("\r");
+    }
+  }
+  EXPECT_TRUE(PressMenuKey(door, 'q', from, kAnsiClear));
+  EXPECT_TRUE(door.waitFor("Thank your SysOp for using VORN", 5s, from));
+  EXPECT_EQ(door.wait(5s), std::optional<int>(0));
+  walk.received = door.received();
+  return walk;
+}
+
+TEST(SynchronetBoardEndToEndTest, EveryStatisticsScreenIsTheRemoteAccessBoardsOne) {
+  const testing::SampleBoard remoteAccess(RemoteCaller());
+  const SynchronetBoard synchronet;
+  const Walk expected = WalkTheDoor(remoteAccess.run());
+  const Walk walked = WalkTheDoor(synchronet.run());
+
+  for (const char key : std::string("3456789abc")) {
+    SCOPED_TRACE(std::string("key ") + key);
+    EXPECT_EQ(RowsText(walked.screens.at(key)), RowsText(expected.screens.at(key)));
+  }
+  // The opening and general screens, but for the message total the host
+  // does not keep.
+  for (const char key : std::string("0d")) {
+    SCOPED_TRACE(std::string("key ") + key);
+    std::vector<std::string> rows = expected.screens.at(key);
+    ASSERT_GE(rows.size(), 7u);
+    ASSERT_EQ(rows[6], "Total message's in messagebase: 4711");
+    rows[6] = "Total message's in messagebase: not known";
+    EXPECT_EQ(RowsText(walked.screens.at(key)), RowsText(rows));
+  }
+}
+
+TEST(SynchronetBoardEndToEndTest, TodaysCallersAndNoMailHistory) {
+  const SynchronetBoard board;
+  const Walk walk = WalkTheDoor(board.run());
+
+  const std::string callers = RowsText(walk.screens.at('1'));
+  EXPECT_NE(callers.find("Anna Bakker"), std::string::npos) << callers;
+  EXPECT_NE(callers.find("14400"), std::string::npos) << callers;
+  EXPECT_NE(callers.find("Local"), std::string::npos) << "a connection the host names";
+  EXPECT_EQ(callers.find("Greta Mulder"), std::string::npos) << callers;
+  EXPECT_NE(callers.find("Total Callers today :  10"), std::string::npos) << callers;
+
+  const std::string mail = RowsText(walk.screens.at('2'));
+  EXPECT_NE(mail.find("This board keeps no mail history."), std::string::npos) << mail;
+  EXPECT_NE(board.log().find("Displaying the 10 Best Callers"), std::string::npos);
+}
+
+std::string Output(const testing::TempDir& dir, testing::DoorProcess::Options run,
+                   const std::vector<std::string>& arguments, std::optional<int>* code) {
+  run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+  run.errorOutput = dir.file("errors.txt");
+  testing::DoorProcess process(run);
+  process.drain(300ms, 10s);
+  *code = process.wait(10s);
+  return process.received() + (dir.exists("errors.txt") ? dir.read("errors.txt") : "");
+}
+
+TEST(SynchronetBoardEndToEndTest, NoByteOfAPasswordReachesAnythingShown) {
+  const SynchronetBoard board;
+  ASSERT_NE(board.dir.read("sbbs/data/user/user.tab").find(fixtures::kSamplePasswordMark),
+            std::string::npos)
+      << "the sample's records hold passwords";
+  const Walk walk = WalkTheDoor(board.run());
+
+  std::optional<int> code;
+  const std::string check = Output(board.dir, board.run("vorn-check"), {}, &code);
+  EXPECT_EQ(code, std::optional<int>(0)) << check;
+  EXPECT_NE(check.find("300 users counted"), std::string::npos) << check;
+
+  Output(board.dir, board.run("vorn-report"),
+         {"--json", board.dir.file("figures.json"), "--html", board.dir.file("page.html")}, &code);
+  EXPECT_EQ(code, std::optional<int>(0));
+  const std::string json = board.dir.read("figures.json");
+  EXPECT_NE(json.find("\"totalMessages\": null"), std::string::npos) << json.substr(0, 400);
+
+  const std::map<std::string, std::string> shown = {
+      {"the caller's line", walk.received},
+      {"the log", board.log()},
+      {"the screen dump", board.dir.read("screen.txt")},
+      {"vorn-check", check},
+      {"the JSON", json},
+      {"the page", board.dir.read("page.html")}};
+  // The mark is longer than anything the sample's other fields hold by
+  // chance; a piece of it would be a password cut short.
+  const std::string piece(fixtures::kSamplePasswordMark.substr(0, 6));
+  for (const auto& [where, text] : shown) {
+    EXPECT_FALSE(text.empty()) << where;
+    EXPECT_EQ(text.find(piece), std::string::npos) << where;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
