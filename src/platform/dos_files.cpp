@@ -501,6 +501,31 @@ OpenResult DosFiles::create(std::string_view dosName, Sharing sharing) const {
   return result;
 }
 
+OpenResult DosFiles::createOwn(std::string_view dosName) const {
+  const std::string path = resolve(dosName);
+  int flags = O_WRONLY | O_CREAT | O_NOFOLLOW;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    flags |= O_EXCL;
+  } else if (S_ISLNK(info.st_mode)) {
+    // What the link points at belongs to someone else.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+      return Refused(ErrorFor(errno, path), errno);
+    flags |= O_EXCL;
+  }
+  const int descriptor = OpenRegularFile(path, flags, 0644);
+  if (descriptor < 0) return Refused(ErrorFor(errno, path), errno);
+  DosFile file(descriptor);
+
+  if (::fstat(descriptor, &info) != 0 || ReadOnlyAttribute(info))
+    return Refused(dos_error::kAccessDenied, EACCES);
+  if (!file.truncate(0)) return Refused(dos_error::kAccessDenied, errno);
+
+  OpenResult result;
+  result.file = std::move(file);
+  return result;
+}
+
 OpenResult DosFiles::append(std::string_view dosName) const {
   const std::string path = resolve(dosName);
   const int descriptor = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0644);

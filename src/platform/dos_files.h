@@ -183,6 +183,11 @@ class DosFiles {
   OpenResult open(std::string_view dosName, Access access, Sharing sharing) const;
   // Creates the file (or truncates it) for writing, with the name as written.
   OpenResult create(std::string_view dosName, Sharing sharing = Sharing::kCompatible) const;
+  // Creates a file that is the program's own, never the BBS's, for writing:
+  // a symbolic link in its place is removed, never written through, and the
+  // file made anew (O_EXCL | O_NOFOLLOW); a regular file there is truncated
+  // as create() does.
+  OpenResult createOwn(std::string_view dosName) const;
   // Opens for appending, creating the file when it does not exist.
   OpenResult append(std::string_view dosName) const;
   // A regular file of that name is there; anything else in its place does

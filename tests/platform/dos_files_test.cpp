@@ -225,6 +225,54 @@ TEST_F(DosFilesTest, CreateKeepsTheWrittenNameAndReusesAnExistingFile) {
   EXPECT_EQ(files.create("NODIR\\X.DAT").error, dos_error::kPathNotFound);
 }
 
+// A file of the program's own (a node's activity file) is never written
+// through a link in its place: what the link points at, another file or
+// nothing yet, stays as it was, and the file is made anew where the link
+// was. A regular file there is reused, as create() reuses it.
+TEST_F(DosFilesTest, CreateOwnReplacesALinkInsteadOfWritingThroughIt) {
+  const std::string victim(4390, 'v');
+  struct Case {
+    const char* name;
+    const char* linkTo;  // nullptr: a regular file, "": nothing there
+  };
+  const std::array<Case, 5> cases{{
+      {"link to a file", "/VICTIM.TXT"},
+      {"relative link to a file", "VICTIM.TXT"},
+      {"link to nothing yet", "MADE.TXT"},
+      {"regular file", nullptr},
+      {"nothing", ""},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("VICTIM.TXT", victim);
+    std::filesystem::remove(dir.file("UserDoes.2"));
+    ino_t regularFile = 0;
+    if (c.linkTo == nullptr) {
+      dir.write("UserDoes.2", "an earlier line\r\n");
+      struct stat info {};
+      ASSERT_EQ(::stat(dir.file("UserDoes.2").c_str(), &info), 0);
+      regularFile = info.st_ino;
+    } else if (*c.linkTo == '/') {
+      std::filesystem::create_symlink(dir.path() + c.linkTo, dir.file("UserDoes.2"));
+    } else if (*c.linkTo != '\0') {
+      std::filesystem::create_symlink(c.linkTo, dir.file("UserDoes.2"));
+    }
+    OpenResult created = files.createOwn("UserDoes.2");
+    ASSERT_TRUE(created.ok());
+    EXPECT_TRUE(created.file.write("line\r\n"));
+    created.file.close();
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.file("UserDoes.2").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    if (regularFile != 0) {
+      EXPECT_EQ(info.st_ino, regularFile);
+    }
+    EXPECT_EQ(dir.read("UserDoes.2"), "line\r\n");
+    EXPECT_EQ(dir.read("VICTIM.TXT"), victim);
+    EXPECT_FALSE(dir.exists("MADE.TXT"));
+  }
+}
+
 TEST_F(DosFilesTest, AppendAddsToTheEndAndCreates) {
   for (int i = 0; i < 2; ++i) {
     OpenResult log = files.append("RA\\VORN.LOG");
@@ -488,6 +536,8 @@ TEST_F(NotARegularFileTest, EveryOpenRefusesThemWithoutWaiting) {
       expectRefused(files.create(name), "create " + name);
       expectRefused(files.create(name, Sharing::kExclusive), "exclusive create " + name);
       expectRefused(files.append(name), "append " + name);
+      // A link in the place of a file of one's own goes; anything else stays.
+      if (name != "DEVICE.BBS") expectRefused(files.createOwn(name), "createOwn " + name);
       if (files.readAll(name)) faults += "readAll " + name + " read something\n";
       if (files.exists(name)) faults += name + " counts as an existing file\n";
       if (OpenRegularFile(dir.file(name), O_RDONLY) >= 0) faults += "raw open " + name + "\n";

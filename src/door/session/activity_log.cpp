@@ -94,7 +94,7 @@ void WriteActivity(Door& door, std::string_view text) {
   std::string line = Capped(text, kActivityCapacity);
   line += kLineEnd;
   try {
-    OpenResult created = door.platform.files.create(ActivityFileName(door));
+    OpenResult created = door.platform.files.createOwn(ActivityFileName(door));
     if (!created.ok()) return;
     created.file.write(line);
     created.file.close();
