@@ -13,10 +13,12 @@
 #include "app/version.h"
 #include "board/board_option.h"
 #include "check/board_check.h"
+#include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/program_dir.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ constexpr std::string_view kAbout =
 
 constexpr std::string_view kExitStatus =
     "0  the door would start and show its screens\n"
-    "1  the door would stop at an error shown\n"
+    "1  the door would stop at an error shown, or this report could not be written\n"
     "2  the arguments were wrong";
 
 const vorn::ProgramDescription kProgram{
@@ -50,6 +52,7 @@ const vorn::ProgramDescription kProgram{
 }  // namespace
 
 int main(int argc, char** argv) {
+  vorn::InstallToolSignalHandlers();
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   const vorn::CommandLine line = vorn::ParseCommandLine(kProgram, arguments);
   if (const auto code = vorn::FinishWithoutRunning(kProgram, line)) return *code;
@@ -68,7 +71,10 @@ int main(int argc, char** argv) {
   const vorn::DosFiles files(environment);
   const vorn::BoardCheck check =
       vorn::CheckBoard(files, environment, vorn::ProgramDirectory(environment), board);
-  const std::string text = vorn::FormatBoardCheck(check);
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::string error;
+  if (!vorn::WriteStandardOutput(vorn::FormatBoardCheck(check), error)) {
+    std::fprintf(stderr, "vorn-check: %s\n", error.c_str());
+    return 1;
+  }
   return check.doorWouldRun() ? 0 : 1;
 }

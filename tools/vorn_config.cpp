@@ -1,8 +1,7 @@
 // vorn-config: vorn.cfg as a readable text and back. Bad values and missing
 // keys are refused with the file name, line number and reason, exit code 2,
-// and nothing written.
-#include <unistd.h>
-
+// and nothing written. vorn.cfg may be - (standard output) or a symbolic
+// link, which is written through; nothing but a regular file is replaced.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,7 +17,9 @@
 #include "app/stats_config.h"
 #include "app/version.h"
 #include "config_text/stats_config_text.h"
+#include "platform/atomic_file.h"
 #include "platform/command_line.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -30,22 +31,21 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Writes through a temporary file renamed over the target, so a failed write
-// never leaves half a record behind.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary, error);
-  return !error;
+// Where a record goes, or nothing (the reason told) when it cannot go there.
+std::optional<vorn::OutputTarget> RecordTarget(const std::string& path) {
+  std::string error;
+  auto target = vorn::ResolveOutput(path, error);
+  if (!target) std::cerr << error << " (- writes to standard output)\n";
+  return target;
+}
+
+// Writes through a new file renamed over the target, so a failed write never
+// leaves half a record behind; false, with error saying why, when it fails.
+bool WriteRecordFile(const vorn::OutputTarget& target, const std::string& bytes,
+                     std::string& error) {
+  if (target.standardOutput) return vorn::WriteStandardOutput(bytes, error);
+  vorn::FileReplacement replacement;
+  return replacement.prepare(target.path, bytes, error) && replacement.commit(error);
 }
 
 std::string RecordBytes(const vorn::StatsConfig& config) {
@@ -68,13 +68,17 @@ constexpr std::string_view kAbout =
     "settings as text, one \"key = value\" a line; build writes the settings of TEXT into "
     "vorn.cfg, keeping any later records of the file; new writes a vorn.cfg with sensible "
     "defaults.\n\n"
+    "vorn.cfg may be - for standard output, or a symbolic link, which is written through: the "
+    "new file is renamed over its target and the link stays. A directory, FIFO, device or "
+    "socket is refused.\n\n"
     "A bad value in TEXT, or a key it leaves out without --base, is refused with its file name, "
     "line number and reason, and nothing is written.";
 
 constexpr std::string_view kExitStatus =
     "0  done\n"
-    "1  vorn.cfg could not be written\n"
-    "2  the arguments were wrong, a file could not be read, or TEXT was refused";
+    "1  vorn.cfg, or standard output, could not be written\n"
+    "2  the arguments were wrong, a file could not be read, TEXT was refused, or vorn.cfg names "
+    "no regular file";
 
 const vorn::ProgramDescription kProgram{
     .name = "vorn-config",
@@ -123,12 +127,18 @@ std::optional<vorn::StatsConfig> ReadFirstRecord(const std::string& path, std::s
 int Dump(const std::string& path) {
   const auto config = ReadFirstRecord(path, "showing");
   if (!config) return kBadInput;
-  std::cout << vorn::StatsConfigToText(*config);
+  std::string error;
+  if (!vorn::WriteStandardOutput(vorn::StatsConfigToText(*config), error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
   return 0;
 }
 
 int Build(const std::string& textPath, const std::string& recordPath,
           const std::optional<std::string>& basePath) {
+  const auto target = RecordTarget(recordPath);
+  if (!target) return kBadInput;
   const auto text = ReadFile(textPath);
   if (!text) {
     std::cerr << textPath << ": cannot be read\n";
@@ -158,24 +168,28 @@ int Build(const std::string& textPath, const std::string& recordPath,
     return kBadInput;
   }
   // Like the door, only the first record is replaced; later ones stay.
-  std::string bytes = ReadFile(recordPath).value_or("");
+  std::string bytes = target->standardOutput ? "" : ReadFile(target->path).value_or("");
   const std::string record = RecordBytes(*config);
   if (bytes.size() < record.size()) bytes.resize(record.size());
   bytes.replace(0, record.size(), record);
-  if (!WriteFileAtomically(recordPath, bytes)) {
-    std::cerr << recordPath << ": cannot be written\n";
+  std::string error;
+  if (!WriteRecordFile(*target, bytes, error)) {
+    std::cerr << recordPath << ": cannot be written (" << error << ")\n";
     return 1;
   }
   return 0;
 }
 
 int New(const std::string& path, bool force) {
-  if (!force && std::filesystem::exists(path)) {
+  const auto target = RecordTarget(path);
+  if (!target) return kBadInput;
+  if (!force && !target->standardOutput && std::filesystem::exists(target->path)) {
     std::cerr << path << ": exists already; give --force to replace it\n";
     return kBadInput;
   }
-  if (!WriteFileAtomically(path, RecordBytes(vorn::DefaultStatsConfig()))) {
-    std::cerr << path << ": cannot be written\n";
+  std::string error;
+  if (!WriteRecordFile(*target, RecordBytes(vorn::DefaultStatsConfig()), error)) {
+    std::cerr << path << ": cannot be written (" << error << ")\n";
     return 1;
   }
   return 0;
@@ -184,6 +198,7 @@ int New(const std::string& path, bool force) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vorn::InstallToolSignalHandlers();
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   const vorn::CommandLine line = vorn::ParseCommandLine(kProgram, arguments);
   if (const auto code = vorn::FinishWithoutRunning(kProgram, line)) return *code;

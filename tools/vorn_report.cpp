@@ -1,17 +1,20 @@
 // vorn-report: the board's statistics for its web site.
 // Reads the board as the door does, from the same environment (RA,
 // VORN_DIR, VORN_DRIVES, DORINFO) and the current directory, without a drop
-// file or a caller, and replaces each file whole. A board it cannot read is
-// named on standard error with exit code 1, leaving the earlier files as
-// they were; bad arguments exit with 2. With --history the day's figures
-// are kept in a database first and the page and JSON show their trends.
+// file or a caller, and replaces each file whole (through a symbolic link,
+// which stays; - is standard output). A board it cannot read is named on
+// standard error with exit code 1, leaving the earlier files as they were;
+// bad arguments, and an output that is no regular file, exit with 2. With --history the day's
+// figures are kept in a database first and the page and JSON show their trends.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/program_dir.h"
+#include "platform/signals.h"
 #include "report/board_report.h"
 #include "report/history_store.h"
 #include "report/host_history.h"
@@ -52,13 +56,17 @@ constexpr std::string_view kAbout =
     "--history. It "
     "reads the board as the door does, from the same environment (RA, VORN_DIR, VORN_DRIVES, "
     "DORINFO) and the current directory, without a drop file or a caller, and replaces each file "
-    "whole.";
+    "whole.\n\n"
+    "FILE may be - for standard output (for one of --json and --html), or a symbolic link, which "
+    "is written through: the new file is renamed over its target and the link stays. A "
+    "directory, FIFO, device or socket is refused, and so is /dev/stdout on a pipe or a "
+    "terminal. A run ended by SIGTERM, SIGINT, SIGHUP or SIGPIPE removes its new files.";
 
 constexpr std::string_view kExitStatus =
     "0  the files were written\n"
     "1  the board could not be read, the history database was refused or a file could not be "
     "written; the earlier files stay as they were\n"
-    "2  the arguments were wrong";
+    "2  the arguments were wrong, or a FILE is no regular file";
 
 const vorn::ProgramDescription kProgram{
     .name = "vorn-report",
@@ -74,8 +82,23 @@ int Fail(const std::string& message) {
   return kBoardUnreadable;
 }
 
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "vorn-report: %s\n", message.c_str());
+  return vorn::kBadArgumentsExit;
+}
+
+// Whether two files, new ones perhaps, are one: the page renamed over the
+// JSON would leave no JSON.
+bool SameFile(const vorn::OutputTarget& one, const vorn::OutputTarget& other) {
+  std::error_code error;
+  const auto first = std::filesystem::weakly_canonical(one.path, error);
+  if (error) return one.path == other.path;
+  const auto second = std::filesystem::weakly_canonical(other.path, error);
+  return error ? one.path == other.path : first == second;
+}
+
 struct Output {
-  std::string path;
+  vorn::OutputTarget target;
   std::string contents;
 };
 
@@ -92,6 +115,24 @@ vorn::MadeAt Now(const vorn::Environment& environment) {
 
 int Run(const std::string& jsonPath, const std::string& htmlPath, const std::string& historyPath,
         const vorn::BoardChoice& board) {
+  // Where the outputs go is settled before the board is read: one that
+  // cannot be written is named at once, and nothing is written at all.
+  std::vector<Output> outputs;
+  std::string error;
+  for (const std::string& path : {jsonPath, htmlPath}) {
+    if (path.empty()) continue;
+    const auto target = vorn::ResolveOutput(path, error);
+    if (!target) return Refuse(error + " (- writes to standard output)");
+    outputs.push_back({*target, ""});
+  }
+  if (outputs.size() == 2 && outputs[0].target.standardOutput && outputs[1].target.standardOutput) {
+    return Refuse("--json and --html cannot both go to standard output");
+  }
+  if (outputs.size() == 2 && !outputs[0].target.standardOutput &&
+      !outputs[1].target.standardOutput && SameFile(outputs[0].target, outputs[1].target)) {
+    return Refuse(jsonPath + " and " + htmlPath + " are one file, " + outputs[0].target.path);
+  }
+
   const vorn::Environment environment = vorn::Environment::FromProcess();
   const vorn::DosFiles files(environment);
   vorn::BoardReport report;
@@ -113,26 +154,30 @@ int Run(const std::string& jsonPath, const std::string& htmlPath, const std::str
   } catch (const vorn::HistoryFailure& failure) {
     return Fail(failure.message);
   }
-  std::vector<Output> outputs;
-  if (!jsonPath.empty()) outputs.push_back({jsonPath, vorn::ReportJson(report)});
-  if (!htmlPath.empty()) outputs.push_back({htmlPath, vorn::ReportHtml(report)});
+  std::size_t next = 0;
+  if (!jsonPath.empty()) outputs[next++].contents = vorn::ReportJson(report);
+  if (!htmlPath.empty()) outputs[next].contents = vorn::ReportHtml(report);
   // Every file is written before any is renamed, so a failed write leaves
   // all of them as they were.
   std::vector<vorn::FileReplacement> replacements(outputs.size());
-  std::string error;
-  for (std::size_t index = 0; index < outputs.size(); ++index) {
-    if (!replacements[index].prepare(outputs[index].path, outputs[index].contents, error))
+  std::size_t prepared = 0;
+  for (const Output& output : outputs) {
+    if (output.target.standardOutput) continue;
+    if (!replacements[prepared++].prepare(output.target.path, output.contents, error))
       return Fail(error);
   }
-  for (vorn::FileReplacement& replacement : replacements) {
-    if (!replacement.commit(error)) return Fail(error);
+  for (const Output& output : outputs) {
+    if (output.target.standardOutput && !vorn::WriteStandardOutput(output.contents, error))
+      return Fail(error);
   }
+  if (!vorn::CommitTogether(std::span(replacements).first(prepared), error)) return Fail(error);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  vorn::InstallToolSignalHandlers();
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   const vorn::CommandLine line = vorn::ParseCommandLine(kProgram, arguments);
   if (const auto code = vorn::FinishWithoutRunning(kProgram, line)) return *code;
@@ -144,7 +189,7 @@ int main(int argc, char** argv) {
   const std::string historyPath = line.value("--history").value_or("");
   if (jsonPath.empty() && htmlPath.empty() && historyPath.empty())
     return vorn::RefuseArguments(kProgram, "give --json FILE, --html FILE or --history FILE");
-  if (!jsonPath.empty() && jsonPath == htmlPath)
+  if (!jsonPath.empty() && jsonPath == htmlPath && jsonPath != "-")
     return vorn::RefuseArguments(kProgram, "--json and --html name the same file");
   if (!historyPath.empty() && (historyPath == jsonPath || historyPath == htmlPath))
     return vorn::RefuseArguments(kProgram, "--history names the file of another output");

@@ -1,7 +1,10 @@
 // vorn-sample: writes a complete sample BBS for trying the door.
 // Without options the drop file describes a local ANSI caller (speed 0), the
 // sysop trying the door at the keyboard; --remote makes it a caller at
-// 38400 bps (or --speed) on the door's standard input and output.
+// 38400 bps (or --speed) on the door's standard input and output. A DIR that
+// already holds any of the board's files (a real board, perhaps) is refused,
+// with the files listed, unless --force.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,18 +18,21 @@
 #include <vector>
 
 #include "app/version.h"
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/program_dir.h"
+#include "platform/signals.h"
 #include "sample/sample_bbs.h"
 #include "sample/synchronet_files.h"
 
 namespace {
 
 constexpr std::array<std::string_view, 1> kUsage{
-    {"DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode] [--users N] [--host KIND]"}};
+    {"DIR [--remote] [--speed BPS] [--avatar | --plain] [--multinode] [--users N] [--host KIND]"
+     " [--force]"}};
 
-constexpr std::array<vorn::OptionSpec, 7> kOptions{{
+constexpr std::array<vorn::OptionSpec, 8> kOptions{{
     {"--remote", "", "the caller is remote, at 38400 bps unless --speed says otherwise"},
     {"--speed", "BPS", "the caller's speed, 0 to 65535; 0 is the sysop at the local keyboard"},
     {"--avatar", "", "the caller's terminal takes AVATAR instead of ANSI"},
@@ -36,18 +42,22 @@ constexpr std::array<vorn::OptionSpec, 7> kOptions{{
     {"--host", "KIND",
      "the board in a host's own files instead of RemoteAccess's: synchronet, with the drop files "
      "it writes"},
+    {"--force", "", "replace the files of a board already in DIR"},
 }};
 
 constexpr std::string_view kAbout =
     "Writes a complete sample BBS into DIR (made when missing): the BBS's configuration, users, "
     "today's callers, message base, the mailer's mail history, a drop file for one caller, and "
     "the door's own settings, range files and menu screens. Then prints the command that starts "
-    "the door on it.";
+    "the door on it.\n\n"
+    "A DIR that already holds any file the board is made of is refused, with those files listed, "
+    "unless --force; even then a directory, FIFO, device or socket in a file's place is refused, "
+    "and a symbolic link is written through.";
 
 constexpr std::string_view kExitStatus =
     "0  the board was written\n"
     "1  a file could not be written\n"
-    "2  the arguments were wrong";
+    "2  the arguments were wrong, or DIR holds a board's files already";
 
 const vorn::ProgramDescription kProgram{
     .name = "vorn-sample",
@@ -90,15 +100,52 @@ std::optional<std::string> FindDoor() {
   return std::nullopt;
 }
 
+// Whether a board of these files may be written into dir: none of them
+// there already unless forced, and even then nothing but regular files (or
+// links to them) in their places. The reason on standard error when not.
+bool MayWrite(const std::string& dir, const std::vector<std::string>& boardFiles, bool force) {
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+    std::cerr << "vorn-sample: " << dir << ": is not a directory\n";
+    return false;
+  }
+  std::vector<std::string> present;
+  for (const std::string& file : boardFiles) {
+    if (::lstat(file.c_str(), &info) == 0) present.push_back(file);
+  }
+  if (present.empty()) return true;
+  if (!force) {
+    std::cerr << "vorn-sample: " << dir << " already holds files of a board, which the sample would"
+              << " replace:\n";
+    for (const std::string& file : present) std::cerr << "  " << file << "\n";
+    std::cerr << "Name a new directory, or give --force to replace them.\n";
+    return false;
+  }
+  for (const std::string& file : present) {
+    std::string error;
+    if (!vorn::ResolveOutput(file, error)) {
+      std::cerr << "vorn-sample: " << error << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  vorn::InstallToolSignalHandlers();
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   const vorn::CommandLine line = vorn::ParseCommandLine(kProgram, arguments);
   if (const auto code = vorn::FinishWithoutRunning(kProgram, line)) return *code;
   if (line.operands.empty()) return vorn::RefuseArguments(kProgram, "DIR is missing");
   if (line.operands.size() > 1)
     return vorn::RefuseArguments(kProgram, "one DIR only, not also " + line.operands[1]);
+  if (line.operands[0] == "-") {
+    return vorn::RefuseArguments(kProgram,
+                                 "a sample board is a tree of directories and files; - cannot "
+                                 "hold it");
+  }
 
   vorn::fixtures::SampleOptions options;
   options.today = vorn::MakeSystemClock()->now();
@@ -136,6 +183,9 @@ int main(int argc, char** argv) {
     return vorn::RefuseArguments(kProgram, "DIR " + line.operands[0] + " has no full name");
   std::string dir = full.lexically_normal().string();
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const std::vector<std::string> boardFiles = host ? vorn::fixtures::SynchronetBoardFiles(dir)
+                                                   : vorn::fixtures::SampleBbsFiles(dir, options);
+  if (!MayWrite(dir, boardFiles, line.has("--force"))) return vorn::kBadArgumentsExit;
   const std::optional<std::string> door = FindDoor();
   if (host) {
     if (!vorn::fixtures::WriteSynchronetBoard(dir, options)) {

@@ -10,10 +10,37 @@ namespace vorn {
 // Set by the hang-up handler; read through HangupRequested.
 extern volatile sig_atomic_t hangupFlag;
 
-// Ignores SIGPIPE; SIGHUP, SIGTERM and SIGINT set the hang-up flag, and are
-// let through even when the BBS started the door with them blocked. Call once,
-// first thing in main.
+// Ignores SIGPIPE and SIGXFSZ (a write past a file-size limit then fails as
+// on a full disk, which the door handles, instead of killing it); SIGHUP,
+// SIGTERM and SIGINT set the hang-up flag, and are let through even when the
+// BBS started the door with them blocked. Call once, first thing in main.
 void InstallSignalHandlers();
+
+// The tools' signals: SIGXFSZ is ignored as in the door; SIGTERM, SIGINT,
+// SIGHUP and SIGPIPE - those not ignored by whoever started the tool -
+// remove the files marked below and then end the process as they would
+// have. Call once, first thing in main.
+void InstallToolSignalHandlers();
+
+// Marks a file for removal should one of those signals end the process: a
+// replacement's new file until it is renamed into place. Call it with the
+// signals held (EndingSignalsHeld), so that none finds the file made but
+// not yet marked. The mark, or -1 when no place is free or the path is too
+// long (the file is then left behind by such an end).
+int MarkForRemovalOnSignal(const char* path);
+void UnmarkForRemoval(int mark);
+
+// Holds SIGTERM, SIGINT, SIGHUP and SIGPIPE back while it lives.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // SIGHUP, SIGTERM or SIGINT has arrived. Lines then report carrier lost, and the
 // host keyboard reports the end of its input.

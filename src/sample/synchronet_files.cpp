@@ -132,6 +132,16 @@ std::string SynchronetDoorCommand(const std::string& dir, const std::string& doo
          ShellWord(doorPath) + " " + ShellWord("--board=synchronet:" + dir + "/sbbs");
 }
 
+std::vector<std::string> SynchronetBoardFiles(const std::string& dir) {
+  const std::string sbbs = dir + "/sbbs/";
+  const std::string node = SynchronetRunDirectory(dir) + "/";
+  std::vector<std::string> files{sbbs + "data/user/user.tab", sbbs + "data/logon.jsonl",
+                                 sbbs + "ctrl/dsts.ini",      node + "door32.sys",
+                                 node + "door.sys",           node + "DORINFO1.DEF"};
+  for (std::string& file : ProgramDirectoryFiles(dir + "/VORN/")) files.push_back(std::move(file));
+  return files;
+}
+
 bool WriteSynchronetBoard(const std::string& dir, const SampleOptions& options) {
   const std::string sbbs = dir + "/sbbs/";
   const std::string node = SynchronetRunDirectory(dir) + "/";

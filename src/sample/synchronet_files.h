@@ -59,6 +59,8 @@ std::string SynchronetLogonLine(const SynchronetLogon& logon);
 // Writes the sample board under dir; false when a file could not be
 // written.
 bool WriteSynchronetBoard(const std::string& dir, const SampleOptions& options);
+// Every file WriteSynchronetBoard writes, by its full name.
+std::vector<std::string> SynchronetBoardFiles(const std::string& dir);
 
 // The directory to run the door in on that board (the node's directory),
 // and the command that starts the door there, as a shell takes it.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -53,13 +54,22 @@ DoorProcess::DoorProcess(Options options) {
       ioctl(doorSide, TIOCSCTTY, 0);
     }
     dup2(doorSide, 0);
-    dup2(doorSide, 1);
+    dup2(options.standardOutput >= 0 ? options.standardOutput : doorSide, 1);
     const int errorOutput = options.errorOutput.empty() ? open("/dev/null", O_WRONLY)
                                                         : open(options.errorOutput.c_str(),
                                                                O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (errorOutput >= 0) dup2(errorOutput, 2);
     for (int descriptor = 3; descriptor < 1024; ++descriptor) close(descriptor);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    // The program meets a file-size limit with the signal's default action,
+    // whatever this process does with it: its own handling is what counts.
+    ::signal(SIGXFSZ, SIG_DFL);
+    if (options.fileSizeLimit) {
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(*options.fileSizeLimit);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

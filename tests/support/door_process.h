@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,11 @@ class DoorProcess {
     std::map<std::string, std::string> environment;  // added to a minimal one
     bool pseudoTerminal = false;  // the caller on a pty in cooked mode instead of a socket
     std::string errorOutput;      // a file that gets its standard error; discarded when empty
+    // A descriptor that becomes its standard output in place of the caller's
+    // line (-1); the test keeps its own copy and closes it.
+    int standardOutput = -1;
+    // RLIMIT_FSIZE for the program: no file it writes grows past this.
+    std::optional<std::uint64_t> fileSizeLimit;
   };
 
   explicit DoorProcess(Options options);
