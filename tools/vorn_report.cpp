@@ -191,6 +191,8 @@ int main(int argc, char** argv) {
     return vorn::RefuseArguments(kProgram, "give --json FILE, --html FILE or --history FILE");
   if (!jsonPath.empty() && jsonPath == htmlPath && jsonPath != "-")
     return vorn::RefuseArguments(kProgram, "--json and --html name the same file");
+  if (historyPath == "-")
+    return vorn::RefuseArguments(kProgram, "--history keeps a database, which - cannot hold");
   if (!historyPath.empty() && (historyPath == jsonPath || historyPath == htmlPath))
     return vorn::RefuseArguments(kProgram, "--history names the file of another output");
   vorn::BoardChoice board;

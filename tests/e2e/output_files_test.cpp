@@ -208,6 +208,10 @@ TEST(OutputFilesTest, ADashIsStandardOutput) {
     EXPECT_TRUE(option.fits(board, run.output));
     EXPECT_FALSE(std::filesystem::exists(board.dir.file("RA/-")));
   }
+  // The history is a database, which standard output cannot hold.
+  const Finished history = board.runTool("vorn-report", {"--history", "-"});
+  EXPECT_EQ(history.code, std::optional<int>(2)) << history.errors;
+  EXPECT_FALSE(std::filesystem::exists(board.dir.file("RA/-")));
 }
 
 // /dev/stdout is a link to the process's standard output: on a pipe or a
