@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "report/calendar.h"
 
@@ -59,15 +58,15 @@ bool ParseCount(std::string_view text, std::int64_t& value) {
 
 }  // namespace
 
-std::vector<DayFigures> SynchronetDailyHistory(const std::string& text, const Date& from,
+std::vector<DayFigures> SynchronetDailyHistory(const std::string& text, const Date& firstDay,
                                                const Date& today) {
   std::vector<DayFigures> days;
-  std::istringstream lines(text);
-  std::string line;
-  std::vector<std::string> header;
   std::size_t dateColumn = 0, logonsColumn = 0;
   bool headed = false;
-  while (std::getline(lines, line)) {
+  // A row without its line end is one the host is still writing.
+  for (std::size_t from = 0, end = text.find('\n'); end != std::string::npos;
+       from = end + 1, end = text.find('\n', from)) {
+    std::string line = text.substr(from, end - from);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -92,7 +91,7 @@ std::vector<DayFigures> SynchronetDailyHistory(const std::string& text, const Da
     std::int64_t logons = 0;
     if (date.size() != 8 ||
         !ParseIsoDate(date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2), day) ||
-        !ParseCount(fields[logonsColumn], logons) || !InRange(day, from, today))
+        !ParseCount(fields[logonsColumn], logons) || !InRange(day, firstDay, today))
       continue;
     DayFigures figures;
     figures.day = day;

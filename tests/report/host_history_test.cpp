@@ -72,6 +72,25 @@ TEST(HostHistoryTest, MysticsRecordsGiveEachDaysCallsAndHours) {
   EXPECT_EQ(days[1].callersByHour[23], 200);
 }
 
+// A file the host is still writing ends in part of a record, or of a row
+// (which read as it stands would give a day's calls cut short): cut at every
+// length, the whole days before the cut are read and nothing else.
+TEST(HostHistoryTest, AFileCutAtEveryLengthGivesTheWholeDaysBeforeTheCut) {
+  const std::string records = MysticRecord(2026, 12, 24, 9, 20) + MysticRecord(2026, 12, 25, 5, 1) +
+                              MysticRecord(2026, 12, 26, 7, 2);
+  for (std::size_t length = 0; length <= records.size(); ++length) {
+    const auto days = MysticDailyHistory(records.substr(0, length), kFrom, kToday);
+    ASSERT_EQ(days.size(), length / 64) << length;
+  }
+  const std::string table = kCstsHeader + CstsRow("20261224\t12\t1") + CstsRow("20261225\t34\t1");
+  for (std::size_t length = 0; length <= table.size(); ++length) {
+    const auto days = SynchronetDailyHistory(table.substr(0, length), kFrom, kToday);
+    ASSERT_LE(days.size(), 2u) << length;
+    for (const DayFigures& day : days)
+      EXPECT_TRUE(day.callers == 12 || day.callers == 34) << length;
+  }
+}
+
 TEST(HostHistoryTest, TheHostsDaysFillOnlyTheDaysWithoutFiguresOfTheirOwn) {
   BoardHistory history;
   DayFigures own;
