@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "app/stats_config.h"
+#include "board/synchronet_board.h"
 #include "config_text/stats_config_text.h"
 #include "platform/telnet.h"
 #include "sample/sample_bbs.h"
+#include "sample/synchronet_files.h"
 
 namespace {
 
@@ -36,7 +38,8 @@ class Board {
     options.today = {2026, 12, 22, 14, 3, 59};
     options.speed = 38400;
     options.users = 3;  // with the settings, every file of the statistics in one input
-    written_ = vorn::fixtures::WriteSampleBbs(dir_, options);
+    written_ = vorn::fixtures::WriteSampleBbs(dir_, options) &&
+               vorn::fixtures::WriteSynchronetBoard(dir_ + "/synchronet", options);
   }
   ~Board() {
     std::error_code ignored;
@@ -182,6 +185,15 @@ int main(int argc, char** argv) {
                         {"2\r\n5\r\n38400\r\nSynchronet\r\n7\r\nJane Doe\r\nJade\r\n50\r\n45\r\n"
                          "ANSI\r\n2\r\n",
                          doorSys});
+  // A user.tab record of the sample board, and a line of its logons.
+  const std::string table = board.read("synchronet/sbbs/data/user/user.tab");
+  ok = ok && WriteSeeds(corpus, "synchronet_users",
+                        {table.substr(vorn::synchronet::kRecordSize, vorn::synchronet::kRecordSize),
+                         "1\tSysop\tSam Sysop\t\t\t\t\t\t\t\t\t\t03/14/75\tM\t\t\t41\n"});
+  const std::string logons = board.read("synchronet/sbbs/data/logon.jsonl");
+  ok = ok && WriteSeeds(corpus, "synchronet_logons",
+                        {logons.substr(0, logons.find('\n')),
+                         "{\"time\":0,\"user\":{\"alias\":\"\\u001b[2J\\ud83d\\ude00\"}}"});
   if (!ok) {
     std::cerr << "vorn-fuzz-seeds: a seed could not be written under " << corpus << "\n";
     return 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/json_line.h"
 
@@ -22,24 +27,52 @@ namespace sf = synchronet::field;
 using synchronet::kRecordSize;
 
 // Where each of the first fields of a record lies; a field past the
-// record's last TAB is empty.
+// record's last TAB is empty. The TABs are found sixteen bytes at a time
+// where the block instructions are there, up to the last field wanted: the
+// fields are short, and looking at them byte by byte would cost more than
+// taking them.
 class RecordFields {
  public:
-  explicit RecordFields(std::span<const std::uint8_t> record) {
-    const char* at = reinterpret_cast<const char*>(record.data());
-    const char* end = at + record.size();
-    if (at != end && end[-1] == '\n') --end;
-    for (std::string_view& field : fields_) {
-      const void* tab = std::memchr(at, '\t', static_cast<std::size_t>(end - at));
-      const char* fieldEnd = tab == nullptr ? end : static_cast<const char*>(tab);
-      field = std::string_view(at, static_cast<std::size_t>(fieldEnd - at));
-      at = fieldEnd == end ? end : fieldEnd + 1;
+  explicit RecordFields(std::span<const std::uint8_t> record)
+      : bytes_(reinterpret_cast<const char*>(record.data())) {
+    std::size_t end = record.size();
+    if (end != 0 && bytes_[end - 1] == '\n') --end;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; at + kBlock <= end; at += kBlock) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + at));
+      auto tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, tab)));
+      while (tabs != 0) {
+        if (addEnd(at + static_cast<std::size_t>(std::countr_zero(tabs)))) return;
+        tabs &= tabs - 1;
+      }
     }
+#endif
+    for (; at < end; ++at) {
+      if (bytes_[at] == '\t' && addEnd(at)) return;
+    }
+    addEnd(end);
   }
-  std::string_view operator[](std::size_t index) const { return fields_[index]; }
+
+  std::string_view operator[](std::size_t index) const {
+    if (index >= count_) return {};
+    const std::size_t start = index == 0 ? 0 : ends_[index - 1] + 1;
+    return std::string_view(bytes_ + start, ends_[index] - start);
+  }
 
  private:
-  std::array<std::string_view, sf::kFieldsLocated> fields_{};
+  static constexpr std::size_t kBlock = 16;
+
+  // Answers whether every field wanted is found.
+  bool addEnd(std::size_t at) {
+    ends_[count_++] = at;
+    return count_ == ends_.size();
+  }
+
+  const char* bytes_;
+  std::array<std::size_t, sf::kFieldsLocated> ends_;  // set up to count_
+  std::size_t count_ = 0;
 };
 
 // Decimal digits up to the first other character, saturating.
@@ -124,6 +157,29 @@ std::optional<LocalStamp> LocalStampOfUtc(std::string_view stamp) {
   const unsigned seconds = AllDigits(stamp.substr(13, 2)) ? number(13, 2) : 0;
   const std::int64_t days = DaysFromCivil(number(0, 4), month, day);
   return LocalStampOf(days * 86400 + number(9, 2) * 3600 + number(11, 2) * 60 + seconds);
+}
+
+// The local month of a LASTON stamp. Away from a month's first and last
+// days no time zone moves a time into another month, so only those days
+// are converted.
+std::optional<int> LocalMonthOfUtc(std::string_view stamp) {
+  if (stamp.size() < 14 || stamp[8] != 'T' || !AllDigits(stamp.substr(0, 8))) return std::nullopt;
+  const int month = (stamp[4] - '0') * 10 + (stamp[5] - '0');
+  const int day = (stamp[6] - '0') * 10 + (stamp[7] - '0');
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  if (day >= 2 && day <= 27 && AllDigits(stamp.substr(9, 4))) return month;
+  const std::optional<LocalStamp> local = LocalStampOfUtc(stamp);
+  if (!local) return std::nullopt;
+  return local->month;
+}
+
+// The two year digits of BIRTH, "YYYYMMDD" or "MM/DD/YY"; nothing when not
+// known.
+std::optional<std::array<char, 2>> BirthYearOf(std::string_view field) {
+  if (field.size() >= 8 && AllDigits(field.substr(0, 8))) return std::array{field[2], field[3]};
+  if (field.size() >= 8 && field[2] == '/' && field[5] == '/')
+    return std::array{field[6], field[7]};
+  return std::nullopt;
 }
 
 // BIRTH: "YYYYMMDD", or "MM/DD/YY" on boards from before; year as two digits
@@ -394,12 +450,13 @@ bool DecodeSynchronetUser(std::span<const std::uint8_t> record, UserRecord& user
   user.downloadKb = Clamped<std::int32_t>(Decimal(fields[sf::kDownloadBytes]) / 1024);
   user.sex = SexOf(fields[sf::kGender]);
   // A date not known stays blank, as in a RemoteAccess record never filled.
-  const std::optional<Birth> birth = BirthOf(fields[sf::kBirth]);
-  user.birthYearDigits[0] = birth ? static_cast<std::uint8_t>(birth->date[6]) : 0;
-  user.birthYearDigits[1] = birth ? static_cast<std::uint8_t>(birth->date[7]) : 0;
-  const std::optional<LocalStamp> lastOn = LocalStampOfUtc(fields[sf::kLastOn]);
-  user.lastCallMonthDigits[0] = lastOn ? static_cast<std::uint8_t>(Digit(lastOn->month / 10)) : 0;
-  user.lastCallMonthDigits[1] = lastOn ? static_cast<std::uint8_t>(Digit(lastOn->month)) : 0;
+  const std::optional<std::array<char, 2>> birthYear = BirthYearOf(fields[sf::kBirth]);
+  user.birthYearDigits[0] = birthYear ? static_cast<std::uint8_t>((*birthYear)[0]) : 0;
+  user.birthYearDigits[1] = birthYear ? static_cast<std::uint8_t>((*birthYear)[1]) : 0;
+  const std::optional<int> lastOnMonth = LocalMonthOfUtc(fields[sf::kLastOn]);
+  user.lastCallMonthDigits[0] =
+      lastOnMonth ? static_cast<std::uint8_t>(Digit(*lastOnMonth / 10)) : 0;
+  user.lastCallMonthDigits[1] = lastOnMonth ? static_cast<std::uint8_t>(Digit(*lastOnMonth)) : 0;
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "config_text/stats_config_text.h"
 #include "sample/bbs_files.h"
@@ -154,22 +155,22 @@ bool WriteSynchronetBoard(const std::string& dir, const SampleOptions& options) 
   // The users in record order, then one deleted and one inactive user the
   // host leaves out of its counts.
   const std::vector<SampleUser> users = SampleUsers(options);
-  std::string table;
-  table.reserve((users.size() + 2) * kRecordSize);
+  std::ofstream table(sbbs + "data/user/user.tab", std::ios::binary | std::ios::trunc);
   std::int64_t totalCalls = 0;
   int number = 0;
   for (const SampleUser& user : users) {
     ++number;
     const int level = user.name == kSampleSysopName ? 90 : 50;
-    table += SynchronetRecordOf(user, number, level).bytes();
+    table << SynchronetRecordOf(user, number, level).bytes();
     totalCalls += user.timesCalled;
   }
   SampleUser gone = users.back();
   gone.name = "Deleted Dave";
-  table += SynchronetRecordOf(gone, ++number, 50, 1u << 0).bytes();
+  table << SynchronetRecordOf(gone, ++number, 50, 1u << 0).bytes();
   gone.name = "Inactive Ivy";
-  table += SynchronetRecordOf(gone, ++number, 50, 1u << 6).bytes();
-  bool ok = WriteFileBytes(sbbs + "data/user/user.tab", table);
+  table << SynchronetRecordOf(gone, ++number, 50, 1u << 6).bytes();
+  table.close();
+  bool ok = !table.fail();
 
   std::string logons;
   for (const SampleCall& call : SampleTodaysCalls()) {
