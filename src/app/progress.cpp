@@ -1,6 +1,7 @@
 #include "app/progress.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/terminal.h"
+#include "platform/text_screen.h"
 
 namespace vorn {
 
@@ -41,30 +43,69 @@ const ProgressFrame* FrameOf(std::int16_t phase) {
   return nullptr;
 }
 
+constexpr std::string_view kFullBar = kFrames[4].bar;
+static_assert(kFullBar == "\xB3\xB2\xB2\xB2\xB2\xB2\xB3");
+
+bool UsesSpinner(const App& app) {
+  const std::uint16_t speed = app.door.session.speed;
+  return speed > 0 && speed <= kSpinnerSpeedLimit;
+}
+
 // Draws the frame of the current phase, if it has one, in the progress
 // colour set as its markup code would set it; then advances.
-void StepProgress(App& app, bool spinner) {
+std::string_view StepProgress(App& app, bool spinner) {
+  std::string_view drawn;
   if (const ProgressFrame* frame = FrameOf(app.progressPhase)) {
+    drawn = spinner ? frame->spinner : frame->bar;
     SetMarkupAttribute(app.door, static_cast<std::uint8_t>(app.config.progressColour()));
-    Write(app.door, spinner ? frame->spinner : frame->bar);
+    Write(app.door, drawn);
   }
   const int next = app.progressPhase + 1;
   app.progressPhase = static_cast<std::int16_t>(next > kLastPhase ? 1 : next);
+  return drawn;
 }
 
 }  // namespace
 
-void ShowProgressBar(App& app) { StepProgress(app, false); }
+std::string_view ShowProgressBar(App& app) { return StepProgress(app, false); }
 
-void ShowProgressSpinner(App& app) { StepProgress(app, true); }
+std::string_view ShowProgressSpinner(App& app) { return StepProgress(app, true); }
 
-void ShowProgress(App& app) {
-  const std::uint16_t speed = app.door.session.speed;
-  if (speed > 0 && speed <= kSpinnerSpeedLimit) {
-    ShowProgressSpinner(app);
-  } else {
-    ShowProgressBar(app);
+std::string_view ShowProgress(App& app) { return StepProgress(app, UsesSpinner(app)); }
+
+void ProgressIndicator::step() {
+  MoveCursor(app_.door, column_, row_);
+  const TextScreen& screen = app_.door.platform.screen;
+  const int column = screen.absoluteColumn();
+  const int row = screen.absoluteRow();
+  const bool spinner = UsesSpinner(app_);
+  const std::string_view drawn = StepProgress(app_, spinner);
+  if (drawn.empty() || spinner) return;
+  shownBar_ = drawn;
+  shownColumn_ = column;
+  shownRow_ = row;
+}
+
+void ProgressIndicator::finish() {
+  if (shownBar_.empty() || shownBar_ == kFullBar) return;
+  Door& door = app_.door;
+  const TextScreen& screen = door.platform.screen;
+  for (std::size_t i = 0; i < shownBar_.size(); ++i) {
+    const int column = shownColumn_ + static_cast<int>(i);
+    if (column > TextScreen::kColumns ||
+        screen.cell(column, shownRow_).character != static_cast<std::uint8_t>(shownBar_[i])) {
+      return;
+    }
   }
+  const int column = CursorColumn(door);
+  const int row = CursorRow(door);
+  const std::uint8_t attribute = screen.attribute();
+  MoveCursor(door, column_, row_);
+  SetMarkupAttribute(door, static_cast<std::uint8_t>(app_.config.progressColour()));
+  Write(door, kFullBar);
+  SetMarkupAttribute(door, attribute);
+  MoveCursor(door, column, row);
+  shownBar_ = kFullBar;
 }
 
 void PressEnterLine(App& app) {

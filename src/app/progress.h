@@ -2,13 +2,41 @@
 // prompt that ends its line before the wait.
 #pragma once
 
+#include <string_view>
+
 namespace vorn {
 
 class App;
 
-void ShowProgressBar(App& app);
-void ShowProgressSpinner(App& app);
-void ShowProgress(App& app);
+// Each draws the frame of the shared phase, if it has one, at the cursor and
+// advances the phase; the frame drawn, empty when none.
+std::string_view ShowProgressBar(App& app);
+std::string_view ShowProgressSpinner(App& app);
+// The spinner on lines of 2400 bps or less, the bar locally and above.
+std::string_view ShowProgress(App& app);
 void PressEnterLine(App& app);
+
+// One pass's indicator, drawn in one place of the screen. A bar caught
+// halfway when the pass is done is drawn full, so that finished work never
+// shows as unfinished; the spinner has no full frame and stays as it is.
+class ProgressIndicator {
+ public:
+  ProgressIndicator(App& app, int column, int row) : app_(app), column_(column), row_(row) {}
+
+  // Moves to the indicator's place and steps it.
+  void step();
+  // Draws the full bar over a partial one the screen still shows where it
+  // was drawn (a list that scrolled has taken it away); the cursor and the
+  // colour are left as they were.
+  void finish();
+
+ private:
+  App& app_;
+  int column_;
+  int row_;
+  std::string_view shownBar_;  // the bar frame last drawn; empty for none
+  int shownColumn_ = 0;        // where it was drawn, on the whole screen
+  int shownRow_ = 0;
+};
 
 }  // namespace vorn

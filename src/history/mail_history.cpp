@@ -36,6 +36,8 @@ namespace {
 namespace mh = mail_history_record;
 
 constexpr int kFirstListRow = 6;
+// Older records are passed over with the indicator in the title's row.
+constexpr int kProgressColumn = 70, kProgressRow = 1;
 constexpr std::uint16_t kWarningPause = 3000;
 
 // What tells the inbound screen from the outbound one.
@@ -140,6 +142,7 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   BlockReader reader(file);
   std::int64_t position = 0;
   bool firstRecord = true;
+  ProgressIndicator progress(app, kProgressColumn, kProgressRow);
   while (!AtEndOfCallFile(file, fileName, position)) {
     if (const RecordRead read = reader.readRecord(buffer); read != RecordRead::kRecord) {
       VORN_FILE_ERROR(dos_error::kDiskRead, RecordFault(fileName, read));
@@ -153,8 +156,7 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
         NextListRow(screenRow);
         AddOne(pageLines);
       } else {
-        MoveCursor(door, 70, 1);
-        ShowProgress(app);
+        progress.step();
       }
     }
     firstRecord = false;
@@ -165,6 +167,7 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
     }
   }
   file.close();
+  progress.finish();
   for (int i = 0; i < screen.lineEndsAfterList; ++i) WriteLine(door);
 
   MoveCursor(door, 1, screenRow + 1);

@@ -154,11 +154,11 @@ void CompileUserBase(App& app) {
   CountText countText;
   const TallyRules rules = TallyRulesFor(app.config, app.ranges, app.today);
   UserRecord user;
+  ProgressIndicator progress(app, kProgressColumn, kProgressRow);
   for (;;) {
     const SourceRead read = users.source->next(user);
     if (read == SourceRead::kEnd) break;
-    MoveCursor(door, kProgressColumn, kProgressRow);
-    ShowProgress(app);
+    progress.step();
     if (read == SourceRead::kFault) VORN_FILE_ERROR(dos_error::kDiskRead, users.source->fault());
     Tally(app.stats, rules, user);
     if (!slowLine) {
@@ -167,6 +167,7 @@ void CompileUserBase(App& app) {
     }
   }
   users.source.reset();
+  progress.finish();
 
   ClearToEndOfLine(door);
   if (!countShown) WriteUserCount(app, countText);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "door/terminal/terminal.h"
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
+#include "support/vterm_screen.h"
 
 namespace vorn::testing {
 namespace {
@@ -21,7 +24,7 @@ struct Progress : ScreenFixture {
   }
 
   // One step drawn at column 40 of row 8; the text it left there.
-  std::string step(void (*indicator)(App&)) {
+  std::string step(std::string_view (*indicator)(App&)) {
     MoveCursor(*fixture.door, 40, 8);
     const int before = CursorColumn(*fixture.door);
     indicator(app);
@@ -91,6 +94,52 @@ TEST(ProgressTest, APhaseOutsideTheCycleDrawsNothingAndComesBack) {
   progress.app.progressPhase = -3;
   EXPECT_EQ(progress.step(ShowProgressBar), "");
   EXPECT_EQ(progress.app.progressPhase, -2);
+}
+
+// A pass whose last frame was a partial bar ends with the bar drawn full in
+// its place, the cursor and the colour given back; one whose bar ended full,
+// that drew nothing, that ran the spinner, or whose bar the screen no longer
+// shows, sends nothing more.
+TEST(ProgressTest, AFinishedPassLeavesItsBarFull) {
+  const std::string full = "\xB3\xB2\xB2\xB2\xB2\xB2\xB3";
+  struct Case {
+    const char* name;
+    std::uint16_t speed;
+    int steps;
+    bool cleared;         // the screen was cleared after the last step
+    std::string finally;  // at column 40 of row 8
+    bool sendsMore;
+  };
+  const Case cases[] = {
+      {"a partial bar", 38400, 2, false, full, true},
+      {"a bar four cells full", 38400, 14, false, full, true},
+      {"a bar that ended full", 38400, 18, false, full, false},
+      {"no frame drawn", 38400, 1, false, std::string(7, ' '), false},
+      {"the spinner", 2400, 6, false, "/", false},
+      {"a bar no longer shown", 38400, 2, true, std::string(7, ' '), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Progress progress(c.speed);
+    Door& door = *progress.fixture.door;
+    ProgressIndicator indicator(progress.app, 40, 8);
+    for (int step = 0; step < c.steps; ++step) indicator.step();
+    if (c.cleared) ClearScreen(door);
+    MoveCursor(door, 5, 12);
+    SetForeground(door, 2);
+    const std::size_t sent = progress.fixture.line.received().size();
+    indicator.finish();
+    EXPECT_EQ(progress.text(static_cast<int>(c.finally.size())), c.finally);
+    EXPECT_EQ(progress.fixture.line.received().size() > sent, c.sendsMore);
+    EXPECT_EQ(CursorColumn(door), 5);
+    EXPECT_EQ(CursorRow(door), 12);
+    EXPECT_EQ(progress.fixture.screen.attribute() & 0x0F, 2);
+    VtermScreen caller;
+    caller.feed(progress.fixture.line.received());
+    EXPECT_EQ(caller.picture(), progress.picture());
+    // The shared phase goes on from where the steps left it.
+    EXPECT_EQ(progress.app.progressPhase, c.steps);
+  }
 }
 
 TEST(ProgressTest, PressEnterLineEndsItsLineBeforeTheWait) {

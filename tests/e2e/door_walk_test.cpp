@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -193,6 +194,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ScreenCase>& param) {
       return std::string(param.param.name);
     });
+
+// The text of a row's cells from a column on, as CP437 bytes.
+std::string CellText(const testing::VtermScreen& terminal, int column, int row, int width) {
+  std::string text;
+  for (int at = column; at < column + width; ++at) {
+    text += static_cast<char>(terminal.cell(at, row).character);
+  }
+  return text;
+}
+
+// The bar of the user-base scan and that of the inbound mail's older
+// sessions stand full once their passes are done, whatever phase the last
+// record left them in: four users leave the scan's bar one cell full.
+TEST(DoorEndToEndTest, EveryProgressBarEndsFull) {
+  SampleOptions options = Remote(SampleEmulation::kAnsi);
+  options.users = 4;
+  Board board(options);
+  testing::DoorProcess door(board.run());
+  std::size_t from = Await(door, kPrompt, 0);
+  ASSERT_NE(from, std::string::npos) << "no opening screen";
+  const std::string full = "\xB3\xB2\xB2\xB2\xB2\xB2\xB3";
+  testing::VtermScreen caller;
+  caller.feed(std::string_view(door.received()).substr(0, from));
+  EXPECT_EQ(CellText(caller, 40, 8, 7), full);
+
+  door.send("\r");
+  const std::size_t fed = from;
+  from = Await(door, kMenuEnd, from);
+  ASSERT_NE(from, std::string::npos) << "no menu";
+  ASSERT_TRUE(PressMenuKey(door, '2', from, kAnsiClear));
+  from = Await(door, kPrompt, from);
+  ASSERT_NE(from, std::string::npos) << "no inbound mail screen";
+  caller.feed(std::string_view(door.received()).substr(fed, from - fed));
+  EXPECT_EQ(CellText(caller, 70, 1, 7), full);
+  door.hangUp();
+  EXPECT_TRUE(door.wait(5s).has_value());
+}
 
 // Every menu key in turn, each screen's prompts answered, then the quit key.
 void WalkEveryScreen(testing::DoorProcess& door, const std::string& clearScreen) {

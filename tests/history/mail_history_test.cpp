@@ -112,8 +112,9 @@ TEST(MailHistoryTest, InboundScreenAsDrawn) {
 
   const std::string expected =
       ExpectedScreen(0x03)
-          // The second record of another day draws the bar's first frame.
-          .row(1, PlacedRow({{1, "Last Inbound Mail Calls to: Test BBS"}, {70, "│▓░░░░│"}}),
+          // The second record of another day draws the bar's first frame, and
+          // the bar is drawn full once the file is read.
+          .row(1, PlacedRow({{1, "Last Inbound Mail Calls to: Test BBS"}, {70, "│▓▓▓▓▓│"}}),
                "0F*36 03*33 05*7 03*4")
           .row(2, SeparatorLine(), "09*77 03*3")
           .row(3, "Time   SystemName                           Received  Sent     NodeNumber",

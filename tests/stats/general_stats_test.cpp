@@ -96,7 +96,8 @@ TEST(GeneralStatsTest, TheOpeningScreenScansTheUserBase) {
   std::snprintf(rest, sizeof rest, "%02X", cleared);
   const std::string expected =
       Top(cleared, rest)
-          .row(8, "Please wait!, I am compiling some data │▓░░░░│", "02*39 0D*7 02*34")
+          // Four users draw the bar's first frame; the finished scan leaves it full.
+          .row(8, "Please wait!, I am compiling some data │▓▓▓▓▓│", "02*39 0D*7 02*34")
           .row(9, kSplit, std::string(kSplitRuns) + "0F*9")
           .row(10, "Average Calls per user: 308.50", "02*24 0F*6 02*50")
           .row(11, "Press <─┘ to continue", "0A*21 " + std::string(rest) + "*59")
