@@ -1,11 +1,13 @@
 #include "history/top_ten.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "app/app.h"
 #include "app/screen_frame.h"
+#include "app/table_columns.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
@@ -22,11 +24,13 @@ struct Place {
   std::int32_t files = 0;
 };
 
+constexpr int kUsualFilesWidth = 5;
+
 struct TopTenScreen {
   std::string_view logLine;
   std::string_view title;
   std::string_view columnHeading;
-  int figureWidth;
+  int figureWidth;  // the usual width: a wider figure widens the column
   bool showsFiles;
   std::array<Place, 10> places;
 };
@@ -37,6 +41,14 @@ void ShowTopTen(App& app, const TopTenScreen& screen) {
   WriteLine(door);
   for (int place = 1; place <= 10; ++place)
     WriteLine(door, "`a", app.config.lineColour(), ": ", RightAligned(place, 2));
+  std::array<std::int32_t, 10> figures{};
+  std::array<std::int32_t, 10> files{};
+  for (std::size_t i = 0; i < screen.places.size(); ++i) {
+    figures[i] = screen.places[i].figure;
+    files[i] = screen.places[i].files;
+  }
+  const int figureWidth = ColumnWidth(screen.figureWidth, figures);
+  const int filesWidth = ColumnWidth(kUsualFilesWidth, files);
   // The figures are written after the name and over it: a long name shows
   // only as far as the figure column.
   for (int place = 1; place <= 10; ++place) {
@@ -46,10 +58,10 @@ void ShowTopTen(App& app, const TopTenScreen& screen) {
     // A name is the user's own text: shown as stored, never taken for codes.
     Write(door, LiteralText(entry.name));
     MoveCursor(door, 35, row);
-    Write(door, RightAligned(entry.figure, screen.figureWidth));
+    Write(door, RightAligned(entry.figure, figureWidth));
     if (screen.showsFiles) {
       MoveCursor(door, 55, row);
-      Write(door, RightAligned(entry.files, 5));
+      Write(door, RightAligned(entry.files, filesWidth));
     }
   }
   WriteLine(door);

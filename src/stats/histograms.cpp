@@ -1,11 +1,15 @@
 #include "stats/histograms.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
 #include "app/screen_frame.h"
+#include "app/table_columns.h"
 #include "app/wrapping.h"
 #include "board/user_record.h"
 #include "door/terminal/output_device.h"
@@ -17,6 +21,10 @@ namespace vorn {
 namespace {
 
 enum class Footer { kNone, kWriters, kDownloads, kUploads };
+
+constexpr int kUsualCountWidth = 4;
+// A share column's widest usual text: the shares up to it keep their place.
+constexpr std::size_t kWidestUsualShare = 6;  // "100.00"
 
 // What tells the four histogram screens apart.
 struct HistogramScreen {
@@ -49,12 +57,23 @@ void SetRowColour(App& app, const HistogramScreen& screen, int row) {
   SetForeground(app.door, static_cast<std::uint8_t>(colour));
 }
 
+// A share below 10 gets one blank in front, so that the shares below 100
+// end in one column and 100.00 one further. Only the writers' share can pass
+// 100: a column holding a share wider than 100.00 right-aligns every share to
+// its widest.
 void WritePercentColumn(App& app, const HistogramScreen& screen, int column, std::int64_t divisor) {
+  std::array<std::string, 11> shares;
+  std::size_t widest = 0;
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    const std::int64_t count = screen.counters[i];
+    shares[i] = (ShareBelowTen(count, divisor) ? " " : "") + ShareText(count, divisor);
+    widest = std::max(widest, shares[i].size());
+  }
+  const int width = widest > kWidestUsualShare ? static_cast<int>(widest) : 0;
   for (int row = 1; row <= 11; ++row) {
     SetRowColour(app, screen, row);
-    const auto count = screen.counters[static_cast<std::size_t>(row - 1)];
     MoveCursor(app.door, column, row + 7);
-    Write(app.door, ShareBelowTen(count, divisor) ? " " : "", ShareText(count, divisor));
+    Write(app.door, PadLeft(shares[static_cast<std::size_t>(row - 1)], width));
   }
 }
 
@@ -88,11 +107,12 @@ void ShowHistogram(App& app, const HistogramScreen& screen) {
     }
   }
 
+  const int countWidth = ColumnWidth(kUsualCountWidth, screen.counters);
   for (int row = 1; row <= 11; ++row) {
     SetRowColour(app, screen, row);
     const std::int64_t counter = screen.counters[static_cast<std::size_t>(row - 1)];
     MoveCursor(door, screen.countColumn, row + 7);
-    Write(door, RightAligned(counter, 4));
+    Write(door, RightAligned(counter, countWidth));
     if (screen.advancesProgress) ++app.progressPhase;
   }
   const std::int64_t shownUsers = UsersShown(screen.counters);

@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/progress.h"
 #include "app/screen_frame.h"
+#include "app/table_columns.h"
 #include "board/board_sources.h"
 #include "door/door.h"
 #include "door/session/activity_log.h"
@@ -98,13 +99,43 @@ void WriteSexSplit(App& app) {
   const std::int16_t label = app.config.labelColour();
   const std::int16_t value = app.config.valueColour();
   const auto share = [&](std::int64_t count) { return ShareText(count, stats.totalUsers); };
+  const std::string maleShare = share(stats.maleUsers);
+  const std::string femaleShare = share(stats.femaleUsers);
+  const std::string unknownShare = share(stats.unknownSexUsers);
+  // What each of the three parts shows: " (12 Male (60.00%),", " 6 Female
+  // (30.00%)," and " 2 Unknown (10.00%))".
+  const auto width = [](std::int64_t count, std::string_view words, const std::string& shareText) {
+    return 1 + DecimalWidth(count) + static_cast<int>(words.size() + shareText.size()) + 3;
+  };
+  const int maleWidth = 1 + width(stats.maleUsers, " Male (", maleShare);
+  const int femaleWidth = width(stats.femaleUsers, " Female (", femaleShare);
+  const int unknownWidth = width(stats.unknownSexUsers, " Unknown (", unknownShare);
+
+  // The split goes on in the row of the count. A part that would pass the
+  // row's last column goes on in the next row instead, its count under the
+  // male count.
+  const int start = CursorColumn(door);
+  int end = start - 1 + maleWidth;  // the last column written
+  const auto makeRoom = [&](int partWidth) {
+    if (end + partWidth <= kLastRowColumn) {
+      end += partWidth;
+      return;
+    }
+    WriteLine(door);
+    MoveCursor(door, start + 1, CursorRow(door));
+    end = start + partWidth;
+  };
   Write(door, "`a", label, ": (`a", value, ":", stats.maleUsers);
   Write(door, "`a", label, ": Male");
-  Write(door, "`a", value, ": (`a", value, ":", share(stats.maleUsers));
-  Write(door, "%`a", label, ":),`a", value, ": ", stats.femaleUsers);
-  Write(door, "`a", label, ": Female (`a", value, ":", share(stats.femaleUsers));
-  Write(door, "%`a", label, ":),`a", value, ": ", stats.unknownSexUsers);
-  Write(door, "`a", label, ": Unknown (`a", value, ":", share(stats.unknownSexUsers));
+  Write(door, "`a", value, ": (`a", value, ":", maleShare);
+  Write(door, "%`a", label, ":),");
+  makeRoom(femaleWidth);
+  Write(door, "`a", value, ": ", stats.femaleUsers);
+  Write(door, "`a", label, ": Female (`a", value, ":", femaleShare);
+  Write(door, "%`a", label, ":),");
+  makeRoom(unknownWidth);
+  Write(door, "`a", value, ": ", stats.unknownSexUsers);
+  Write(door, "`a", label, ": Unknown (`a", value, ":", unknownShare);
   Write(door, "%`a", label, ":))");
 }
 

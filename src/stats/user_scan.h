@@ -14,7 +14,8 @@ class App;
 std::string AverageCallsText(std::int32_t totalCalls, std::int64_t totalUsers);
 
 void CompileUserBase(App& app);
-// The sex split text after the user count (Part of the general statistics too).
+// The sex split after the user count, in the opening screen and in the
+// general statistics; a split too wide for the row goes on in the next.
 void WriteSexSplit(App& app);
 // The average-calls line.
 void WriteAverageCalls(App& app);

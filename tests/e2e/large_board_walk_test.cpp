@@ -1,7 +1,8 @@
 // The built door on a sample BBS whose user base is a quarter of a million
 // users, written during the test: a caller walks every screen, and no screen
-// shows a negative figure. Counters used to wrap at 16 bits, so such a board
-// opened with a negative number of male users.
+// shows a negative figure or reaches the last column. Counters used to wrap
+// at 16 bits, so such a board opened with a negative number of male users;
+// and the sex split ran on past the last column onto the next row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +58,15 @@ long NumberBefore(const std::string& text, const std::string& label) {
   return start == end ? -1 : std::stol(text.substr(start, end - start));
 }
 
+// Whether some row of what the caller's terminal shows reaches its last
+// column, where a DOS screen's cursor moves on to the next row.
+bool ReachesLastColumn(const testing::VtermScreen& terminal) {
+  for (int row = 1; row <= 25; ++row) {
+    if (terminal.cell(80, row).character != ' ') return true;
+  }
+  return false;
+}
+
 // The 25 text rows of what the caller's terminal shows.
 std::string TextRows(const testing::VtermScreen& terminal) {
   const std::string picture = terminal.picture();
@@ -88,6 +98,8 @@ TEST(LargeBoardEndToEndTest, EveryScreenOfAQuarterMillionUsersShowsNoNegativeFig
   const std::string opening = screenAtPrompt();
   ASSERT_FALSE(opening.empty()) << "no opening screen";
   EXPECT_FALSE(testing::HasNegativeFigure(opening)) << opening;
+  // The split is too wide for one row: it goes on in the next.
+  EXPECT_FALSE(ReachesLastColumn(terminal)) << opening;
   // The split adds up to the total.
   const long male = NumberBefore(opening, " Male (");
   const long female = NumberBefore(opening, " Female (");
@@ -105,6 +117,7 @@ TEST(LargeBoardEndToEndTest, EveryScreenOfAQuarterMillionUsersShowsNoNegativeFig
       const std::string screen = screenAtPrompt();
       ASSERT_FALSE(screen.empty()) << "screen of key " << key;
       EXPECT_FALSE(testing::HasNegativeFigure(screen)) << "key " << key << "\n" << screen;
+      EXPECT_FALSE(ReachesLastColumn(terminal)) << "key " << key << "\n" << screen;
       // The one writer and the one caller rank first, in full.
       if (key == 'b') {
         EXPECT_NE(screen.find(" 1  Member 1234                  40000"), std::string::npos)

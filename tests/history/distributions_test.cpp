@@ -124,6 +124,32 @@ TEST(DistributionsTest, CountsInTheirShortestForm) {
             "  1 month  ago               -32768          -100.00");
 }
 
+// At 9 999 999 users the counts, written from their column in their
+// shortest form, still stand clear of the shares, and no row reaches the
+// screen's last column.
+TEST(DistributionsTest, CountsOfTheLargestBoardStayInTheirColumns) {
+  for (void (*show)(App&) : {ShowLastCallMonths, ShowAgeStatistics}) {
+    DistributionScreens screens(38400);
+    screens.app.stats.totalUsers = 9999999;
+    screens.app.stats.lastCallBins = {9999999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1234567};
+    screens.app.stats.ageBins = {9999999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1234567};
+    show(screens.app);
+    const bool months = show == ShowLastCallMonths;
+    const int count = months ? 30 : 20;
+    const int share = months ? 45 : 35;
+    EXPECT_EQ(
+        RowText(screens.fixture.screen, 8),
+        PlacedRow(
+            {{1, months ? "  This month" : "  1 - 10"}, {count, "9999999"}, {share, "100.00"}}));
+    EXPECT_EQ(RowText(screens.fixture.screen, 18),
+              PlacedRow({{1, months ? " 10 months or more ago" : " 61 or older"},
+                         {count, "1234567"},
+                         {share, "12.35"}}));
+    EXPECT_LE(LastUsedColumn(screens.fixture.screen), 79);
+    EXPECT_EQ(CallerScreenPicture(screens.fixture.line.received()), screens.picture());
+  }
+}
+
 TEST(DistributionsTest, EachScreenLogsItsName) {
   const std::pair<void (*)(App&), const char*> screensAndLines[] = {
       {ShowLastCallMonths, "Displaying the last time a user called"},

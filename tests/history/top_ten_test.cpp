@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -47,30 +48,31 @@ ExpectedScreen Framed(const std::string& heading) {
 }
 
 // The kilobytes overwrite a long name from column 35: 29 characters stay,
-// and 1 234 567 takes columns 35 to 41.
+// and 1 234 567 takes columns 35 to 41, the column widened for it, so the
+// other places' kilobytes end in column 41 too.
 std::string DownloadersPicture() {
   return Framed("The Best 10 Downloaders")
       .row(6, " Nº  User                     Downloaded Kb     Downloaded files", "0B*64 03*16")
       .row(8, "  1  Abcdefghijklmnopqrstuvwxyz0121234567               321",
            "0A*3 03*2 0A*36 03*13 0A*5 03*21")
-      .row(9, "  2  Bob Second                     5000                 12",
-           "0A*3 03*2 0A*10 03*19 0A*6 03*14 0A*5 03*21")
-      .row(10, "  3  Carol Third                      10              32767",
-           "0A*3 03*2 0A*11 03*18 0A*6 03*14 0A*5 03*21")
-      .row(11, "  4                                    0                  0",
-           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(12, "  5                                    0                  0",
-           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(13, "  6                                    0                  0",
-           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(14, "  7                                    0                  0",
-           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(15, "  8                                    0                  0",
-           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(16, "  9                                    0                  0",
-           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
-      .row(17, " 10                                    0                  0",
-           "0A*3 03*31 0A*6 03*14 0A*5 03*21")
+      .row(9, "  2  Bob Second                      5000                12",
+           "0A*3 03*2 0A*10 03*19 0A*7 03*13 0A*5 03*21")
+      .row(10, "  3  Carol Third                       10             32767",
+           "0A*3 03*2 0A*11 03*18 0A*7 03*13 0A*5 03*21")
+      .row(11, "  4                                     0                 0",
+           "0A*3 03*31 0A*7 03*13 0A*5 03*21")
+      .row(12, "  5                                     0                 0",
+           "0A*3 03*31 0A*7 03*13 0A*5 03*21")
+      .row(13, "  6                                     0                 0",
+           "0A*3 03*31 0A*7 03*13 0A*5 03*21")
+      .row(14, "  7                                     0                 0",
+           "0A*3 03*31 0A*7 03*13 0A*5 03*21")
+      .row(15, "  8                                     0                 0",
+           "0A*3 03*31 0A*7 03*13 0A*5 03*21")
+      .row(16, "  9                                     0                 0",
+           "0A*3 03*31 0A*7 03*13 0A*5 03*21")
+      .row(17, " 10                                     0                 0",
+           "0A*3 03*31 0A*7 03*13 0A*5 03*21")
       .picture();
 }
 
@@ -153,6 +155,56 @@ TEST(TopTenTest, UploadersAsDrawn) {
                "0A*3 03*31 0A*6 03*14 0A*5 03*21")
           .picture();
   EXPECT_EQ(screens.picture(), expected);
+}
+
+// The largest figures a user record holds, 2 147 483 647 kilobytes, files,
+// messages and calls, beside small ones: each figure column widens to the
+// right for the widest, so every place's figure ends in one column, and no
+// row reaches the screen's last column.
+TEST(TopTenTest, WideFiguresWidenTheirColumns) {
+  constexpr std::int32_t kMost = 2147483647;
+  struct Case {
+    const char* name;
+    void (*show)(App&);
+    std::string first, second, empty;  // rows 8, 9 and 17
+  };
+  const Case cases[] = {
+      {"downloaders", ShowTopDownloaders,
+       PlacedRow({{3, "1"}, {6, "Ann"}, {35, "2147483647"}, {55, "2147483647"}}),
+       PlacedRow({{3, "2"}, {6, "Bob"}, {41, "5000"}, {63, "12"}}),
+       PlacedRow({{2, "10"}, {44, "0"}, {64, "0"}})},
+      {"uploaders", ShowTopUploaders,
+       PlacedRow({{3, "1"}, {6, "Ann"}, {35, "2147483647"}, {55, "32767"}}),
+       PlacedRow({{3, "2"}, {6, "Bob"}, {44, "7"}, {58, "-1"}}),
+       PlacedRow({{2, "10"}, {44, "0"}, {59, "0"}})},
+      {"writers", ShowTopWriters, PlacedRow({{3, "1"}, {6, "Ann"}, {35, "2147483647"}}),
+       PlacedRow({{3, "2"}, {6, "Bob"}, {40, "65535"}}), PlacedRow({{2, "10"}, {44, "0"}})},
+      {"callers", ShowTopCallers, PlacedRow({{3, "1"}, {6, "Ann"}, {35, "2147483647"}}),
+       PlacedRow({{3, "2"}, {6, "Bob"}, {43, "10"}}), PlacedRow({{2, "10"}, {44, "0"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TopTenScreens screens(38400);
+    CompiledStats& stats = screens.app.stats;
+    stats.topDownloaders = {};
+    stats.topDownloaders[0] = {"Ann", kMost, kMost};
+    stats.topDownloaders[1] = {"Bob", 5000, 12};
+    stats.topUploaders = {};
+    stats.topUploaders[0] = {"Ann", kMost, 32767};
+    stats.topUploaders[1] = {"Bob", 7, -1};
+    stats.topWriters = {};
+    stats.topWriters[0] = {"Ann", kMost};
+    stats.topWriters[1] = {"Bob", 65535};
+    stats.topCallers = {};
+    stats.topCallers[0] = {"Ann", kMost};
+    stats.topCallers[1] = {"Bob", 10};
+    c.show(screens.app);
+    EXPECT_EQ(RowText(screens.fixture.screen, 8), c.first);
+    EXPECT_EQ(RowText(screens.fixture.screen, 9), c.second);
+    EXPECT_EQ(RowText(screens.fixture.screen, 17), c.empty);
+    EXPECT_LE(LastUsedColumn(screens.fixture.screen), 79);
+    EXPECT_EQ(CallerScreenPicture(screens.fixture.line.received()), screens.picture());
+  }
 }
 
 // A user who chose a name with codes in it (a colour, ^K X to hang up the

@@ -156,6 +156,71 @@ TEST(GeneralStatsTest, TheSexSharesRoundHalfAwayFromZero) {
             "Total Users: 32 (1 Male (3.13%), 5 Female (15.63%), 26 Unknown (81.25%))");
 }
 
+// The split goes on in the count's row while it ends before column 80; a
+// part that would reach that column goes on in the next row instead, its
+// count under the male count, and the rows below move down one. The caller's
+// terminal shows what the local screen shows: a row filled to column 80 would
+// leave the local cursor on the next row and the caller's on the same.
+TEST(GeneralStatsTest, ASplitTooWideForItsRowGoesOnInTheNext) {
+  struct Case {
+    const char* name;
+    std::int64_t users, male, female, unknown;
+    std::int32_t calls;
+    std::vector<std::string> rows;  // from row 6
+  };
+  const Case cases[] = {
+      {"79 columns",
+       10000,
+       5000,
+       999,
+       10,
+       1234,
+       {"Total Calls: 1234", "Total message's in messagebase: 40000",
+        "Total Users: 10000 (5000 Male (50.00%), 999 Female (9.99%), 10 Unknown (0.10%))",
+        "Average Calls per user: 0.12", "Press <─┘ to continue"}},
+      {"80 columns",
+       10000,
+       5000,
+       999,
+       100,
+       1234,
+       {"Total Calls: 1234", "Total message's in messagebase: 40000",
+        "Total Users: 10000 (5000 Male (50.00%), 999 Female (9.99%),",
+        PlacedRow({{21, "100 Unknown (1.00%))"}}), "Average Calls per user: 0.12",
+        "Press <─┘ to continue"}},
+      {"the largest board",
+       9999999,
+       3333333,
+       3333333,
+       3333333,
+       2147483647,
+       {"Total Calls: 2147483647", "Total message's in messagebase: 40000",
+        "Total Users: 9999999 (3333333 Male (33.33%), 3333333 Female (33.33%),",
+        PlacedRow({{23, "3333333 Unknown (33.33%))"}}), "Average Calls per user: 214.75",
+        "Press <─┘ to continue"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    General general(38400);
+    general.fixture.door->session.exitInfo().setI32(exit_info::kTotalCalls, c.calls);
+    CompiledStats& stats = general.app.stats;
+    stats.totalUsers = c.users;
+    stats.maleUsers = c.male;
+    stats.femaleUsers = c.female;
+    stats.unknownSexUsers = c.unknown;
+    general.fixture.line.type("\r");
+    ShowGeneralStatistics(general.app);
+    std::vector<std::string> rows;
+    for (int row = 6; row < 6 + static_cast<int>(c.rows.size()); ++row)
+      rows.push_back(general.row(row));
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_LE(LastUsedColumn(general.fixture.screen), 79);
+    VtermScreen caller;
+    caller.feed(general.fixture.line.received());
+    EXPECT_EQ(caller.picture(), general.picture());
+  }
+}
+
 TEST(GeneralStatsTest, WithoutTheSplitTheUsersRowEndsAfterTheNumber) {
   for (const char* value : {"N", "", "yes"}) {
     SCOPED_TRACE(value);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "support/screen_fixture.h"
@@ -422,6 +423,97 @@ TEST(HistogramsTest, AUtf8CallerSeesTheLocalScreen) {
     terminal.feedUtf8(screens.fixture.line.received());
     EXPECT_EQ(terminal.picture(), screens.picture());
   }
+}
+
+// A board at the largest size the screens are laid out for: 9 999 999 users,
+// and only one of them writing. A count wider than four widens its column to
+// the right, and a share of writers wider than 100.00 widens its column, so
+// that each column's figures still end in one column; no row reaches the
+// screen's last column, and the caller sees the screen as drawn.
+struct WideHistograms : HistogramScreens {
+  WideHistograms() : HistogramScreens(38400) {
+    CompiledStats& stats = app.stats;
+    stats.totalUsers = 9999999;
+    stats.callBins = {9999999, 250000, 12345, 999, 0, 0, 0, 0, 0, 0, 1};
+    stats.messageBins = {9999998, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    stats.messageWriters = 1;
+    stats.downloadBins = {9999999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    stats.uploadBins = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9999999};
+    stats.totalDownloadKb = 21474836460000000;
+    stats.totalDownloadFiles = 2147483647;
+    stats.totalUploadKb = 99999990;
+    stats.totalUploadFiles = 9999999;
+  }
+};
+
+using Rows = std::vector<std::pair<int, std::string>>;
+
+TEST(HistogramsTest, WideCountsAndSharesWidenTheirColumns) {
+  struct Case {
+    const char* name;
+    void (*show)(App&);
+    Rows rows;  // rows whose text the case states
+  };
+  Rows callers{
+      {8, PlacedRow({{1, "  0 -  10"}, {19, "9999999"}, {37, "100.00"}})},
+      {9, PlacedRow({{1, " 11 -  20"}, {20, "250000"}, {38, "2.50"}})},
+      {10, PlacedRow({{1, " 21 -  30"}, {21, "12345"}, {38, "0.12"}})},
+      {11, PlacedRow({{1, " 31 -  40"}, {23, "999"}, {38, "0.01"}})},
+      {12, PlacedRow({{1, " 41 -  50"}, {25, "0"}, {38, "0.00"}})},
+      {18, PlacedRow({{1, "101 or more"}, {25, "1"}, {38, "0.00"}})},
+      {20, "Press <─┘ to continue"},
+  };
+  Rows messages{
+      {8, PlacedRow({{1, "   0 -    0"}, {23, "9999998"}, {42, "999999800.00"}, {67, "100.00"}})},
+      {9, PlacedRow({{1, "   1 -   10"}, {29, "1"}, {48, "100.00"}, {68, "0.00"}})},
+      {10, PlacedRow({{1, "  11 -   50"}, {29, "0"}, {50, "0.00"}, {68, "0.00"}})},
+      {18, PlacedRow({{1, "20001 or more"}, {29, "0"}, {50, "0.00"}, {68, "0.00"}})},
+      {20, "       Total Writers:    1 of a total of 9999999 Users"},
+      {21, "Press <─┘ to continue"},
+  };
+  Rows downloads{
+      {8, PlacedRow({{1, "     0 -      0"}, {23, "9999999"}, {40, "100.00"}})},
+      {9, PlacedRow({{1, "     1 -    100"}, {29, "0"}, {41, "0.00"}})},
+      {18, PlacedRow({{1, "1000001 or more"}, {29, "0"}, {41, "0.00"}})},
+      {20, "Total Users who have downloaded something: 9999999 of a total of 9999999 Users"},
+      {21, "Total Kb's downloaded: 21474836460000000 In 2147483647 files"},
+      {22, "Press <─┘ to continue"},
+  };
+  Rows uploads{
+      {8, PlacedRow({{1, "     0 -      0"}, {29, "0"}, {41, "0.00"}})},
+      {18, PlacedRow({{1, "1000001 or more"}, {23, "9999999"}, {40, "100.00"}})},
+      {20, "Total Users who have Uploaded something: 9999999 of a total of 9999999 Users"},
+      {21, "Total Kb's Uploaded: 99999990 In 9999999 files"},
+      {22, "Press <─┘ to continue"},
+  };
+  const Case cases[] = {
+      {"callers", ShowCallerStatistics, callers},
+      {"messages", ShowMessageStatistics, messages},
+      {"downloads", ShowDownloadStatistics, downloads},
+      {"uploads", ShowUploadStatistics, uploads},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WideHistograms screens;
+    c.show(screens.app);
+    for (const auto& [row, text] : c.rows) {
+      EXPECT_EQ(RowText(screens.fixture.screen, row), text) << "row " << row;
+    }
+    EXPECT_LE(LastUsedColumn(screens.fixture.screen), 79);
+    EXPECT_EQ(CallerScreenPicture(screens.fixture.line.received()), screens.picture());
+  }
+}
+
+// A count of four digits and shares up to 100.00 keep the usual columns.
+TEST(HistogramsTest, CountsOfFourDigitsKeepTheUsualColumn) {
+  HistogramScreens screens;
+  screens.app.stats.totalUsers = 9999;
+  screens.app.stats.callBins = {9999, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  ShowCallerStatistics(screens.app);
+  EXPECT_EQ(RowText(screens.fixture.screen, 8),
+            PlacedRow({{1, "  0 -  10"}, {19, "9999"}, {37, "100.00"}}));
+  EXPECT_EQ(RowText(screens.fixture.screen, 9),
+            PlacedRow({{1, " 11 -  20"}, {22, "1"}, {38, "0.01"}}));
 }
 
 }  // namespace

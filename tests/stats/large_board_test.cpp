@@ -82,10 +82,10 @@ TEST(LargeBoardTest, TheScanCountsAndSumsAQuarterMillionUsersInFull) {
   EXPECT_EQ(stats.maleUsers, 125100);
   EXPECT_EQ(stats.femaleUsers, 62550);
   EXPECT_EQ(stats.unknownSexUsers, 62550);
-  // The split is wider than the screen now and goes on on the next row.
-  EXPECT_EQ(board.row(9),
-            "Total Users: 250200 (125100 Male (50.00%), 62550 Female (25.00%), 62550 Unknown");
-  EXPECT_EQ(board.row(10), "(25.00%))");
+  // The split is wider than the row: its last part goes on in the next row,
+  // its count under the male count.
+  EXPECT_EQ(board.row(9), "Total Users: 250200 (125100 Male (50.00%), 62550 Female (25.00%),");
+  EXPECT_EQ(board.row(10), "                     62550 Unknown (25.00%))");
   EXPECT_EQ(board.row(11), "Average Calls per user: 10.00");
   EXPECT_EQ(stats.messageBins[0], 250199);
   EXPECT_EQ(stats.messageBins[10], 1);
@@ -118,14 +118,14 @@ TEST(LargeBoardTest, EveryScreenShowsEveryFigureInFullAndNoneNegative) {
   };
   const ScreenCase screens[] = {
       {"general", ShowGeneralStatistics, 8,
-       "Total Users: 250200 (125100 Male (50.00%), 62550 Female (25.00%), 62550 Unknown"},
-      {"general", ShowGeneralStatistics, 9, "(25.00%))"},
+       "Total Users: 250200 (125100 Male (50.00%), 62550 Female (25.00%),"},
+      {"general", ShowGeneralStatistics, 9, "                     62550 Unknown (25.00%))"},
       {"callers", ShowCallerStatistics, 8, "  0 - 100         250199            100.00"},
-      {"callers", ShowCallerStatistics, 18, "1000 or more         1               0.00"},
+      {"callers", ShowCallerStatistics, 18, "1000 or more           1             0.00"},
       {"messages", ShowMessageStatistics, 8,
        "   0 -    0           250199             25019900.00              100.00"},
       {"messages", ShowMessageStatistics, 18,
-       "30000 or more            1               100.00                    0.00"},
+       "30000 or more              1                  100.00               0.00"},
       {"messages", ShowMessageStatistics, 20,
        "       Total Writers:    1 of a total of 250200 Users"},
       {"downloads", ShowDownloadStatistics, 8, "     0 -  50000       250200           100.00"},

@@ -29,6 +29,20 @@ std::string RowText(const TextScreen& screen, int row) {
   return text;
 }
 
+int LastUsedColumn(const TextScreen& screen) {
+  int used = 0;
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int column = TextScreen::kColumns; column > used; --column) {
+      const std::uint8_t character = screen.cell(column, row).character;
+      if (character != ' ' && character != 0) {
+        used = column;
+        break;
+      }
+    }
+  }
+  return used;
+}
+
 std::string AttributeRuns(const TextScreen& screen, int row) {
   std::string runs;
   int count = 0;

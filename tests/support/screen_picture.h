@@ -36,6 +36,9 @@ std::string PlacedRow(const std::vector<std::pair<int, std::string>>& pieces);
 
 // One row's text, trailing blanks trimmed, CP437 as UTF-8.
 std::string RowText(const TextScreen& screen, int row);
+// The rightmost column that shows a character on any row; 0 on a blank
+// screen. A row the screens draw in full ends before column 80.
+int LastUsedColumn(const TextScreen& screen);
 
 // The picture of a screen dump the door wrote (VORN_SCREEN_DUMP: 25 text
 // lines, a blank line, 25 lines of 80 hex attributes); "" when malformed.
