@@ -20,4 +20,16 @@ bool AtEndOfCallFile(const DosFile& file, const std::string& name, std::int64_t 
   return position >= size;
 }
 
+void ReadCallFileAhead(DosFile& file, const std::string& name, std::size_t recordSize,
+                       const std::function<void(std::span<const std::uint8_t>)>& look) {
+  {
+    BlockReader ahead(file);
+    std::span<const std::uint8_t> record;
+    while (ahead.viewRecord(recordSize, record) == RecordRead::kRecord) look(record);
+  }
+  if (!file.seek(0))
+    VORN_FILE_ERROR(dos_error::kDiskRead,
+                    (FileFault{name, 0, "it cannot be read again from its start"}));
+}
+
 }  // namespace vorn

@@ -6,13 +6,16 @@
 // them are written so that they never act (LiteralText).
 #include "history/last_callers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "app/app.h"
 #include "app/progress.h"
 #include "app/screen_frame.h"
+#include "app/table_columns.h"
 #include "app/wrapping.h"
 #include "board/board_sources.h"
 #include "door/door.h"
@@ -42,6 +45,36 @@ constexpr std::size_t kConnectionWidth = 6;
 // The columns of one list line.
 constexpr int kCityColumn = 23, kSpeedColumn = 43, kLogOnColumn = 50, kLogOffColumn = 57,
               kTimesCalledColumn = 66, kLineColumn = 73;
+constexpr int kTimeWidth = static_cast<int>(lc::kTimeCapacity);
+constexpr int kNewCallerWidth = 3;  // "New"
+
+// Where the list's last two columns start: the times called and the line.
+struct CallColumns {
+  int timesCalled = kTimesCalledColumn;
+  int line = kLineColumn;
+};
+
+// The widest figures of today's calls, taken before the list is drawn.
+struct CallWidths {
+  int timesCalled = kNewCallerWidth;
+  int line = 1;
+
+  void take(const LastCall& call) {
+    if (call.timesCalledKnown && !IsNewCaller(call))
+      timesCalled = std::max(timesCalled, DecimalWidth(call.timesCalled));
+    line = std::max(line, DecimalWidth(call.line));
+  }
+};
+
+// A count of calls too wide for its column pushes the line's column right;
+// one wider still moves both back left into the blanks after the log-off
+// time.
+CallColumns PlaceCallColumns(const CallWidths& widths) {
+  std::array<TableColumn, 2> columns{
+      {{kTimesCalledColumn, widths.timesCalled}, {kLineColumn, widths.line}}};
+  PlaceColumns(columns, kLogOffColumn + kTimeWidth + 1);
+  return {columns[0].start, columns[1].start};
+}
 
 // The lines the caller's screen holds less some, as a 16-bit word: a short
 // screen wraps to a mark the page counter never reaches.
@@ -49,7 +82,8 @@ std::uint16_t PageMark(const Door& door, std::uint16_t less) {
   return static_cast<std::uint16_t>(door.session.screenLength() - less);
 }
 
-void WriteListLine(App& app, const LastCall& call, int row, bool showHandles) {
+void WriteListLine(App& app, const LastCall& call, const CallColumns& columns, int row,
+                   bool showHandles) {
   Door& door = app.door;
   const std::string& shownName = showHandles ? call.handle : call.name;
   Write(door, LiteralText(shownName.substr(0, kNameWidth)));
@@ -64,14 +98,14 @@ void WriteListLine(App& app, const LastCall& call, int row, bool showHandles) {
   Write(door, LiteralText(call.logOnTime));
   MoveCursor(door, kLogOffColumn, row);
   Write(door, LiteralText(call.logOffTime));
-  MoveCursor(door, kTimesCalledColumn, row);
+  MoveCursor(door, columns.timesCalled, row);
   // A count the host does not keep leaves the column blank.
   if (call.timesCalledKnown && IsNewCaller(call)) {
     Write(door, "`a", app.config.newCallerColour(), ":New`a", app.config.lineColour(), ":");
   } else if (call.timesCalledKnown) {
     Write(door, call.timesCalled);
   }
-  MoveCursor(door, kLineColumn, row);
+  MoveCursor(door, columns.line, row);
   WriteLine(door, call.line);
 }
 
@@ -127,9 +161,11 @@ void ShowLastCallers(App& app) {
     SetForeground(door, static_cast<std::uint8_t>(config.lineColour()));
     MoveCursor(door, 1, screenRow);
   };
+  // The list is drawn as the calls are read: their widths are taken first.
+  CallColumns columns;
   const auto list = [&](const LastCall& call) {
     ClearToEndOfLine(door);
-    WriteListLine(app, call, screenRow, showHandles);
+    WriteListLine(app, call, columns, screenRow, showHandles);
     summary.count(call, localSpeedText);
     NextListRow(screenRow);
     AddOne(pageLines);
@@ -148,6 +184,9 @@ void ShowLastCallers(App& app) {
       WriteNoCallersYet(app);
       return;
     }
+    CallWidths widths;
+    for (const LastCall& call : callers.calls) widths.take(call);
+    columns = PlaceCallColumns(widths);
     for (const LastCall& call : callers.calls) {
       startRow();
       list(call);
@@ -160,6 +199,12 @@ void ShowLastCallers(App& app) {
       return;
     }
     DosFile& file = opened.file;
+    CallWidths widths;
+    ReadCallFileAhead(file, fileName, lc::kSize, [&](std::span<const std::uint8_t> record) {
+      const LastCall call = DecodeLastCall(record);
+      if (!call.passedOver) widths.take(call);
+    });
+    columns = PlaceCallColumns(widths);
     std::array<std::uint8_t, lc::kSize> buffer{};
     BlockReader reader(file);
     std::int64_t position = 0;
@@ -185,13 +230,15 @@ void ShowLastCallers(App& app) {
   }
 
   const std::int64_t listedCount = summary.callers;
+  // Every class count is at most the total: the total's width is the column's.
+  const int countWidth = std::max(kCountWidth, DecimalWidth(listedCount));
   WriteLine(door, "`a", config.labelColour(), ":Total Callers today :`a", config.valueColour(),
-            ": ", RightAligned(listedCount, kCountWidth));
+            ": ", RightAligned(listedCount, countWidth));
   for (std::size_t i = 0; i < kSpeedClasses.size(); ++i) {
     const std::int64_t classCount = summary.classCounts[i];
     if (classCount <= 0) continue;
     WriteLine(door, "`a", config.labelColour(), kSpeedClasses[i].label, config.valueColour(), ":",
-              RightAligned(classCount, kCountWidth),
+              RightAligned(classCount, countWidth),
               ShareBelowTen(classCount, listedCount) ? " ( " : " (",
               ShareText(classCount, listedCount), "%)");
   }

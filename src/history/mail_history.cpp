@@ -7,14 +7,18 @@
 // as stored and never acts (LiteralText).
 #include "history/mail_history.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/app.h"
 #include "app/progress.h"
 #include "app/screen_frame.h"
+#include "app/table_columns.h"
 #include "app/wrapping.h"
 #include "board/board_sources.h"
 #include "door/door.h"
@@ -83,6 +87,42 @@ constexpr MailScreen kOutbound{
     "-!- Warning 'Outbound.His' was _NOT_ found!",
 };
 
+constexpr std::string_view kTotalsLabel = "Total bytes reveived/sent today:";
+
+// Where the received, sent and address columns start.
+struct MailColumns {
+  int received;
+  int sent;
+  int address;
+};
+
+// Today's sessions, read ahead: a byte count or total too wide for its
+// column pushes the columns after it right, and a row that would then pass
+// the screen's last column moves them back left into the blanks between
+// them, never over the totals' label.
+MailColumns PlaceMailColumns(const MailScreen& screen, DosFile& file, const std::string& fileName,
+                             const Date& today) {
+  MailSummary totals;
+  int receivedWidth = 1, sentWidth = 1, addressWidth = 1;
+  bool firstRecord = true;
+  ReadCallFileAhead(file, fileName, mh::kSize, [&](std::span<const std::uint8_t> record) {
+    if (std::exchange(firstRecord, false)) return;
+    const MailCall call = DecodeMailCall(record);
+    if (!IsMailCallOfToday(call, today)) return;
+    totals.count(call);
+    receivedWidth = std::max(receivedWidth, DecimalWidth(call.bytesReceived));
+    sentWidth = std::max(sentWidth, DecimalWidth(call.bytesSent));
+    addressWidth = std::max(addressWidth, static_cast<int>(MailAddressText(call).size()));
+  });
+  receivedWidth = std::max(receivedWidth, DecimalWidth(totals.bytesReceived));
+  sentWidth = std::max(sentWidth, DecimalWidth(totals.bytesSent));
+  std::array<TableColumn, 3> columns{{{screen.receivedColumn, receivedWidth},
+                                      {screen.sentColumn, sentWidth},
+                                      {screen.addressColumn, addressWidth}}};
+  PlaceColumns(columns, static_cast<int>(kTotalsLabel.size()) + 2);
+  return {columns[0].start, columns[1].start, columns[2].start};
+}
+
 // The warnings are for the sysop alone: the caller sees the cleared screen.
 void WarnMissing(App& app, const MailScreen& screen) {
   Door& door = app.door;
@@ -94,7 +134,8 @@ void WarnMissing(App& app, const MailScreen& screen) {
   DoorDelay(door, kWarningPause);
 }
 
-void WriteMailCall(App& app, const MailScreen& screen, const MailCall& call, int row) {
+void WriteMailCall(App& app, const MailScreen& screen, const MailColumns& columns,
+                   const MailCall& call, int row) {
   Door& door = app.door;
   SetForeground(door, static_cast<std::uint8_t>(app.config.lineColour()));
   MoveCursor(door, 1, row);
@@ -102,11 +143,11 @@ void WriteMailCall(App& app, const MailScreen& screen, const MailCall& call, int
   Write(door, MailTimeText(call));
   MoveCursor(door, screen.nameColumn, row);
   Write(door, LiteralText(call.systemName));
-  MoveCursor(door, screen.receivedColumn, row);
+  MoveCursor(door, columns.received, row);
   Write(door, call.bytesReceived);
-  MoveCursor(door, screen.sentColumn, row);
+  MoveCursor(door, columns.sent, row);
   Write(door, call.bytesSent);
-  MoveCursor(door, screen.addressColumn, row);
+  MoveCursor(door, columns.address, row);
   WriteLine(door, MailAddressText(call));
 }
 
@@ -132,6 +173,7 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   WriteLine(door, "`a", config.headingColour(), screen.columnHeading);
   WriteLine(door, screen.secondHeading);
   WriteSeparator(app);
+  const MailColumns columns = PlaceMailColumns(screen, file, fileName, app.today);
 
   int screenRow = kFirstListRow;
   MailSummary summary;
@@ -151,7 +193,7 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
     if (!firstRecord) {
       const MailCall call = DecodeMailCall(buffer);
       if (IsMailCallOfToday(call, app.today)) {
-        WriteMailCall(app, screen, call, screenRow);
+        WriteMailCall(app, screen, columns, call, screenRow);
         summary.count(call);
         NextListRow(screenRow);
         AddOne(pageLines);
@@ -173,11 +215,10 @@ void ShowMailScreen(App& app, const MailScreen& screen, const std::string& fileN
   MoveCursor(door, 1, screenRow + 1);
   WriteLine(door, "`a", config.labelColour(), screen.countLabel, config.valueColour(), ": ",
             summary.sessions);
-  Write(door, "`a", config.labelColour(), ":Total bytes reveived/sent today:`a",
-        config.valueColour(), ":");
-  MoveCursor(door, screen.receivedColumn, screenRow + 2);
+  Write(door, "`a", config.labelColour(), ":", kTotalsLabel, "`a", config.valueColour(), ":");
+  MoveCursor(door, columns.received, screenRow + 2);
   Write(door, summary.bytesReceived);
-  MoveCursor(door, screen.sentColumn, screenRow + 2);
+  MoveCursor(door, columns.sent, screenRow + 2);
   WriteLine(door, summary.bytesSent);
   SetForeground(door, 12);
   PressEnter(app);

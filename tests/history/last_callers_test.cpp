@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "support/screen_fixture.h"
 #include "support/screen_frames.h"
 #include "support/screen_picture.h"
+#include "support/vterm_screen.h"
 
 namespace vorn::testing {
 namespace {
@@ -279,6 +281,55 @@ TEST(LastCallersTest, MoreThan32767CallsAreCountedInFull) {
   ASSERT_GT(total, 0);
   EXPECT_EQ(screen.row(total), "Total Callers today : 40000");
   EXPECT_EQ(screen.row(total + 1), "Callers on  1200 bps: 35000 (87.50%)");
+}
+
+// A count of calls wider than its column's room pushes the line's column
+// right for the whole list, as far as the widest count of today's calls
+// needs; one wider still moves the count back into the blanks after the
+// log-off time. No row reaches the screen's last column.
+TEST(LastCallersTest, WideCountsOfCallsMoveTheLineColumnForTheWholeList) {
+  struct Case {
+    std::int32_t timesCalled;
+    std::uint8_t line;
+    int timesColumn, lineColumn;
+  };
+  const Case cases[] = {
+      {999999, 7, 66, 73},
+      {1234567, 7, 66, 74},
+      {2147483647, 255, 66, 77},
+      {-2147483647 - 1, 255, 65, 77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timesCalled);
+    LastCallers screen(38400);
+    screen.write({LastCallRecord().name("Busy").speed(2400).timesCalled(c.timesCalled).line(c.line),
+                  LastCallRecord().name("Newcomer").speed(2400).timesCalled(1).line(1)});
+    screen.show();
+    const std::string times = std::to_string(c.timesCalled);
+    const std::string line = std::to_string(c.line);
+    EXPECT_EQ(screen.row(6).substr(static_cast<std::size_t>(c.timesColumn - 1)),
+              PlacedRow({{1, times}, {c.lineColumn - c.timesColumn + 1, line}}));
+    EXPECT_EQ(screen.row(7).substr(static_cast<std::size_t>(c.timesColumn - 1)),
+              PlacedRow({{1, "New"}, {c.lineColumn - c.timesColumn + 1, "1"}}));
+    EXPECT_LE(LastUsedColumn(screen.fixture.screen), 79);
+    EXPECT_EQ(CallerScreenPicture(screen.fixture.line.received()), screen.picture());
+  }
+}
+
+// The summary's counts take the width of the widest, the total, so that the
+// shares after them stay in one column.
+TEST(LastCallersTest, SummaryCountsWiderThanThreeStayAligned) {
+  LastCallers screen;
+  screen.screenLength(0);  // no pauses in the long list
+  std::vector<LastCallRecord> records = Calls(999, 2400);
+  records.push_back(LastCallRecord().speed(0));
+  screen.write(records);
+  screen.show();
+  const int total = screen.rowStarting("Total Callers today");
+  ASSERT_GT(total, 0);
+  EXPECT_EQ(screen.row(total), "Total Callers today : 1000");
+  EXPECT_EQ(screen.row(total + 1), "Total Local Callers :    1 ( 0.10%)");
+  EXPECT_EQ(screen.row(total + 2), "Callers on  2400 bps:  999 (99.90%)");
 }
 
 TEST(LastCallersTest, PagesOnAScreenOf24) {

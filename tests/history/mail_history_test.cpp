@@ -14,6 +14,7 @@
 #include "support/screen_fixture.h"
 #include "support/screen_frames.h"
 #include "support/screen_picture.h"
+#include "support/vterm_screen.h"
 
 namespace vorn::testing {
 namespace {
@@ -199,9 +200,93 @@ TEST(MailHistoryTest, ManyMailCallsAreCountedAndSummedInFull) {
   }
   ASSERT_GT(count, 0);
   EXPECT_EQ(screens.row(count), "Total InBound Mail Calls today : 40000");
+  // The totals are wider than their columns: the sent column and the
+  // address move right for them, in the list as in the totals' row.
   EXPECT_EQ(screens.row(count + 1), PlacedRow({{1, "Total bytes reveived/sent today:"},
                                                {45, "4000000000"},
-                                               {55, "85899345880000"}}));
+                                               {56, "85899345880000"}}));
+  EXPECT_EQ(
+      screens.row(count - 2).substr(7),
+      PlacedRow({{1, "Night Owl BBS"}, {38, "100000"}, {49, "2147483647"}, {64, "2:280/1.0"}}));
+}
+
+// Today's sessions are read ahead for the widths of their columns: a byte
+// count or total too wide for its column pushes the columns after it right,
+// and an address too long for the row moves the columns back left into the
+// blanks between them. The list and the totals' row share the columns; no
+// row reaches the screen's last column.
+TEST(MailHistoryTest, WideFiguresAndLongAddressesMoveTheColumns) {
+  struct Case {
+    const char* name;
+    bool outbound;
+    std::vector<MailHistoryRecord> records;  // after the passed-over first one
+    int received, sent, address;             // the columns
+    std::string receivedTotal, sentTotal;
+  };
+  const Case cases[] = {
+      {"usual widths", false, {MailHistoryRecord()}, 45, 55, 64, "1024", "2048"},
+      {"a received count of ten digits",
+       false,
+       {MailHistoryRecord().bytesReceived(2147483647), MailHistoryRecord().bytesReceived(5)},
+       45,
+       56,
+       64,
+       "2147483652",
+       "4096"},
+      {"sent bytes summing to ten digits",
+       true,
+       {MailHistoryRecord().bytesSent(2147483647), MailHistoryRecord().bytesSent(2147483647)},
+       41,
+       53,
+       64,
+       "2048",
+       "4294967294"},
+      {"the longest address",
+       false,
+       {MailHistoryRecord().address(65535, 65535, 65535, 65535)},
+       45,
+       52,
+       57,
+       "1024",
+       "2048"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MailScreens screens(38400);
+    if (c.outbound) {
+      screens.outbound(c.records);
+      ShowOutboundHistory(screens.app);
+    } else {
+      screens.inbound(c.records);
+      ShowInboundHistory(screens.app);
+    }
+    const MailCall first = DecodeMailCall(c.records[0].image().bytes());
+    EXPECT_EQ(screens.row(6), PlacedRow({{1, " 3:30"},
+                                         {8, "Night Owl BBS"},
+                                         {c.received, std::to_string(first.bytesReceived)},
+                                         {c.sent, std::to_string(first.bytesSent)},
+                                         {c.address, MailAddressText(first)}}));
+    const int totals = 6 + static_cast<int>(c.records.size()) + 2;
+    EXPECT_EQ(screens.row(totals), PlacedRow({{1, "Total bytes reveived/sent today:"},
+                                              {c.received, c.receivedTotal},
+                                              {c.sent, c.sentTotal}}));
+    EXPECT_LE(LastUsedColumn(screens.fixture.screen), 79);
+    EXPECT_EQ(CallerScreenPicture(screens.fixture.line.received()), screens.picture());
+  }
+}
+
+// The first record of a file is passed over for the widths as for the list.
+TEST(MailHistoryTest, TheWidthsLeaveOutTheFirstRecord) {
+  MailScreens screens;
+  ASSERT_TRUE(fixtures::WriteMailHistoryFile(
+      screens.fixture.dir.file("INBOUND.HIS"),
+      {MailHistoryRecord().bytesReceived(2147483647).address(65535, 65535, 65535, 65535),
+       MailHistoryRecord()}));
+  ShowInboundHistory(screens.app);
+  EXPECT_EQ(
+      screens.row(6),
+      PlacedRow(
+          {{1, " 3:30"}, {8, "Night Owl BBS"}, {45, "1024"}, {55, "2048"}, {64, "2:280/1.0"}}));
 }
 
 TEST(MailHistoryTest, FileOfOneRecordListsNothing) {
