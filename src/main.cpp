@@ -35,6 +35,7 @@
 #include "platform/signals.h"
 #include "platform/text_screen.h"
 #include "program/door_options.h"
+#include "program/drop_file_choice.h"
 #include "program/entry.h"
 
 namespace vorn {
@@ -105,19 +106,23 @@ void WriteSysopMessages(const std::vector<std::string>& lines) {
 
 // parameters: the program's name, then the BBS's parameters with the door's
 // own options taken out.
-int RunProcess(const std::vector<std::string>& parameters) {
+int RunProcess(const std::vector<std::string>& parameters,
+               const std::optional<std::string>& dropFileOption) {
   InstallSignalHandlers();
-  const Environment environment = Environment::FromProcess();
+  Environment environment = Environment::FromProcess();
   TextScreen screen;
   const std::unique_ptr<Clock> clock = MakeSystemClock(ClockSpeed(environment));
-  const std::unique_ptr<HostLine> line = MakeLine(environment);
   DosFiles files(environment);
+  // The drop file may name the caller's line, so it is chosen first.
+  const DoorDropFile dropFile = ChooseDoorDropFile(files, environment, dropFileOption);
+  const std::unique_ptr<HostLine> line = MakeLine(environment);
   SwitchingKeyboard keyboard;
   HostConsole console;
   PosixChildProcesses children;
 
   Door door(PlatformParts{screen, *clock, *line, keyboard, files, environment, children});
   door.arguments = parameters;
+  TakeDoorDropFile(dropFile, door);
   door.onSessionKnown = [&](bool localSession) {
     if (!localSession) return;
     keyboard.markLocal();
@@ -167,10 +172,15 @@ int main(int argc, char** argv) {
   const vorn::CommandLine line = vorn::ParseDoorCommandLine(arguments);
   if (const std::optional<int> code = vorn::FinishWithoutRunning(vorn::DoorProgram(), line))
     return *code;
+  const std::optional<std::string> dropFile = line.value("--drop-file");
+  if (dropFile) {
+    if (const std::optional<std::string> fault = vorn::DropFileOptionFault(*dropFile))
+      return vorn::RefuseArguments(vorn::DoorProgram(), *fault);
+  }
   std::vector<std::string> parameters{argc > 0 ? argv[0] : "vorn"};
   parameters.insert(parameters.end(), line.operands.begin(), line.operands.end());
   try {
-    return vorn::RunProcess(parameters);
+    return vorn::RunProcess(parameters, dropFile);
   } catch (...) {
     // Only the building of the platform parts can get here.
     std::fputs("vorn: the door could not be set up\n", stderr);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,8 @@ class Door {
   // The DOS names the door's own settings (vorn.cfg) hold, which the
   // start-up checks for drive letters with those of the BBS's files.
   std::vector<NamedDosName> settingsNames;
+  // The caller as a host's drop file describes it, when the program chose one.
+  std::optional<HostDropFacts> hostDrop;
 
   void tellSysop(std::string_view text) {
     if (onSysopMessage) onSysopMessage(text);

@@ -5,11 +5,13 @@
 
 #include "app/version.h"
 #include "board/board_option.h"
+#include "board/drop_file_plan.h"
 
 namespace vorn {
 namespace {
 
-constexpr std::array<std::string_view, 1> kUsage{{"[--board=KIND:DIR] [-H | -I | -LI]"}};
+constexpr std::array<std::string_view, 1> kUsage{
+    {"[--board=KIND:DIR] [--drop-file=PATH] [-H | -I | -LI]"}};
 
 constexpr OptionSpec LeftForTheRun(OptionSpec option) {
   option.leftForTheRun = true;
@@ -17,7 +19,8 @@ constexpr OptionSpec LeftForTheRun(OptionSpec option) {
 }
 
 // The run takes --board= from the BBS's parameters itself.
-constexpr std::array<OptionSpec, 1> kOptions{{LeftForTheRun(kBoardOptionSpec)}};
+constexpr std::array<OptionSpec, 2> kOptions{
+    {LeftForTheRun(kBoardOptionSpec), kDropFileOptionSpec}};
 
 constexpr std::string_view kAbout =
     "The statistics door: the BBS starts it for a caller on line. It reads the board's users, "

@@ -53,13 +53,22 @@ DoorProcess::DoorProcess(Options options) {
       setsid();
       ioctl(doorSide, TIOCSCTTY, 0);
     }
-    dup2(doorSide, 0);
-    dup2(options.standardOutput >= 0 ? options.standardOutput : doorSide, 1);
+    if (options.lineDescriptor > 2) {
+      const int nothing = open("/dev/null", O_RDWR);
+      dup2(nothing, 0);
+      dup2(nothing, 1);
+      dup2(doorSide, options.lineDescriptor);
+    } else {
+      dup2(doorSide, 0);
+      dup2(options.standardOutput >= 0 ? options.standardOutput : doorSide, 1);
+    }
     const int errorOutput = options.errorOutput.empty() ? open("/dev/null", O_WRONLY)
                                                         : open(options.errorOutput.c_str(),
                                                                O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (errorOutput >= 0) dup2(errorOutput, 2);
-    for (int descriptor = 3; descriptor < 1024; ++descriptor) close(descriptor);
+    for (int descriptor = 3; descriptor < 1024; ++descriptor) {
+      if (descriptor != options.lineDescriptor) close(descriptor);
+    }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     // The program meets a file-size limit with the signal's default action,
     // whatever this process does with it: its own handling is what counts.

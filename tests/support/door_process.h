@@ -29,6 +29,10 @@ class DoorProcess {
     int standardOutput = -1;
     // RLIMIT_FSIZE for the program: no file it writes grows past this.
     std::optional<std::uint64_t> fileSizeLimit;
+    // The descriptor the door finds the caller's line on, as a BBS passes a
+    // socket: 0 for its standard input and output, else that descriptor
+    // (standard input and output are then /dev/null).
+    int lineDescriptor = 0;
   };
 
   explicit DoorProcess(Options options);

@@ -79,6 +79,7 @@ std::string DropFileDirectory(const DoorSession& session) {
 }
 
 std::string ExitInfoFileName(const DoorSession& session) {
+  if (!session.namedExitInfo.empty()) return session.namedExitInfo;
   return DropFileDirectory(session) + std::string(kExitInfoName);
 }
 
@@ -92,10 +93,12 @@ void TakeExitInfo(DoorSession& session) {
 }
 
 DorInfoFile ChooseDorInfoFile(const Environment& environment, const DoorSession& session) {
-  if (environment.value("DORINFO").empty() || session.configRaLoaded) {
+  const bool named = !session.namedDorInfo.empty();
+  if (!named && (environment.value("DORINFO").empty() || session.configRaLoaded)) {
     return DorInfoFile{DropFileDirectory(session) + "DorInfo1.Def", std::nullopt};
   }
-  DorInfoFile chosen{TrimBlanks(environment.value("DORINFO")), std::nullopt};
+  DorInfoFile chosen{named ? session.namedDorInfo : TrimBlanks(environment.value("DORINFO")),
+                     std::nullopt};
   const std::string& name = chosen.name;
   int node = name.size() >= kNodeDigitFromEnd ? name[name.size() - kNodeDigitFromEnd] - '0' : 0;
   const std::string nodeVariable = environment.value("DORNODE");

@@ -56,6 +56,7 @@ void TakeConfigRa(DoorSession& session);
 // The directory of EXITINFO.BBS and DORINFO1.DEF: the current directory on a
 // multi-node system, else the RA system directory.
 std::string DropFileDirectory(const DoorSession& session);
+// An EXITINFO.BBS that --drop-file named is read and written back in its place.
 constexpr std::string_view kExitInfoName = "ExitInfo.BBS";
 std::string ExitInfoFileName(const DoorSession& session);
 
@@ -64,9 +65,10 @@ std::string ExitInfoFileName(const DoorSession& session);
 // minute, and the caller's emulation comes from the user record.
 void TakeExitInfo(DoorSession& session);
 
-// The DORINFO file the door reads, and the node its name gives: the file the
-// DORINFO variable names on a board without CONFIG.RA (node from its digit,
-// or DORNODE), else DorInfo1.Def in the drop-file directory (no node).
+// The DORINFO file the door reads, and the node its name gives: the file
+// --drop-file named, or the file the DORINFO variable names on a board
+// without CONFIG.RA (node from its digit, or DORNODE), else DorInfo1.Def in
+// the drop-file directory (no node).
 struct DorInfoFile {
   std::string name;
   std::optional<std::uint8_t> node;

@@ -70,8 +70,7 @@ void LogNotWrittenBack(Door& door, std::string_view fileName) {
 void WriteBackExitInfo(Door& door) {
   DoorSession& session = door.session;
   if (session.callerName().empty() || !session.exitInfoLoaded) return;
-  const std::string directory = DropFileDirectory(door.session);
-  const std::string fileName = directory + "ExitInfo.BBS";
+  const std::string fileName = ExitInfoFileName(door.session);
   OpenResult opened = door.platform.files.open(fileName, Access::kReadWrite, Sharing::kExclusive);
   if (!opened.ok()) {
     const std::string opening = "Error while opening: " + fileName + " (Write)";

@@ -55,6 +55,44 @@ bool Set(const Door& door, std::string_view name) {
   return !door.platform.environment.value(name).empty();
 }
 
+// The program chose the drop file (--drop-file, or a host's drop file found).
+bool NamedDropFile(const Door& door) {
+  return door.hostDrop || !door.session.namedExitInfo.empty() || !door.session.namedDorInfo.empty();
+}
+
+// The caller a host's drop file describes, taken as a DORINFO caller is: the
+// session writes nothing back. A file that ends before the caller's name
+// describes no session.
+void TakeHostDrop(Door& door, const HostDropFacts& facts) {
+  DoorSession& session = door.session;
+  if (facts.openError != 0) {
+    Report(door, "\xFE Error opening " + facts.fileName + "!");
+    Write(door, kBells);
+    throw ProgramExit{0};
+  }
+  if (!facts.namesTheCaller) {
+    Report(door, "\xFE " + facts.fileName + " is too short to name the caller (" +
+                     Decimal(static_cast<std::int64_t>(facts.lineCount)) +
+                     (facts.lineCount == 1 ? " line)!" : " lines)!"));
+    throw ProgramExit{0};
+  }
+  session.hostDropFile = facts.fileName;
+  session.callerHandle = facts.handle;
+  session.callerRecordNumber = facts.recordNumber;
+  DorInfo info;
+  info.bbsName = Capped(facts.bbsName, config_ra::kBbsNameCapacity);
+  info.speed = facts.speed;
+  info.callerName = Capped(facts.realName, user_record::kNameCapacity);
+  info.city = Capped(facts.city, user_record::kCityCapacity);
+  info.ansi = facts.ansi;
+  info.avatar = facts.avatar;
+  info.security = facts.security;
+  info.minutesLeft = facts.minutesLeft;
+  ApplyDorInfo(session, info);
+  if (facts.screenLength) session.caller().setU16(user_record::kScreenLength, *facts.screenLength);
+  session.nodeNumber = facts.node.value_or(1);
+}
+
 void SetDefaultStatusColours(Door& door) {
   door.session.configRa().setU8(config_ra::kStatusBackground, kDefaultStatusColour);
   door.session.configRa().setU8(config_ra::kChatMarkerForeground, kDefaultStatusColour);
@@ -78,7 +116,7 @@ void DetectBbs(Door& door) {
     return;
   }
   door.session.raSystem = false;
-  if (Set(door, "DORINFO")) return;
+  if (Set(door, "DORINFO") || NamedDropFile(door)) return;
   Report(door, kNoBbs);
   Write(door, kBells);
   throw ProgramExit{0};
@@ -134,7 +172,8 @@ void CheckDriveLetters(Door& door) {
 
 void ReadExitInfo(Door& door) {
   DoorSession& session = door.session;
-  if (Set(door, "DORINFO")) return;
+  if (door.hostDrop || !session.namedDorInfo.empty()) return;
+  if (session.namedExitInfo.empty() && Set(door, "DORINFO")) return;
   OpenResult opened =
       door.platform.files.open(ExitInfoFileName(session), Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) {
@@ -157,6 +196,10 @@ void ReadDorInfo(Door& door) {
   DoorSession& session = door.session;
   session.comPort = 0;
   session.nodeNumber = 1;
+  if (door.hostDrop) {
+    TakeHostDrop(door, *door.hostDrop);
+    return;
+  }
 
   const DorInfoFile chosen = ChooseDorInfoFile(door.platform.environment, session);
   if (chosen.node) session.nodeNumber = *chosen.node;

@@ -1,0 +1,154 @@
+// The built door started by today's hosts: a DOOR32.SYS or DOOR.SYS in the
+// node's directory (or named by --drop-file) describes the caller, whose
+// line is the door's standard input and output, or the telnet socket a
+// DOOR32.SYS names. Nothing is written back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/door_process.h"
+#include "support/sample_board.h"
+
+namespace vorn {
+namespace {
+
+using testing::kPrompt;
+using namespace std::chrono_literals;
+
+const std::string kBlock = "\u25A0";
+
+// The sample board as a host without RemoteAccess's files runs the door: no
+// RA, the user base in the node's directory.
+struct HostBoard : testing::SampleBoard {
+  HostBoard() : SampleBoard({.speed = 38400}) {
+    std::filesystem::create_directories(dir.file("NODE"));
+    for (const char* file : {"USERS.BBS", "MSGINFO.BBS"}) {
+      std::filesystem::copy_file(dir.file(std::string("RA/MSGBASE/") + file),
+                                 dir.file(std::string("NODE/") + file));
+    }
+  }
+  testing::DoorProcess::Options run() const {
+    testing::DoorProcess::Options run = SampleBoard::run();
+    run.environment.erase("RA");
+    run.directory = dir.file("NODE");
+    run.errorOutput = dir.file("stderr.txt");
+    return run;
+  }
+  std::string errors() const { return dir.exists("stderr.txt") ? dir.read("stderr.txt") : ""; }
+};
+
+std::string Lines(const std::vector<std::string>& lines, const char* end) {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+std::string DoorSys() {
+  std::vector<std::string> lines(52, "");
+  lines[0] = "COM1:";
+  lines[1] = "38400";
+  lines[3] = "1";
+  lines[9] = "Joe Caller";
+  lines[10] = "Springfield";
+  lines[14] = "50";
+  lines[18] = "45";
+  lines[19] = "GR";
+  lines[20] = "24";
+  lines[25] = "7";
+  lines[31] = "2444314";  // Mystic's Julian birth date
+  lines[35] = "Joe";
+  return Lines(lines, "\r\n");
+}
+
+const std::vector<std::string> kSynchronetStdio{
+    "0", "-1", "38400", "Synchronet BBS 3.20", "7", "Joe Caller", "Joe", "50", "45", "1", "1"};
+
+TEST(HostDropStartEndToEndTest, EachHostsDropFileStartsASessionThatWritesNothingBack) {
+  struct Case {
+    const char* name;
+    const char* file;  // in the node's directory
+    std::string contents;
+    std::vector<std::string> arguments;
+    int lineDescriptor;
+    bool telnet;  // the door offers telnet's echo first
+  };
+  const std::vector<Case> cases{
+      {"Synchronet's DOOR32.SYS in stdio mode",
+       "door32.sys",
+       Lines(kSynchronetStdio, "\n"),
+       {},
+       0,
+       false},
+      {"a DOOR.SYS of 52 lines", "DOOR.SYS", DoorSys(), {}, 0, false},
+      {"a DOOR32.SYS naming the telnet socket",
+       "DOOR32.SYS",
+       Lines({"2", "3", "115200", "ENiGMA", "12", "Joe Caller", "joe", "10", "546", "ANSI", "1"},
+             "\r\n"),
+       {},
+       3,
+       true},
+      {"a DOOR32.SYS named by --drop-file",
+       "drop/Door32.Sys",
+       Lines(kSynchronetStdio, "\r\n"),
+       {"--drop-file=drop/Door32.Sys"},
+       0,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostBoard board;
+    std::filesystem::create_directories(board.dir.file("NODE/drop"));
+    board.dir.write(std::string("NODE/") + c.file, c.contents);
+    testing::DoorProcess::Options run = board.run();
+    run.arguments = c.arguments;
+    run.lineDescriptor = c.lineDescriptor;
+    if (c.telnet) run.environment.erase("VORN_TELNET");
+    testing::DoorProcess door(run);
+    ASSERT_TRUE(door.waitFor(kPrompt, 10s)) << board.errors() << door.received();
+    EXPECT_EQ(door.received().starts_with("\xFF\xFB\x01"), c.telnet);
+    EXPECT_NE(door.received().find("Please wait!, I am compiling some data"), std::string::npos);
+    door.hangUp();
+    EXPECT_TRUE(door.wait(10s).has_value());
+    EXPECT_EQ(board.dir.read(std::string("NODE/") + c.file), c.contents) << "written back";
+    EXPECT_EQ(board.errors(), "");
+  }
+}
+
+TEST(HostDropStartEndToEndTest, ADropFileThatEndsBeforeTheCallerIsAStartUpFailure) {
+  struct Case {
+    const char* file;
+    std::string contents;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"DOOR32.SYS", Lines({"0", "-1", "38400", "Host", "7"}, "\r\n"),
+       kBlock + " DOOR32.SYS is too short to name the caller (5 lines)!\n"},
+      {"door.sys", "", kBlock + " DOOR.SYS is too short to name the caller (0 lines)!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    HostBoard board;
+    board.dir.write(std::string("NODE/") + c.file, c.contents);
+    testing::DoorProcess door(board.run());
+    EXPECT_EQ(door.wait(5s), std::optional<int>(0));
+    EXPECT_EQ(board.errors(), c.message);
+  }
+}
+
+TEST(HostDropStartEndToEndTest, ADropFileOptionNamingNoDropFileIsAWrongCommandLine) {
+  HostBoard board;
+  testing::DoorProcess::Options run = board.run();
+  run.arguments = {"--drop-file=notes.txt"};
+  testing::DoorProcess door(run);
+  EXPECT_EQ(door.wait(5s), std::optional<int>(2));
+  EXPECT_NE(board.errors().find("--drop-file notes.txt: the name is not a drop file's"),
+            std::string::npos)
+      << board.errors();
+}
+
+}  // namespace
+}  // namespace vorn
