@@ -12,6 +12,7 @@
 
 #include "app/version.h"
 #include "board/board_option.h"
+#include "board/drop_file_plan.h"
 #include "check/board_check.h"
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
@@ -22,9 +23,10 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 1> kUsage{{"[--board=KIND:DIR]"}};
+constexpr std::array<std::string_view, 1> kUsage{{"[--board=KIND:DIR] [--drop-file=PATH]"}};
 
-constexpr std::array<vorn::OptionSpec, 1> kOptions{{vorn::kBoardOptionSpec}};
+constexpr std::array<vorn::OptionSpec, 2> kOptions{
+    {vorn::kBoardOptionSpec, vorn::kDropFileOptionSpec}};
 
 constexpr std::string_view kAbout =
     "Checks a board before the door is installed on it. Run it as the BBS will run the door: in "
@@ -67,10 +69,15 @@ int main(int argc, char** argv) {
     if (!choice) return vorn::RefuseArguments(kProgram, error);
     board = *choice;
   }
+  const std::optional<std::string> dropFile = line.value("--drop-file");
+  if (dropFile) {
+    if (const std::optional<std::string> fault = vorn::DropFileOptionFault(*dropFile))
+      return vorn::RefuseArguments(kProgram, *fault);
+  }
   const vorn::Environment environment = vorn::Environment::FromProcess();
   const vorn::DosFiles files(environment);
   const vorn::BoardCheck check =
-      vorn::CheckBoard(files, environment, vorn::ProgramDirectory(environment), board);
+      vorn::CheckBoard(files, environment, vorn::ProgramDirectory(environment), board, dropFile);
   std::string error;
   if (!vorn::WriteStandardOutput(vorn::FormatBoardCheck(check), error)) {
     std::fprintf(stderr, "vorn-check: %s\n", error.c_str());

@@ -21,6 +21,7 @@
 
 #include "app/version.h"
 #include "board/board_option.h"
+#include "board/drop_file_plan.h"
 #include "door/session/program_exit.h"
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
@@ -40,15 +41,16 @@ namespace {
 constexpr int kBoardUnreadable = 1;
 
 constexpr std::array<std::string_view, 1> kUsage{
-    {"[--board=KIND:DIR] [--json FILE] [--html FILE] [--history FILE]"}};
+    {"[--board=KIND:DIR] [--drop-file=PATH] [--json FILE] [--html FILE] [--history FILE]"}};
 
-constexpr std::array<vorn::OptionSpec, 4> kOptions{{
+constexpr std::array<vorn::OptionSpec, 5> kOptions{{
     {"--json", "FILE", "write the statistics as JSON into FILE"},
     {"--html", "FILE", "write the statistics as a web page into FILE"},
     {"--history", "FILE",
      "keep the day's figures in the SQLite database FILE (made when missing) and show the "
      "board's trends on the page and in the JSON; alone, it only records"},
     vorn::kBoardOptionSpec,
+    vorn::kDropFileOptionSpec,
 }};
 
 constexpr std::string_view kAbout =
@@ -114,7 +116,7 @@ vorn::MadeAt Now(const vorn::Environment& environment) {
 }
 
 int Run(const std::string& jsonPath, const std::string& htmlPath, const std::string& historyPath,
-        const vorn::BoardChoice& board) {
+        const vorn::BoardChoice& board, const std::optional<std::string>& dropFile) {
   // Where the outputs go is settled before the board is read: one that
   // cannot be written is named at once, and nothing is written at all.
   std::vector<Output> outputs;
@@ -138,7 +140,7 @@ int Run(const std::string& jsonPath, const std::string& htmlPath, const std::str
   vorn::BoardReport report;
   try {
     report = vorn::ReadBoardReport(files, environment, vorn::ProgramDirectory(environment),
-                                   Now(environment), board);
+                                   Now(environment), board, dropFile);
     if (!historyPath.empty()) {
       vorn::BoardHistory history =
           vorn::RecordDay(historyPath, vorn::HistoryBoardName(report), vorn::TodaysFigures(report),
@@ -202,8 +204,13 @@ int main(int argc, char** argv) {
     if (!choice) return vorn::RefuseArguments(kProgram, error);
     board = *choice;
   }
+  const std::optional<std::string> dropFile = line.value("--drop-file");
+  if (dropFile) {
+    if (const std::optional<std::string> fault = vorn::DropFileOptionFault(*dropFile))
+      return vorn::RefuseArguments(kProgram, *fault);
+  }
   try {
-    return Run(jsonPath, htmlPath, historyPath, board);
+    return Run(jsonPath, htmlPath, historyPath, board, dropFile);
   } catch (const vorn::RunTimeError& error) {
     return Fail("a file could not be read (run-time error " + std::to_string(error.code) + ")");
   } catch (const std::exception& error) {

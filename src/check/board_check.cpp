@@ -21,6 +21,7 @@
 
 #include "app/stats_config.h"
 #include "board/board_sources.h"
+#include "board/drop_file_plan.h"
 #include "check/safe_text.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/board_files.h"
@@ -72,9 +73,13 @@ bool SameExtension(const std::string& name, std::string_view extension) {
 class Checker {
  public:
   Checker(const DosFiles& files, const Environment& environment, const std::string& programDir,
-          const BoardChoice& board)
-      : files_(files), environment_(environment), board_(board) {
+          const BoardChoice& board, const std::optional<std::string>& dropFileOption)
+      : files_(files),
+        environment_(environment),
+        board_(board),
+        plan_(ChooseDropFile(files, environment, dropFileOption)) {
     session_.programDir = programDir;
+    NameDropFile(plan_, session_);
   }
 
   BoardCheck run() {
@@ -162,8 +167,12 @@ class Checker {
           add("CONFIG.RA",
               raDirectory.empty() ? std::string(kConfigRaHere) : ConfigRaInSystem(raDirectory),
               FileState::kMissing);
-      if (environment_.value("DORINFO").empty()) {
-        line.details = "not here and not in $RA, and DORINFO is not set";
+      if (plan_.named()) {
+        line.details = "a board without CONFIG.RA: the drop file is " + ShownPath(plan_.name) +
+                       ", " + plan_.reason;
+      } else if (environment_.value("DORINFO").empty()) {
+        line.details =
+            "not here and not in $RA, and DORINFO is not set; no DOOR32.SYS or DOOR.SYS is here";
         line.stop =
             "no BBS found: the door says \"NO BBS SYSTEM DETECTED. Halting!\" and ends at once";
       } else {
@@ -216,6 +225,10 @@ class Checker {
   }
 
   void checkDropFiles() {
+    if (plan_.kind == DropFileKind::kDoor32 || plan_.kind == DropFileKind::kDoorSys) {
+      checkHostDropFile();
+      return;
+    }
     const ExitInfoOutcome exitInfo = checkExitInfo();
     session_.comPort = 0;
     session_.nodeNumber = 1;
@@ -272,7 +285,12 @@ class Checker {
   };
   ExitInfoOutcome checkExitInfo() {
     const std::string name = ExitInfoFileName(session_);
-    if (!environment_.value("DORINFO").empty()) {
+    if (!session_.namedDorInfo.empty()) {
+      add("drop file EXITINFO.BBS", name, FileState::kNotRead).details =
+          "--drop-file names a DORINFO file, which is the drop file";
+      return {};
+    }
+    if (session_.namedExitInfo.empty() && !environment_.value("DORINFO").empty()) {
       add("drop file EXITINFO.BBS", name, FileState::kNotRead).details =
           "DORINFO is set: the DORINFO file is the drop file";
       return {};
@@ -304,6 +322,43 @@ class Checker {
            " back at its end: it logs that and ends with exit code 101");
     }
     return {line, false};
+  }
+
+  // A host's drop file (DOOR32.SYS, DOOR.SYS): the caller it describes, the
+  // line the door would talk on, and why this file.
+  void checkHostDropFile() {
+    const std::string what =
+        "drop file " + std::string(plan_.kind == DropFileKind::kDoor32 ? "DOOR32.SYS" : "DOOR.SYS");
+    HostDropRead read;
+    bool readFailed = false;
+    try {
+      read = ReadHostDrop(files_, plan_);
+    } catch (const RunTimeError&) {
+      readFailed = true;
+    }
+    CheckedFile& line = add(what, plan_.name, FileState::kFound);
+    const std::string fileName(plan_.kind == DropFileKind::kDoor32 ? "DOOR32.SYS" : "DOOR.SYS");
+    if (readFailed || !read.facts) {
+      line.state = readFailed ? FileState::kUnreadable : Refused(read.openError, read.openLocked);
+      line.stop = "the door says \"Error opening " + fileName + "!\" and ends";
+      return;
+    }
+    const HostDropFacts& facts = *read.facts;
+    if (!facts.namesTheCaller) {
+      line.state = FileState::kTooShort;
+      line.details = Plural(static_cast<std::int64_t>(facts.lineCount), "line", "lines");
+      line.stop =
+          "the door says \"" + DorInfoTooShortText(fileName, facts.lineCount) + "\" and ends";
+      return;
+    }
+    ApplyHostDrop(session_, facts);
+    describeCaller(line);
+    const std::optional<int> socket = TelnetSocketOf(read.fields);
+    line.details += socket && environment_.value("VORN_LINE").empty()
+                        ? ", on the telnet socket " + Decimal(*socket)
+                        : ", on the line VORN_LINE gives (standard input and output by default)";
+    if (facts.recordNumber != 0) line.details += ", user record " + Decimal(facts.recordNumber);
+    line.details += "; " + plan_.reason;
   }
 
   void describeCaller(CheckedFile& line) {
@@ -631,6 +686,7 @@ class Checker {
   const DosFiles& files_;
   const Environment& environment_;
   const BoardChoice& board_;
+  DropFilePlan plan_;
   DoorSession session_;
   StatsConfig config_;
   LanguageRecordImage languageRecord_{};
@@ -671,8 +727,9 @@ bool BoardCheck::doorWouldRun() const {
 }
 
 BoardCheck CheckBoard(const DosFiles& files, const Environment& environment,
-                      const std::string& programDir, const BoardChoice& board) {
-  return Checker(files, environment, programDir, board).run();
+                      const std::string& programDir, const BoardChoice& board,
+                      const std::optional<std::string>& dropFileOption) {
+  return Checker(files, environment, programDir, board, dropFileOption).run();
 }
 
 std::string FormatBoardCheck(const BoardCheck& check) {

@@ -44,8 +44,11 @@ struct BoardCheck {
 // Checks the board the environment and the current directory give (or the
 // host's install directory of the board choice), with the door's settings
 // files in programDir (with its separator).
+// The drop file is the one --drop-file names, else the one the door's plan
+// finds.
 BoardCheck CheckBoard(const DosFiles& files, const Environment& environment,
-                      const std::string& programDir, const BoardChoice& board = BoardChoice{});
+                      const std::string& programDir, const BoardChoice& board = BoardChoice{},
+                      const std::optional<std::string>& dropFileOption = std::nullopt);
 
 // One line a file (what, path, state and what was read), then a line for
 // each warning ("warning: ...") and each reason the door would stop

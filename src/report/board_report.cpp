@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "board/board_sources.h"
+#include "board/drop_file_plan.h"
 #include "board/user_record.h"
 #include "door/session/bbs_formats.h"
 #include "door/session/board_files.h"
@@ -111,15 +112,30 @@ void ForEachRecord(const DosFiles& files, DosFile& file, const std::string& name
   }
 }
 
+void ReadTotalCalls(const DosFiles& files, DoorSession& session, BoardReport& report);
+
 // The BBS as the door's start-up finds it: CONFIG.RA here or in $RA, else
-// the DORINFO file the environment names.
-void ReadBbs(const DosFiles& files, const Environment& environment, DoorSession& session,
-             BoardReport& report) {
+// the DORINFO file the environment or --drop-file names, with the drop file
+// the door's plan takes.
+void ReadBbs(const DosFiles& files, const Environment& environment, const DropFilePlan& plan,
+             DoorSession& session, BoardReport& report) {
   const std::string raDirectory = RaDirectoryOf(environment);
   session.raSystemDir = raDirectory;
-  const std::string dorInfo = TrimBlanks(environment.value("DORINFO"));
+  NameDropFile(plan, session);
+  const bool hostDropFile =
+      plan.kind == DropFileKind::kDoor32 || plan.kind == DropFileKind::kDoorSys;
+  // A DORINFO file names the board; EXITINFO.BBS, where the door reads it,
+  // gives the total calls; a host's drop file gives neither.
+  const bool dorInfoNamed =
+      !session.namedDorInfo.empty() ||
+      (session.namedExitInfo.empty() && !TrimBlanks(environment.value("DORINFO")).empty());
   if (!ConfigRaPresent(files, raDirectory)) {
-    if (dorInfo.empty()) {
+    if (hostDropFile) return;
+    if (!session.namedExitInfo.empty()) {
+      ReadTotalCalls(files, session, report);
+      return;
+    }
+    if (!dorInfoNamed) {
       throw ReportFailure{"no BBS found: neither " + HostPath(files, "Config.RA") + " nor " +
                           HostPath(files, ConfigRaInSystem(raDirectory)) +
                           " exists, and DORINFO is not set"};
@@ -142,8 +158,14 @@ void ReadBbs(const DosFiles& files, const Environment& environment, DoorSession&
   TakeConfigRa(session);
   report.bbsName = session.bbsName;
 
-  // The door reads EXITINFO.BBS only where no DORINFO file is named.
-  if (!dorInfo.empty()) return;
+  // The door reads EXITINFO.BBS only where no other drop file is named.
+  if (dorInfoNamed || hostDropFile) return;
+  ReadTotalCalls(files, session, report);
+}
+
+// The total calls of EXITINFO.BBS where the door would read it; a missing
+// one leaves them unknown.
+void ReadTotalCalls(const DosFiles& files, DoorSession& session, BoardReport& report) {
   const std::string exitInfo = ExitInfoFileName(session);
   OpenResult opened = OpenShared(files, exitInfo);
   if (!opened.ok()) {
@@ -281,7 +303,8 @@ std::int64_t SecondsUtcOf(const MadeAt& madeAt) {
 
 BoardReport ReadBoardReport(const DosFiles& files, const Environment& environment,
                             const std::string& programDir, const MadeAt& madeAt,
-                            const BoardChoice& board) {
+                            const BoardChoice& board,
+                            const std::optional<std::string>& dropFileOption) {
   BoardReport report;
   report.madeAt = madeAt;
   report.today =
@@ -293,7 +316,8 @@ BoardReport ReadBoardReport(const DosFiles& files, const Environment& environmen
   // A host's board names itself in the DORINFO file the environment gives,
   // when there is one.
   if (host == nullptr || !TrimBlanks(environment.value("DORINFO")).empty())
-    ReadBbs(files, environment, session, report);
+    ReadBbs(files, environment, ChooseDropFile(files, environment, dropFileOption), session,
+            report);
   ReadSettings(files, programDir, report);
   const BoardPlace place{board, files, session, report.config, report.today};
   ReadUsers(files, place, report);

@@ -72,9 +72,12 @@ struct BoardReport {
   std::optional<Trends> trends;
 };
 
-// Reads the board; throws ReportFailure.
+// Reads the board; throws ReportFailure. The drop file, where one gives the
+// total calls or the board's name, is the one --drop-file names, else the
+// one the door's plan finds.
 BoardReport ReadBoardReport(const DosFiles& files, const Environment& environment,
                             const std::string& programDir, const MadeAt& madeAt,
-                            const BoardChoice& board = BoardChoice{});
+                            const BoardChoice& board = BoardChoice{},
+                            const std::optional<std::string>& dropFileOption = std::nullopt);
 
 }  // namespace vorn

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/json_value.h"
 #include "support/sample_board.h"
 
 namespace vorn {
@@ -136,6 +137,102 @@ TEST(HostDropStartEndToEndTest, ADropFileThatEndsBeforeTheCallerIsAStartUpFailur
     testing::DoorProcess door(board.run());
     EXPECT_EQ(door.wait(5s), std::optional<int>(0));
     EXPECT_EQ(board.errors(), c.message);
+  }
+}
+
+// vorn-check takes the same drop file the door takes, says why, and stops
+// where the door would.
+TEST(HostDropStartEndToEndTest, TheCheckSaysWhichDropFileItTakesAndWhy) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string contents;
+    std::vector<std::string> arguments;
+    std::string line;  // the drop file's line from its state on
+    int exitCode;
+  };
+  const std::vector<Case> cases{
+      {"Synchronet's DOOR32.SYS",
+       "door32.sys",
+       Lines(kSynchronetStdio, "\n"),
+       {},
+       "  found: caller \"Joe Caller\", 38400 bps, ANSI, 23 lines, 45 minutes left, node 1, BBS "
+       "\"Synchronet BBS 3.20\", on the line VORN_LINE gives (standard input and output by "
+       "default), user record 7; found in the current directory",
+       0},
+      {"a DOOR32.SYS naming the telnet socket",
+       "DOOR32.SYS",
+       Lines({"2", "5", "115200", "ENiGMA", "12", "Joe Caller", "joe", "10", "546", "1", "1"},
+             "\r\n"),
+       {"--drop-file=DOOR32.SYS"},
+       ", on the telnet socket 5, user record 12; named by --drop-file",
+       0},
+      {"a DOOR.SYS",
+       "DOOR.SYS",
+       DoorSys(),
+       {},
+       "  found: caller \"Joe Caller\", 38400 bps, ANSI, 24 lines, 45 minutes left, node 1",
+       0},
+      {"a DOOR32.SYS of five lines",
+       "DOOR32.SYS",
+       Lines({"0", "-1", "38400", "Host", "7"}, "\n"),
+       {},
+       "  too short: 5 lines",
+       1},
+      {"--drop-file naming a file that is not there",
+       "DOOR.SYS",
+       DoorSys(),
+       {"--drop-file=elsewhere/DOOR32.SYS"},
+       "/elsewhere/DOOR32.SYS  missing",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostBoard board;
+    board.dir.write(std::string("NODE/") + c.file, c.contents);
+    testing::DoorProcess::Options run = board.run();
+    run.executable = testing::BinaryDirectory() + "/vorn-check";
+    run.arguments = c.arguments;
+    testing::DoorProcess check(run);
+    const std::optional<int> code = check.wait(10s);
+    const std::string& out = check.received();
+    EXPECT_EQ(code, std::optional<int>(c.exitCode)) << out;
+    EXPECT_NE(out.find("\ndrop file DOOR"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    EXPECT_EQ(out.find("NO BBS"), std::string::npos) << out;
+  }
+}
+
+// vorn-report takes the same plan: a host's drop file gives no total calls,
+// and an EXITINFO.BBS that --drop-file names gives them.
+TEST(HostDropStartEndToEndTest, TheReportTakesTheDropFileTheDoorTakes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool totalCallsKnown;
+  };
+  const std::vector<Case> cases{
+      {"a DOOR32.SYS found here", {}, false},
+      {"EXITINFO.BBS named by --drop-file", {"--drop-file=drop/exitinfo.bbs"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostBoard board;
+    board.dir.write("NODE/door32.sys", Lines(kSynchronetStdio, "\n"));
+    std::filesystem::create_directories(board.dir.file("NODE/drop"));
+    std::filesystem::copy_file(board.dir.file("RA/EXITINFO.BBS"),
+                               board.dir.file("NODE/drop/exitinfo.bbs"));
+    testing::DoorProcess::Options run = board.run();
+    run.executable = testing::BinaryDirectory() + "/vorn-report";
+    run.arguments = c.arguments;
+    run.arguments.insert(run.arguments.end(), {"--json", board.dir.file("figures.json")});
+    testing::DoorProcess report(run);
+    ASSERT_EQ(report.wait(10s), std::optional<int>(0)) << board.errors();
+    std::string error;
+    const auto json = testing::ParseJson(board.dir.read("figures.json"), &error);
+    ASSERT_TRUE(json) << error;
+    EXPECT_EQ((*json)["general"]["totalCalls"].isNull(), !c.totalCallsKnown);
+    EXPECT_EQ((*json)["general"]["totalUsers"].text, "300");
   }
 }
 

@@ -132,4 +132,22 @@ void ApplyDorInfo(DoorSession& session, const DorInfo& info) {
   if (!session.exitInfoLoaded) TakeCaller(session, info);
 }
 
+void ApplyHostDrop(DoorSession& session, const HostDropFacts& facts) {
+  session.hostDropFile = facts.fileName;
+  session.callerHandle = facts.handle;
+  session.callerRecordNumber = facts.recordNumber;
+  DorInfo info;
+  info.bbsName = Capped(facts.bbsName, config_ra::kBbsNameCapacity);
+  info.speed = facts.speed;
+  info.callerName = Capped(facts.realName, user_record::kNameCapacity);
+  info.city = Capped(facts.city, user_record::kCityCapacity);
+  info.ansi = facts.ansi;
+  info.avatar = facts.avatar;
+  info.security = facts.security;
+  info.minutesLeft = facts.minutesLeft;
+  ApplyDorInfo(session, info);
+  if (facts.screenLength) session.caller().setU16(user_record::kScreenLength, *facts.screenLength);
+  session.nodeNumber = facts.node.value_or(1);
+}
+
 }  // namespace vorn

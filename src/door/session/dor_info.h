@@ -41,7 +41,8 @@ DorInfoLines ReadDorInfoLines(DosFile& file, std::size_t* lineCount = nullptr);
 // A DORINFO file names its caller on lines 7 and 8: one that ends before
 // line 7 describes no session.
 constexpr std::size_t kDorInfoCallerLines = 7;
-// What the start-up says of such a file, named as fileName ends.
+// What the start-up says of such a file, or of a host's drop file that ends
+// before the caller's name, named as fileName ends.
 std::string DorInfoTooShortText(const std::string& fileName, std::size_t lineCount);
 
 // The fields of the twelve lines.
@@ -50,5 +51,10 @@ DorInfo ParseDorInfo(const DorInfoLines& lines);
 // The port always; the board's names unless CONFIG.RA gave them; the caller,
 // with the settings a DORINFO file cannot carry, unless EXITINFO.BBS did.
 void ApplyDorInfo(DoorSession& session, const DorInfo& info);
+
+// The caller a host's drop file describes (one that names the caller), taken
+// as a DORINFO caller is, with the screen length and node it gives, the
+// handle and the host's record number.
+void ApplyHostDrop(DoorSession& session, const HostDropFacts& facts);
 
 }  // namespace vorn

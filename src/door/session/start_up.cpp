@@ -71,26 +71,10 @@ void TakeHostDrop(Door& door, const HostDropFacts& facts) {
     throw ProgramExit{0};
   }
   if (!facts.namesTheCaller) {
-    Report(door, "\xFE " + facts.fileName + " is too short to name the caller (" +
-                     Decimal(static_cast<std::int64_t>(facts.lineCount)) +
-                     (facts.lineCount == 1 ? " line)!" : " lines)!"));
+    Report(door, "\xFE " + DorInfoTooShortText(facts.fileName, facts.lineCount));
     throw ProgramExit{0};
   }
-  session.hostDropFile = facts.fileName;
-  session.callerHandle = facts.handle;
-  session.callerRecordNumber = facts.recordNumber;
-  DorInfo info;
-  info.bbsName = Capped(facts.bbsName, config_ra::kBbsNameCapacity);
-  info.speed = facts.speed;
-  info.callerName = Capped(facts.realName, user_record::kNameCapacity);
-  info.city = Capped(facts.city, user_record::kCityCapacity);
-  info.ansi = facts.ansi;
-  info.avatar = facts.avatar;
-  info.security = facts.security;
-  info.minutesLeft = facts.minutesLeft;
-  ApplyDorInfo(session, info);
-  if (facts.screenLength) session.caller().setU16(user_record::kScreenLength, *facts.screenLength);
-  session.nodeNumber = facts.node.value_or(1);
+  ApplyHostDrop(session, facts);
 }
 
 void SetDefaultStatusColours(Door& door) {
