@@ -54,7 +54,10 @@ Trends ComputeTrends(const BoardHistory& history, const Date& today) {
     if (number > todayNumber) continue;
     if (number < todayNumber) trends.hasPast = true;
     if (number == todayNumber) todays = &figures;
-    if (number >= todayNumber - kTrendDays && number < todayNumber && earliest == nullptr)
+    // A day from the host's own history has none of the headline figures.
+    const bool headline = figures.users || figures.totalCalls || figures.messages;
+    if (number >= todayNumber - kTrendDays && number < todayNumber && earliest == nullptr &&
+        headline)
       earliest = &figures;
     if (number >= firstTrendDay) {
       trends.days[static_cast<std::size_t>(number - firstTrendDay)].calls = figures.callers;

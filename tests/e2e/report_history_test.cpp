@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "door/session/bbs_formats.h"
+#include "sample/synchronet_files.h"
 #include "support/devtools_browser.h"
 #include "support/door_process.h"
 #include "support/json_value.h"
@@ -317,6 +318,59 @@ TEST(ReportHistoryTest, EightRunsAtOnceLoseNothing) {
   EXPECT_EQ(trends["firstDay"].text, IsoDate(kFirstNoon));
   EXPECT_EQ(trends["users"]["days"].size(), static_cast<std::size_t>(2 * kRuns));
   EXPECT_FALSE(board.dir.exists("out/history.db-journal"));
+}
+
+// A Synchronet board keeps a row of counts a day in ctrl/csts.tab: its
+// first run with a history already shows the board's past from them.
+TEST(ReportHistoryTest, ASynchronetBoardShowsItsPastFromTheFirstRun) {
+  testing::TempDir dir;
+  fixtures::SampleOptions options;
+  options.today = {2027, 1, 2, 12, 0, 0};
+  ASSERT_TRUE(fixtures::WriteSynchronetBoard(dir.path(), options));
+  const std::int64_t today = NoonOf(2027, 1, 2);
+  std::string table =
+      "Date\tLogons\tTimeon\tUploads\tUploadB\tDnloads\tDnloadB\tPosts\tEmail\t"
+      "Feedback\tNewUsers\n";
+  std::map<std::string, int> logons;
+  for (int back = 45; back >= 1; --back) {
+    const std::string date = IsoDate(today - back * kDay);
+    logons[date] = 10 + back % 7;
+    table += date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) + "\t" +
+             std::to_string(logons[date]) + "\t100\t1\t2\t3\t4\t5\t6\t7\t0\n";
+  }
+  dir.write("sbbs/ctrl/csts.tab", table);
+
+  testing::DoorProcess::Options run;
+  run.executable = testing::BinaryDirectory() + "/vorn-report";
+  run.directory = fixtures::SynchronetRunDirectory(dir.path());
+  run.environment = {{"VORN_DIR", dir.path() + "/VORN"},
+                     {"VORN_REPORT_TIME", std::to_string(today)}};
+  run.arguments = {"--board=synchronet:" + dir.path() + "/sbbs",
+                   "--history",
+                   dir.file("h.db"),
+                   "--json",
+                   dir.file("figures.json"),
+                   "--html",
+                   dir.file("page.html")};
+  run.errorOutput = dir.file("errors.txt");
+  testing::DoorProcess report(run);
+  ASSERT_EQ(report.wait(20s), std::optional<int>(0)) << dir.read("errors.txt");
+
+  const auto json = testing::ParseJson(dir.read("figures.json"));
+  ASSERT_TRUE(json);
+  const JsonValue& trends = (*json)["trends"];
+  EXPECT_EQ(trends["daysRecorded"].text, "1");
+  EXPECT_EQ(trends["hostHistoryFrom"].text, IsoDate(today - 45 * kDay));
+  const JsonValue& days = trends["callsPerDay"]["days"];
+  ASSERT_EQ(days.size(), 30u);
+  for (std::size_t index = 0; index + 1 < days.size(); ++index) {
+    EXPECT_EQ(days[index]["calls"].text, std::to_string(logons.at(days[index]["date"].text)))
+        << days[index]["date"].text;
+  }
+  EXPECT_EQ(days[29]["calls"].text, (*json)["todaysCallers"]["total"].text) << "today's own";
+  const std::string page = dir.read("page.html");
+  EXPECT_EQ(page.find("history begins today"), std::string::npos);
+  EXPECT_NE(page.find("come from the host's daily history"), std::string::npos);
 }
 
 struct DamageCase {

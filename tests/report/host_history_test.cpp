@@ -108,7 +108,11 @@ TEST(HostHistoryTest, TheHostsDaysFillOnlyTheDaysWithoutFiguresOfTheirOwn) {
   EXPECT_EQ(history.days[1].callers, 40) << "the report's own figures win";
   EXPECT_EQ(history.days[2].callers, 7);
   EXPECT_EQ(IsoDateText(history.days[3].day), "2027-01-02");
-  EXPECT_TRUE(ComputeTrends(history, kToday).hasPast);
+  const Trends trends = ComputeTrends(history, kToday);
+  EXPECT_TRUE(trends.hasPast);
+  // The change is measured from the oldest day with figures of its own.
+  ASSERT_TRUE(trends.change);
+  EXPECT_EQ(IsoDateText(trends.change->since), "2026-12-24");
 }
 
 TEST(HostHistoryTest, TheFileIsFoundUnderTheHostsDirectory) {
