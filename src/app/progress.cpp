@@ -73,14 +73,20 @@ std::string_view ShowProgressSpinner(App& app) { return StepProgress(app, true);
 
 std::string_view ShowProgress(App& app) { return StepProgress(app, UsesSpinner(app)); }
 
+ProgressIndicator::ProgressIndicator(App& app, int column, int row)
+    : app_(app), column_(column), row_(row), spinner_(UsesSpinner(app)) {}
+
 void ProgressIndicator::step() {
   MoveCursor(app_.door, column_, row_);
+  if (spinner_) {
+    StepProgress(app_, true);
+    return;
+  }
   const TextScreen& screen = app_.door.platform.screen;
   const int column = screen.absoluteColumn();
   const int row = screen.absoluteRow();
-  const bool spinner = UsesSpinner(app_);
-  const std::string_view drawn = StepProgress(app_, spinner);
-  if (drawn.empty() || spinner) return;
+  const std::string_view drawn = StepProgress(app_, false);
+  if (drawn.empty()) return;
   shownBar_ = drawn;
   shownColumn_ = column;
   shownRow_ = row;

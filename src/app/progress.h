@@ -21,7 +21,8 @@ void PressEnterLine(App& app);
 // shows as unfinished; the spinner has no full frame and stays as it is.
 class ProgressIndicator {
  public:
-  ProgressIndicator(App& app, int column, int row) : app_(app), column_(column), row_(row) {}
+  // The kind of indicator is chosen by the line's speed, once for the pass.
+  ProgressIndicator(App& app, int column, int row);
 
   // Moves to the indicator's place and steps it.
   void step();
@@ -34,6 +35,7 @@ class ProgressIndicator {
   App& app_;
   int column_;
   int row_;
+  bool spinner_;
   std::string_view shownBar_;  // the bar frame last drawn; empty for none
   int shownColumn_ = 0;        // where it was drawn, on the whole screen
   int shownRow_ = 0;
