@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -162,6 +163,57 @@ TEST(SynchronetBoardEndToEndTest, TodaysCallersAndNoMailHistory) {
   const std::string mail = RowsText(walk.screens.at('2'));
   EXPECT_NE(mail.find("This board keeps no mail history."), std::string::npos) << mail;
   EXPECT_NE(board.log().find("Displaying the 10 Best Callers"), std::string::npos);
+}
+
+// A caller the host counts 2 147 483 647 logons for, on node 255: the line
+// column moves right for the whole list, and no row reaches column 80.
+TEST(SynchronetBoardEndToEndTest, AWideCountOfLogonsMovesTheLineColumn) {
+  const SynchronetBoard board;
+  fixtures::SynchronetLogon logon;
+  struct tm noon {};
+  noon.tm_year = board.options.today.year - 1900;
+  noon.tm_mon = board.options.today.month - 1;
+  noon.tm_mday = board.options.today.day;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  logon.time = ::mktime(&noon);
+  logon.node = 255;
+  logon.alias = "Wide Caller";
+  logon.location = "Breda";
+  logon.connection = "Telnet";
+  logon.totalLogons = 2147483647;
+  const std::string logons = board.dir.read("sbbs/data/logon.jsonl");
+  board.dir.write("sbbs/data/logon.jsonl", logons + fixtures::SynchronetLogonLine(logon) + "\n");
+
+  testing::DoorProcess door(board.run());
+  ASSERT_TRUE(door.waitFor(kPrompt, 5s)) << "no opening screen";
+  std::size_t from = door.received().find(kPrompt) + kPrompt.size();
+  door.send("\r");
+  ASSERT_TRUE(door.waitFor(kMenuEnd, 5s, from)) << "no menu";
+  from = door.received().find(kMenuEnd, from) + kMenuEnd.size();
+  ASSERT_TRUE(PressMenuKey(door, '1', from, kAnsiClear));
+  ASSERT_TRUE(door.waitFor(kPrompt, 5s, from)) << "no list of today's callers";
+  const std::vector<std::string> callers = TextRows(testing::CallerScreenPicture(door.received()));
+  door.hangUp();
+  EXPECT_TRUE(door.wait(5s).has_value());
+
+  // Columns, not bytes: the separators are UTF-8 in the picture.
+  const auto width = [](const std::string& row) {
+    std::size_t columns = 0;
+    for (const char byte : row) columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return columns;
+  };
+  int listed = 0;
+  for (const std::string& row : callers) {
+    EXPECT_LT(width(row), 80u) << row;
+    if (row.rfind("Wide Caller", 0) == 0) {
+      EXPECT_EQ(row.substr(65), "2147483647 255");
+      ++listed;
+    } else if (row.rfind("Anna Bakker", 0) == 0) {
+      EXPECT_EQ(row.size(), 77u) << "the line in column 77: " << row;
+    }
+  }
+  EXPECT_EQ(listed, 1) << RowsText(callers);
 }
 
 std::string Output(const testing::TempDir& dir, testing::DoorProcess::Options run,
