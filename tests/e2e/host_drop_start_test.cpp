@@ -236,6 +236,43 @@ TEST(HostDropStartEndToEndTest, TheReportTakesTheDropFileTheDoorTakes) {
   }
 }
 
+// --drop-file naming RemoteAccess's own drop files: an EXITINFO.BBS away
+// from where CONFIG.RA would put it is read and written back in its place,
+// a DORINFO file is read as DORINFO would name it.
+TEST(HostDropStartEndToEndTest, TheOptionNamesRemoteAccessDropFilesToo) {
+  {
+    SCOPED_TRACE("EXITINFO.BBS");
+    testing::SampleBoard board({.speed = 38400});
+    std::filesystem::create_directories(board.dir.file("elsewhere"));
+    const std::string named = board.dir.file("elsewhere/exitinfo.bbs");
+    std::filesystem::rename(board.dir.file("RA/EXITINFO.BBS"), named);
+    const auto before = std::filesystem::last_write_time(named);
+    testing::DoorProcess::Options run = board.run();
+    run.arguments = {"--drop-file=" + named};
+    testing::DoorProcess door(run);
+    ASSERT_TRUE(door.waitFor(kPrompt, 10s)) << door.received();
+    door.hangUp();
+    EXPECT_EQ(door.wait(10s), std::optional<int>(0));
+    EXPECT_NE(std::filesystem::last_write_time(named), before) << "written back in its place";
+    EXPECT_FALSE(board.dir.exists("RA/EXITINFO.BBS"));
+  }
+  {
+    SCOPED_TRACE("DORINFO1.DEF");
+    HostBoard board;
+    std::filesystem::create_directories(board.dir.file("NODE/drop"));
+    std::filesystem::copy_file(board.dir.file("RA/DORINFO1.DEF"),
+                               board.dir.file("NODE/drop/dorinfo1.def"));
+    testing::DoorProcess::Options run = board.run();
+    run.arguments = {"--drop-file=drop/dorinfo1.def"};
+    testing::DoorProcess door(run);
+    ASSERT_TRUE(door.waitFor(kPrompt, 10s)) << board.errors() << door.received();
+    EXPECT_NE(door.received().find("The Vorn Sample BBS"), std::string::npos);
+    door.hangUp();
+    EXPECT_EQ(door.wait(10s), std::optional<int>(0));
+    EXPECT_EQ(board.errors(), "");
+  }
+}
+
 TEST(HostDropStartEndToEndTest, ADropFileOptionNamingNoDropFileIsAWrongCommandLine) {
   HostBoard board;
   testing::DoorProcess::Options run = board.run();
