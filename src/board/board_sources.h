@@ -130,7 +130,9 @@ struct HostFileCheck {
   std::optional<std::string> stop;  // why the door would not show its screens
 };
 
-// One host kind's readers.
+// One host kind's readers. sharing is RemoteAccess's rule for its files; a
+// host's reader opens its files as the host's own readers do, so that it
+// never refuses them for a lock the host takes in passing.
 struct HostReaders {
   OpenedUsers (*openUsers)(const BoardPlace& place, Sharing sharing);
   HostCallers (*todaysCallers)(const BoardPlace& place);

@@ -26,6 +26,14 @@ namespace {
 namespace sf = synchronet::field;
 using synchronet::kRecordSize;
 
+// The host locks single records while it runs, with POSIX locks: a write
+// lock on the record it writes, a read lock on the one it reads. A whole
+// file's lock, or a look for another program's write lock anywhere in it,
+// would refuse the user base whenever a caller's record is being saved, so
+// the files are opened without either; nothing of the door's stands in the
+// host's way.
+constexpr Sharing kHostSharing = Sharing::kDenyNone;
+
 // Where each of the first fields of a record lies; a field past the
 // record's last TAB is empty. The TABs are found sixteen bytes at a time
 // where the block instructions are there, up to the last field wanted: the
@@ -303,10 +311,12 @@ class SynchronetUsers final : public UserSource {
   std::size_t at_ = 0;
 };
 
-OpenedUsers OpenSynchronetUsers(const BoardPlace& place, Sharing sharing) {
+// RemoteAccess's sharing rule does not apply: the host's files are read as
+// the host reads them (see kHostSharing).
+OpenedUsers OpenSynchronetUsers(const BoardPlace& place, Sharing /*remoteAccessRule*/) {
   OpenedUsers opened;
   opened.fileName = PathOf(place, synchronet::kUsersFile);
-  OpenResult file = place.files.open(opened.fileName, Access::kRead, sharing);
+  OpenResult file = place.files.open(opened.fileName, Access::kRead, kHostSharing);
   if (!file.ok()) {
     opened.error = file.error;
     return opened;
@@ -332,7 +342,7 @@ std::string OpenFaultText(int error) {
 HostCallers ReadSynchronetLogons(const BoardPlace& place) {
   HostCallers callers;
   const std::string name = PathOf(place, synchronet::kLogonsFile);
-  OpenResult opened = place.files.open(name, Access::kRead, Sharing::kDenyWrite);
+  OpenResult opened = place.files.open(name, Access::kRead, kHostSharing);
   if (!opened.ok()) {
     // No file yet: nobody called today.
     if (!dos_error::IsMissing(opened.error))
@@ -386,7 +396,7 @@ constexpr std::size_t kLargestStatsFile = 1 << 16;
 HostFigures ReadSynchronetFigures(const BoardPlace& place) {
   HostFigures figures;
   const std::string name = PathOf(place, synchronet::kStatsFile);
-  OpenResult opened = place.files.open(name, Access::kRead, Sharing::kDenyWrite);
+  OpenResult opened = place.files.open(name, Access::kRead, kHostSharing);
   if (!opened.ok()) {
     figures.faults.push_back(HostFault{place.files.resolve(name), OpenFaultText(opened.error)});
     return figures;
@@ -409,7 +419,7 @@ HostFigures ReadSynchronetFigures(const BoardPlace& place) {
 std::optional<HostCaller> FindSynchronetCaller(const BoardPlace& place, std::int64_t recordNumber,
                                                std::string_view name) {
   OpenResult opened =
-      place.files.open(PathOf(place, synchronet::kUsersFile), Access::kRead, Sharing::kDenyWrite);
+      place.files.open(PathOf(place, synchronet::kUsersFile), Access::kRead, kHostSharing);
   if (!opened.ok()) return std::nullopt;
   const std::int64_t records = opened.file.size() / static_cast<std::int64_t>(kRecordSize);
   std::array<std::uint8_t, kRecordSize> record{};
@@ -570,7 +580,7 @@ std::vector<HostFileCheck> CheckSynchronet(const BoardPlace& place) {
   std::vector<HostFileCheck> lines;
 
   HostFileCheck users = CheckedFileOf(place, "user.tab", synchronet::kUsersFile);
-  OpenedUsers opened = OpenSynchronetUsers(place, Sharing::kDenyWrite);
+  OpenedUsers opened = OpenSynchronetUsers(place, kHostSharing);
   if (!opened.ok()) {
     MarkRefused(users, opened.error);
     users.stop = "the door says \"Aaaargh, i could not find the UsersBase!\" and ends";
@@ -586,7 +596,7 @@ std::vector<HostFileCheck> CheckSynchronet(const BoardPlace& place) {
       users.details = Count(counted, "user", "users") + " counted";
     }
     OpenResult sized =
-        place.files.open(PathOf(place, synchronet::kUsersFile), Access::kRead, Sharing::kDenyWrite);
+        place.files.open(PathOf(place, synchronet::kUsersFile), Access::kRead, kHostSharing);
     const std::int64_t size = sized.ok() ? sized.file.size() : 0;
     if (size % static_cast<std::int64_t>(kRecordSize) != 0) {
       users.details += "; its last record holds " +
@@ -616,7 +626,7 @@ std::vector<HostFileCheck> CheckSynchronet(const BoardPlace& place) {
     stats.details = "total calls " + std::to_string(*figures.totalCalls);
   } else {
     OpenResult probe =
-        place.files.open(PathOf(place, synchronet::kStatsFile), Access::kRead, Sharing::kDenyNone);
+        place.files.open(PathOf(place, synchronet::kStatsFile), Access::kRead, kHostSharing);
     if (!probe.ok()) {
       MarkRefused(stats, probe.error);
     } else {

@@ -1,5 +1,6 @@
 #include "board/synchronet_board.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -14,6 +15,7 @@
 #include "door/session/door_session.h"
 #include "platform/dos_files.h"
 #include "sample/synchronet_files.h"
+#include "support/held_file.h"
 #include "support/temp_dir.h"
 
 namespace vorn::testing {
@@ -192,6 +194,24 @@ TEST(SynchronetUsersTest, AFileThatGrowsUnderTheScanIsReadToItsSizeAtTheStart) {
   const std::vector<std::string> names = board.scan(/*growBy=*/70);
   EXPECT_EQ(names.size(), 200u);
   EXPECT_EQ(std::count(names.begin(), names.end(), "Late"), 0);
+}
+
+// The host locks the record it reads or writes (F_RDLCK, F_WRLCK over its
+// 1000 bytes) while it runs: none of that keeps the statistics from the
+// users, and nothing is locked in the host's way either.
+TEST(SynchronetUsersTest, TheHostsRecordLocksNeverStopTheScan) {
+  Board board;
+  board.users(std::vector<SynchronetRecord>(5, Plain("User")));
+  const std::string table = board.dir.file("data/user/user.tab");
+  for (const short type : {F_WRLCK, F_RDLCK}) {
+    SCOPED_TRACE(type == F_WRLCK ? "write lock" : "read lock");
+    const HeldFile record = HeldFile::RecordLocked(table, type, 1000, 1000);
+    ASSERT_TRUE(record.locked());
+    EXPECT_EQ(board.scan().size(), 5u);
+    EXPECT_TRUE(SynchronetReaders().findCaller(board.place(), 2, "User"));
+  }
+  const HeldFile whole = HeldFile::RecordLocked(table, F_WRLCK);
+  ASSERT_TRUE(whole.locked()) << "the scan left no lock behind in the host's way";
 }
 
 TEST(SynchronetUsersTest, TheCallerIsFoundByRecordNumberAndCheckedByName) {

@@ -30,6 +30,11 @@ class HeldFile {
   static HeldFile RecordLocked(const std::string& path, short type) {
     return HeldFile(path, type, RecordLock{});
   }
+  // The same over length bytes from start: one record, as a host locks the
+  // record it reads or writes.
+  static HeldFile RecordLocked(const std::string& path, short type, off_t start, off_t length) {
+    return HeldFile(path, type, RecordLock{start, length});
+  }
   HeldFile(HeldFile&& other) noexcept : descriptor_(other.descriptor_), locked_(other.locked_) {
     other.descriptor_ = -1;
   }
@@ -37,12 +42,17 @@ class HeldFile {
   bool locked() const { return locked_; }
 
  private:
-  struct RecordLock {};
-  HeldFile(const std::string& path, short type, RecordLock)
+  struct RecordLock {
+    off_t start = 0;
+    off_t length = 0;  // 0: to the end of the file
+  };
+  HeldFile(const std::string& path, short type, RecordLock lock)
       : descriptor_(::open(path.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY)) {
     struct flock region {};
     region.l_type = type;
     region.l_whence = SEEK_SET;
+    region.l_start = lock.start;
+    region.l_len = lock.length;
     locked_ = descriptor_ >= 0 && ::fcntl(descriptor_, F_OFD_SETLK, &region) == 0;
   }
 
