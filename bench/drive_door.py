@@ -9,8 +9,8 @@
                                      socket pair (remote) or the sysop's terminal a pty (local)
 
 Prints one line of key=value figures. The door runs in BOARD/RA with RA and VORN_DIR set; with
-KIND synchronet, in the sample Synchronet board's node directory with --board and the DORINFO file
-the sample writes there.
+KIND synchronet, in the sample Synchronet board's node directory with --board, started from the
+DOOR32.SYS the sample writes there.
 """
 import os
 import pty
@@ -28,7 +28,7 @@ CHUNK = 1 << 16
 def start(door, board, stdin, stdout, kind="ra"):
     command = [os.path.abspath(door)]
     if kind == "synchronet":
-        env = dict(os.environ, DORINFO="DORINFO1.DEF", VORN_DIR=f"{board}/VORN")
+        env = dict(os.environ, VORN_DIR=f"{board}/VORN")
         directory = f"{board}/sbbs/node1"
         command.append(f"--board=synchronet:{board}/sbbs")
     else:

@@ -85,13 +85,20 @@ void TakeHostCaller(DoorSession& session, const HostCaller& caller) {
   record.setStr(ur::kLastCallDate, ur::kDateCapacity, caller.lastCallDate);
 }
 
-void TakeCallerFromHost(App& app, std::int64_t recordNumber) {
+void TakeCallerFromHost(App& app) {
   const HostReaders* host = ReadersOf(app.board.kind);
   if (host == nullptr) return;
   Door& door = app.door;
-  const std::string name = TrimBlanks(door.session.callerName());
-  if (const std::optional<HostCaller> caller =
-          host->findCaller(BoardPlaceOf(app), recordNumber, name)) {
+  const DoorSession& session = door.session;
+  const BoardPlace place = BoardPlaceOf(app);
+  // The drop file's real name, then its handle: a host keys its users on
+  // either.
+  const std::string name = TrimBlanks(session.callerName());
+  const std::string handle = TrimBlanks(session.callerHandle);
+  std::optional<HostCaller> caller = host->findCaller(place, session.callerRecordNumber, name);
+  if (!caller && !handle.empty() && handle != name)
+    caller = host->findCaller(place, session.callerRecordNumber, handle);
+  if (caller) {
     TakeHostCaller(door.session, *caller);
     return;
   }

@@ -115,10 +115,10 @@ struct HostCaller {
 // and everything else stay as the drop file gave them.
 void TakeHostCaller(DoorSession& session, const HostCaller& caller);
 // On a host's board, once the drop file is read: the caller's record found
-// by the drop file's record number (0: none) and name, taken into the
-// session; a caller the host does not know keeps the drop file's figures,
-// and the log says so.
-void TakeCallerFromHost(App& app, std::int64_t recordNumber);
+// by the drop file's record number (0: none) and the caller's name or
+// handle, taken into the session; a caller the host does not know keeps the
+// drop file's figures, and the log says so.
+void TakeCallerFromHost(App& app);
 
 // One line of vorn-check for one host file.
 enum class HostFileState { kFound, kMissing, kUnreadable, kTooShort };

@@ -96,7 +96,7 @@ void RunVorn(App& app) {
   ReadToday(app);
   door.settingsNames = PeekSettingsDosNames(door.platform.files, door.session.programDir);
   StartDoor(door);
-  TakeCallerFromHost(app, 0);
+  TakeCallerFromHost(app);
   const std::string version(kVornVersion);
   WriteActivity(door, "User is Using Brimlow Statistics generator " + version);
   WriteLogLine(door, "Brimlow Statistics Generator " + version + " was opened!");

@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "config_text/stats_config_text.h"
-#include "sample/bbs_files.h"
 #include "sample/record_file.h"
 #include "sample/stats_files.h"
 
@@ -129,16 +128,15 @@ std::string SynchronetRunDirectory(const std::string& dir) { return dir + "/sbbs
 
 std::string SynchronetDoorCommand(const std::string& dir, const std::string& doorPath) {
   return "cd " + ShellWord(SynchronetRunDirectory(dir)) +
-         " && DORINFO=DORINFO1.DEF VORN_DIR=" + ShellWord(dir + "/VORN") + " " +
-         ShellWord(doorPath) + " " + ShellWord("--board=synchronet:" + dir + "/sbbs");
+         " && VORN_DIR=" + ShellWord(dir + "/VORN") + " " + ShellWord(doorPath) + " " +
+         ShellWord("--board=synchronet:" + dir + "/sbbs");
 }
 
 std::vector<std::string> SynchronetBoardFiles(const std::string& dir) {
   const std::string sbbs = dir + "/sbbs/";
   const std::string node = SynchronetRunDirectory(dir) + "/";
   std::vector<std::string> files{sbbs + "data/user/user.tab", sbbs + "data/logon.jsonl",
-                                 sbbs + "ctrl/dsts.ini",      node + "door32.sys",
-                                 node + "door.sys",           node + "DORINFO1.DEF"};
+                                 sbbs + "ctrl/dsts.ini", node + "door32.sys", node + "door.sys"};
   for (std::string& file : ProgramDirectoryFiles(dir + "/VORN/")) files.push_back(std::move(file));
   return files;
 }
@@ -233,19 +231,6 @@ bool WriteSynchronetBoard(const std::string& dir, const SampleOptions& options) 
   // The short form: 31 lines and 21 blank ones.
   for (int blank = 0; blank < 21; ++blank) doorSysText += "\r\n";
   ok = WriteFileBytes(node + "door.sys", doorSysText) && ok;
-
-  DorInfoFile dorInfo;
-  dorInfo.bbsName(kSampleBbsName)
-      .sysopName("Sam", "Sysop")
-      .comPort(options.speed == 0 ? "COM0" : "COM1")
-      .speed(options.speed)
-      .userName("Joe", "Caller")
-      .city("Haarlem")
-      .graphics(options.emulation == SampleEmulation::kPlain ? 0 : 1)
-      .security(50)
-      .minutesLeft(options.timeLimit)
-      .lineEnd("\n");
-  ok = dorInfo.write(node + "DORINFO1.DEF") && ok;
 
   StatsConfigBuilder settings(DefaultStatsConfig());
   settings.bbsSystemDir(sbbs).excludedName(1, kSampleSysopName);

@@ -5,7 +5,7 @@
 //   DIR/sbbs/data/user/user.tab   the users, and two the host no longer counts
 //   DIR/sbbs/data/logon.jsonl     today's callers
 //   DIR/sbbs/ctrl/dsts.ini        the board's total calls
-//   DIR/sbbs/node1/               DOOR32.SYS, DOOR.SYS and DORINFO1.DEF
+//   DIR/sbbs/node1/               door32.sys and door.sys, as the host names them
 //   DIR/VORN/                     the door's program directory
 #pragma once
 

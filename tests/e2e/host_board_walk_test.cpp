@@ -44,8 +44,7 @@ struct SynchronetBoard {
     testing::DoorProcess::Options run;
     run.executable = program.empty() ? "" : testing::BinaryDirectory() + "/" + program;
     run.directory = fixtures::SynchronetRunDirectory(dir.path());
-    run.environment = {{"DORINFO", "DORINFO1.DEF"},
-                       {"VORN_DIR", dir.path() + "/VORN"},
+    run.environment = {{"VORN_DIR", dir.path() + "/VORN"},
                        {"VORN_SCREEN_DUMP", dir.file("screen.txt")}};
     run.arguments = {"--board=synchronet:" + dir.path() + "/sbbs"};
     return run;
@@ -138,11 +137,13 @@ TEST(SynchronetBoardEndToEndTest, EveryStatisticsScreenIsTheRemoteAccessBoardsOn
     EXPECT_EQ(RowsText(walked.screens.at(key)), RowsText(expected.screens.at(key)));
   }
   // The opening and general screens, but for the message total the host
-  // does not keep.
+  // does not keep, and the board's name: DOOR32.SYS gives the host's own.
   for (const char key : std::string("0d")) {
     SCOPED_TRACE(std::string("key ") + key);
     std::vector<std::string> rows = expected.screens.at(key);
     ASSERT_GE(rows.size(), 7u);
+    ASSERT_EQ(rows[2], "Some General Statistics about: The Vorn Sample BBS");
+    rows[2] = "Some General Statistics about: Synchronet 3.20";
     ASSERT_EQ(rows[6], "Total message's in messagebase: 4711");
     rows[6] = "Total message's in messagebase: not known";
     EXPECT_EQ(RowsText(walked.screens.at(key)), RowsText(rows));
@@ -214,6 +215,44 @@ TEST(SynchronetBoardEndToEndTest, AWideCountOfLogonsMovesTheLineColumn) {
     }
   }
   EXPECT_EQ(listed, 1) << RowsText(callers);
+}
+
+// The caller found in the host's user base from either drop file the host
+// writes, or not at all: the session goes on either way, and the log says
+// when the host does not know the caller.
+TEST(SynchronetBoardEndToEndTest, TheCallerIsLookedUpFromEitherDropFile) {
+  struct Case {
+    const char* name;
+    std::string dropFile;  // named by --drop-file; empty: found in the node's directory
+    std::string callerName;
+    bool known;
+  };
+  const std::vector<Case> cases = {
+      {"DOOR32.SYS found", "", "Joe Caller", true},
+      {"DOOR.SYS named", "door.sys", "Joe Caller", true},
+      {"an unknown caller", "", "Nobody Here", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SynchronetBoard board;
+    const std::string door32 = board.dir.file("sbbs/node1/door32.sys");
+    if (c.callerName != "Joe Caller") {
+      std::string text = board.dir.read("sbbs/node1/door32.sys");
+      for (std::size_t at; (at = text.find("Joe Caller")) != std::string::npos;)
+        text.replace(at, 10, c.callerName);
+      board.dir.write("sbbs/node1/door32.sys", text);
+    }
+    testing::DoorProcess::Options run = board.run();
+    if (!c.dropFile.empty()) run.arguments.push_back("--drop-file=" + c.dropFile);
+    testing::DoorProcess door(run);
+    EXPECT_TRUE(door.waitFor(kPrompt));
+    door.hangUp();
+    door.wait(5s);
+    const std::string screen = testing::CallerScreenPicture(door.received());
+    EXPECT_NE(screen.find("Total Users: 300"), std::string::npos) << screen;
+    const bool warned = board.log().find("is not in the board's user base") != std::string::npos;
+    EXPECT_EQ(warned, !c.known) << board.log();
+  }
 }
 
 std::string Output(const testing::TempDir& dir, testing::DoorProcess::Options run,
