@@ -1,0 +1,175 @@
+#include "sample/mystic_board.h"
+
+#include "board/mystic_files.h"
+#include "door/session/bbs_formats.h"
+
+namespace vorn::fixtures {
+
+namespace mu = mystic_user;
+namespace mc = mystic_caller;
+
+namespace {
+
+int DigitsAt(const ConstByteView& bytes, std::size_t offset) {
+  const auto digit = [&](std::size_t at) {
+    const std::uint8_t ch = bytes.u8(at);
+    return ch >= '0' && ch <= '9' ? ch - '0' : 0;
+  };
+  return 10 * digit(offset) + digit(offset + 1);
+}
+
+// "MM-DD-YY" after its length byte at offset, in the century that puts it
+// on or before today.
+CalendarDate FullDate(const ConstByteView& bytes, std::size_t offset, const LocalDateTime& today) {
+  const int shortYear = DigitsAt(bytes, offset + 7);
+  const int century = today.year / 100 * 100;
+  const int year =
+      century + shortYear > today.year ? century - 100 + shortYear : century + shortYear;
+  return {.year = year, .month = DigitsAt(bytes, offset + 1), .day = DigitsAt(bytes, offset + 4)};
+}
+
+template <typename Records>
+std::string Joined(const Records& records) {
+  std::string bytes;
+  for (const auto& record : records) {
+    const auto& image = record.record().bytes();
+    bytes.append(reinterpret_cast<const char*>(image.data()), image.size());
+  }
+  return bytes;
+}
+
+}  // namespace
+
+MysticUserBuilder::MysticUserBuilder() : record_(mu::kSize) {
+  security(20);
+  gender('?');
+}
+
+MysticUserBuilder& MysticUserBuilder::handle(std::string_view value) {
+  record_.view().setStr(mu::kHandle, mu::kHandleCapacity, value);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::realName(std::string_view value) {
+  record_.view().setStr(mu::kRealName, mu::kRealNameCapacity, value);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::city(std::string_view value) {
+  record_.view().setStr(mu::kCity, mu::kCityCapacity, value);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::birthday(const CalendarDate& date) {
+  return birthdayDay(static_cast<std::int32_t>(JulianDayNumber(date)));
+}
+MysticUserBuilder& MysticUserBuilder::birthdayDay(std::int32_t julianDay) {
+  record_.view().setI32(mu::kBirthday, julianDay);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::gender(char value) {
+  record_.view().setU8(mu::kGender, static_cast<std::uint8_t>(value));
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::security(std::int16_t level) {
+  record_.view().setI16(mu::kSecurity, level);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::firstOn(const LocalDateTime& when) {
+  record_.view().setU32(mu::kFirstOn, PackDosDateTime(when));
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::lastOn(const LocalDateTime& when) {
+  record_.view().setU32(mu::kLastOn, PackDosDateTime(when));
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::calls(std::int32_t value) {
+  record_.view().setI32(mu::kCalls, value);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::downloads(std::uint16_t files) {
+  record_.view().setU16(mu::kDownloads, files);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::downloadKb(std::int32_t value) {
+  record_.view().setI32(mu::kDownloadKb, value);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::uploads(std::int32_t files) {
+  record_.view().setI32(mu::kUploads, files);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::uploadKb(std::int32_t value) {
+  record_.view().setI32(mu::kUploadKb, value);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::posts(std::int32_t value) {
+  record_.view().setI32(mu::kPosts, value);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::flags(std::uint32_t bits) {
+  record_.view().setU32(mu::kFlags, bits);
+  return *this;
+}
+MysticUserBuilder& MysticUserBuilder::deleted(bool on) {
+  const std::uint32_t bits = record_.view().u32(mu::kFlags);
+  return flags(on ? bits | mu::kFlagDeleted : bits & ~mu::kFlagDeleted);
+}
+
+MysticUserBuilder MysticUserLike(const RecordImage& raUser, std::string_view handle,
+                                 const LocalDateTime& today) {
+  const ConstByteView ra = raUser.view();
+  MysticUserBuilder user;
+  const CalendarDate lastCall = FullDate(ra, user_record::kLastCallDate, today);
+  const LocalDateTime lastOn{.year = static_cast<int>(lastCall.year),
+                             .month = lastCall.month,
+                             .day = lastCall.day,
+                             .hour = 18,
+                             .minute = 30,
+                             .second = 0};
+  const std::uint8_t sex = ra.u8(user_record::kSex);
+  user.realName(ra.strView(user_record::kName, user_record::kNameCapacity))
+      .handle(handle)
+      .city(ra.strView(user_record::kCity, user_record::kCityCapacity))
+      .gender(sex == 1   ? 'M'
+              : sex == 2 ? 'F'
+                         : '?')
+      .security(static_cast<std::int16_t>(ra.u16(user_record::kSecurity)));
+  // An empty date is one the host does not know either.
+  if (ra.u8(user_record::kBirthDate) != 0)
+    user.birthday(FullDate(ra, user_record::kBirthDate, today));
+  if (ra.u8(user_record::kLastCallDate) != 0) user.firstOn(lastOn).lastOn(lastOn);
+  user.calls(ra.i32(user_record::kTimesCalled))
+      .downloads(static_cast<std::uint16_t>(ra.i32(user_record::kDownloadFiles)))
+      .downloadKb(ra.i32(user_record::kDownloadKb))
+      .uploads(ra.i32(user_record::kUploadFiles))
+      .uploadKb(ra.i32(user_record::kUploadKb))
+      .posts(ra.u16(user_record::kMessagesPosted));
+  return user;
+}
+
+MysticCallerBuilder::MysticCallerBuilder() : record_(mc::kSize) {}
+
+MysticCallerBuilder& MysticCallerBuilder::when(const LocalDateTime& value) {
+  record_.view().setU32(mc::kDateTime, PackDosDateTime(value));
+  return *this;
+}
+MysticCallerBuilder& MysticCallerBuilder::handle(std::string_view value) {
+  record_.view().setStr(mc::kHandle, mc::kHandleCapacity, value);
+  return *this;
+}
+MysticCallerBuilder& MysticCallerBuilder::city(std::string_view value) {
+  record_.view().setStr(mc::kCity, mc::kCityCapacity, value);
+  return *this;
+}
+MysticCallerBuilder& MysticCallerBuilder::gender(char value) {
+  record_.view().setU8(mc::kGender, static_cast<std::uint8_t>(value));
+  return *this;
+}
+
+bool WriteMysticUsers(const std::string& path, const std::vector<MysticUserBuilder>& users) {
+  return WriteFileBytes(path, Joined(users));
+}
+
+bool WriteMysticCallers(const std::string& path, const std::vector<MysticCallerBuilder>& calls) {
+  return WriteFileBytes(path, Joined(calls));
+}
+
+}  // namespace vorn::fixtures
