@@ -52,4 +52,25 @@ Utf8Character DecodeUtf8(std::string_view text) {
   return {length, code};
 }
 
+std::string Utf8TextToCp437(std::string_view utf8) {
+  constexpr char kNoGlyph = '?';
+  std::string cp437;
+  cp437.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const Utf8Character character = DecodeUtf8(utf8);
+    if (character.length == 0) {
+      cp437 += kNoGlyph;
+      utf8.remove_prefix(1);
+      continue;
+    }
+    if (character.code < 0x80) {
+      cp437 += static_cast<char>(character.code);
+    } else {
+      cp437 += static_cast<char>(Cp437ByteOf(character.code).value_or(kNoGlyph));
+    }
+    utf8.remove_prefix(character.length);
+  }
+  return cp437;
+}
+
 }  // namespace vorn

@@ -79,4 +79,11 @@ struct Utf8Character {
 };
 Utf8Character DecodeUtf8(std::string_view text);
 
+// UTF-8 text as CP437: ASCII as it is (control characters included, for the
+// screens to treat as they treat those of any stored name), every other
+// character by the glyph CP437 shows it with, and '?' for a character CP437
+// lacks and for each byte of a malformed sequence. The glyphs CP437 shows on
+// control bytes are not given those bytes: they too become '?'.
+std::string Utf8TextToCp437(std::string_view utf8);
+
 }  // namespace vorn

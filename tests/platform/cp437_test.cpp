@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -54,6 +55,51 @@ TEST(Cp437Test, DecodesUtf8AndRefusesWhatIsNot) {
     if (c.length != 0) {
       EXPECT_EQ(decoded.code, c.code) << testing::PrintToString(c.bytes);
     }
+  }
+}
+
+TEST(Utf8ToCp437, Cases) {
+  struct Case {
+    const char* name;
+    std::string utf8, cp437;
+  };
+  const std::vector<Case> cases{
+      {"plain ASCII", "Joe Caller", "Joe Caller"},
+      {"control characters stay the bytes they are", "a\x1b[2Jb\x07\x7f", "a\x1b[2Jb\x07\x7f"},
+      {"accented letters", "J\xc3\xbcrgen M\xc3\xa9ndez", "J\x81rgen M\x82ndez"},
+      {"box drawing and Greek", "\xe2\x95\x94\xce\xb1\xe2\x96\x88", "\xc9\xe0\xdb"},
+      {"no-break space",
+       "a\xc2\xa0"
+       "b",
+       "a\xff"
+       "b"},
+      {"a character the code page lacks",
+       "\xe2\x82\xac"
+       "5",
+       "?5"},
+      {"beyond the basic plane", "\xf0\x9f\x98\x80!", "?!"},
+      {"glyphs of the control bytes are not those bytes", "\xe2\x98\xba\xe2\x8c\x82", "??"},
+      {"a C1 control character",
+       "\xc2\x9b"
+       "2J",
+       "?2J"},
+      {"a sequence cut short", "x\xe2\x94", "x??"},
+      {"a continuation byte alone", "\x80y", "?y"},
+      {"an overlong form", "\xc0\xaf\xe0\x80\xaf", "?????"},
+      {"a surrogate", "\xed\xa0\x80", "???"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", "????"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(Utf8TextToCp437(test.utf8), test.cp437);
+  }
+}
+
+TEST(Utf8ToCp437, EveryUpperGlyphComesBack) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    SCOPED_TRACE(byte);
+    EXPECT_EQ(Utf8TextToCp437(Cp437ToUtf8(static_cast<std::uint8_t>(byte))),
+              std::string(1, static_cast<char>(byte)));
   }
 }
 
