@@ -17,6 +17,7 @@ class FakeClock final : public Clock {
   void sleepMilliseconds(unsigned milliseconds) override {
     milliseconds_ += milliseconds;
     ++sleeps;
+    if (onSleep) onSleep();
   }
   LocalDateTime now() override {
     LocalDateTime time = start;
@@ -46,6 +47,8 @@ class FakeClock final : public Clock {
   std::vector<int> watched;
   // Runs at every idle wait: a test's script of what happens meanwhile.
   std::function<void()> onIdle;
+  // Runs at every plain wait, likewise.
+  std::function<void()> onSleep;
 
  private:
   std::uint64_t milliseconds_ = 0;
