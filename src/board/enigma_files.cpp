@@ -138,8 +138,8 @@ void Apply(EnigmaUser& user, Property property, std::string_view value) {
       break;
     }
     case Property::kBirthdate:
-      if (const auto date = EnigmaTimestamp(value); date && date->year > 0)
-        SetTwoDigits(record.birthYearDigits, date->year);
+      user.birthdate = EnigmaTimestamp(value);
+      if (user.birthdate) SetTwoDigits(record.birthYearDigits, user.birthdate->year);
       break;
     case Property::kLocation:
       user.location = Utf8TextToCp437(value);
@@ -178,6 +178,8 @@ void StartUser(EnigmaUser& user, sqlite3_stmt* row) {
   user.userName = Utf8TextToCp437(ColumnText(row, 1));
   user.realName.clear();
   user.location.clear();
+  user.birthdate.reset();
+  user.lastLogin.reset();
   user.accountStatus = enigma_status::kActive;
   UserRecord& record = user.record;
   record.lastCallMonthDigits[0] = record.lastCallMonthDigits[1] = 0;
@@ -205,9 +207,7 @@ void ApplyRow(EnigmaUser& user, sqlite3_stmt* row) {
   }
 }
 
-void FinishUser(EnigmaUser& user) {
-  user.record.name = user.realName.empty() ? user.userName : user.realName;
-}
+void FinishUser(EnigmaUser& user) { user.record.name = user.userName; }
 
 }  // namespace
 
@@ -505,7 +505,7 @@ std::optional<std::vector<EnigmaCall>> ReadEnigmaCallersToday(const EnigmaDataba
                     .location = {},
                     .timesCalled = std::nullopt};
     if (const std::optional<EnigmaUser> user = FindEnigmaUser(users, *id)) {
-      call.name = user->record.name;
+      call.name = user->realName.empty() ? user->userName : user->realName;
       call.handle = user->userName;
       call.location = user->location;
       call.timesCalled = user->record.timesCalled;

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
 #include "board/user_record.h"
+#include "platform/clock.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -91,11 +91,13 @@ class EnigmaStatement {
 // user_property.
 struct EnigmaUser {
   std::int64_t id = 0;
-  std::string userName;                                 // CP437
-  std::string realName;                                 // CP437
-  std::string location;                                 // CP437
+  std::string userName;  // CP437
+  std::string realName;  // CP437
+  std::string location;  // CP437
+  std::optional<LocalDateTime> birthdate;
+  std::optional<LocalDateTime> lastLogin;
   std::int64_t accountStatus = enigma_status::kActive;  // as when the property is missing
-  UserRecord record;  // named by the real name, else the user name
+  UserRecord record;  // named by the user name, the name the host knows its users by
   // Whether the host counts the account among its members.
   bool counted() const {
     return accountStatus != enigma_status::kDisabled && accountStatus != enigma_status::kInactive;

@@ -36,8 +36,8 @@ std::uint8_t SexOf(std::uint8_t gender) {
 bool DecodeMysticUser(std::span<const std::uint8_t> image, UserRecord& user) {
   namespace mu = mystic_user;
   const ConstByteView bytes(image);
-  const std::string_view realName = bytes.strView(mu::kRealName, mu::kRealNameCapacity);
-  user.name.assign(realName.empty() ? bytes.strView(mu::kHandle, mu::kHandleCapacity) : realName);
+  const std::string_view handle = bytes.strView(mu::kHandle, mu::kHandleCapacity);
+  user.name.assign(handle.empty() ? bytes.strView(mu::kRealName, mu::kRealNameCapacity) : handle);
 
   // A user who never called has no date at all: both digits stay as empty
   // date strings read.

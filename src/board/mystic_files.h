@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "board/user_record.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
-#include "board/user_record.h"
 
 namespace vorn {
 
@@ -74,9 +74,9 @@ constexpr std::uint32_t PackDosDateTime(const LocalDateTime& when) {
 }
 
 // The statistics fields of a RecUser image; false for a deleted user, whom
-// the host leaves out of its counts. The name is the real name, the handle
-// where the record has none. A birthday of 0 or less is not known and reads
-// as an empty date; posts beyond the door's 16-bit count stay at its top.
+// the host leaves out of its counts. The name is the handle, the name the
+// host knows its users by, or the real name where the record has none. A birthday of 0 or less is
+// not known and reads as an empty date; posts beyond the door's 16-bit count stay at its top.
 bool DecodeMysticUser(std::span<const std::uint8_t> image, UserRecord& user);
 
 // What identifies the account, for finding the caller's own record.

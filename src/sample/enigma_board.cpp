@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "door/session/bbs_formats.h"
+#include "platform/cp437.h"
 
 namespace vorn::fixtures {
 
@@ -108,12 +109,14 @@ std::string EnigmaTimestampText(const LocalDateTime& when, std::string_view offs
 }
 
 EnigmaUserBuilder EnigmaUserLike(const RecordImage& raUser, std::int64_t id,
-                                 std::string_view userName, const LocalDateTime& today) {
+                                 const LocalDateTime& today) {
   const ConstByteView ra = raUser.view();
-  EnigmaUserBuilder user(id, userName);
+  const std::string_view name = ra.strView(user_record::kName, user_record::kNameCapacity);
+  EnigmaUserBuilder user(id, Cp437TextToUtf8(name));
   const std::uint8_t sex = ra.u8(user_record::kSex);
-  user.property("real_name", ra.strView(user_record::kName, user_record::kNameCapacity))
-      .property("location", ra.strView(user_record::kCity, user_record::kCityCapacity))
+  user.property("real_name", Cp437TextToUtf8(name))
+      .property("location",
+                Cp437TextToUtf8(ra.strView(user_record::kCity, user_record::kCityCapacity)))
       .property("account_status", "2")
       .property("login_count", std::to_string(ra.i32(user_record::kTimesCalled)) + ".0")
       .property("post_count", std::to_string(ra.u16(user_record::kMessagesPosted)))

@@ -37,12 +37,12 @@ class EnigmaUserBuilder {
 // An ISO timestamp as the host writes one: "2027-01-02T14:30:00.000+01:00".
 std::string EnigmaTimestampText(const LocalDateTime& when, std::string_view offset = "+01:00");
 
-// The user with a RemoteAccess record's name (as real_name), dates and
-// figures; numbers are written as the host writes some of them ("12.0"
-// for the login count), dates in the century that puts them on or before
-// today, kilobytes as bytes.
+// The user with a RemoteAccess record's name (as user name and real name),
+// dates and figures; numbers are written as the host writes some of them
+// ("12.0" for the login count), dates in the century that puts them on or
+// before today, kilobytes as bytes.
 EnigmaUserBuilder EnigmaUserLike(const RecordImage& raUser, std::int64_t id,
-                                 std::string_view userName, const LocalDateTime& today);
+                                 const LocalDateTime& today);
 
 // Writes user.sqlite3 with users user(0) .. user(count - 1), in one
 // transaction; the ids in sysops form the sysops group. False on failure.

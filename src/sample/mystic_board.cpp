@@ -113,8 +113,7 @@ MysticUserBuilder& MysticUserBuilder::deleted(bool on) {
   return flags(on ? bits | mu::kFlagDeleted : bits & ~mu::kFlagDeleted);
 }
 
-MysticUserBuilder MysticUserLike(const RecordImage& raUser, std::string_view handle,
-                                 const LocalDateTime& today) {
+MysticUserBuilder MysticUserLike(const RecordImage& raUser, const LocalDateTime& today) {
   const ConstByteView ra = raUser.view();
   MysticUserBuilder user;
   const CalendarDate lastCall = FullDate(ra, user_record::kLastCallDate, today);
@@ -125,8 +124,9 @@ MysticUserBuilder MysticUserLike(const RecordImage& raUser, std::string_view han
                              .minute = 30,
                              .second = 0};
   const std::uint8_t sex = ra.u8(user_record::kSex);
-  user.realName(ra.strView(user_record::kName, user_record::kNameCapacity))
-      .handle(handle)
+  const std::string_view name = ra.strView(user_record::kName, user_record::kNameCapacity);
+  user.realName(name)
+      .handle(name)
       .city(ra.strView(user_record::kCity, user_record::kCityCapacity))
       .gender(sex == 1   ? 'M'
               : sex == 2 ? 'F'

@@ -42,11 +42,10 @@ class MysticUserBuilder {
   RecordImage record_;
 };
 
-// The Mystic user with a RemoteAccess record's name, dates and figures: its
-// "MM-DD-YY" dates become full dates in the century that puts them on or
-// before today.
-MysticUserBuilder MysticUserLike(const RecordImage& raUser, std::string_view handle,
-                                 const LocalDateTime& today);
+// The Mystic user with a RemoteAccess record's name (as handle and real
+// name), dates and figures: its "MM-DD-YY" dates become full dates in the
+// century that puts them on or before today.
+MysticUserBuilder MysticUserLike(const RecordImage& raUser, const LocalDateTime& today);
 
 class MysticCallerBuilder {
  public:

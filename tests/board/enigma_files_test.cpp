@@ -91,7 +91,8 @@ TEST(EnigmaUsers, FoldsEachUsersPropertiesInIdOrder) {
   EXPECT_EQ(carla.userName, "nightowl");
   EXPECT_EQ(carla.location, "Eindhoven");
   const UserRecord& record = carla.record;
-  EXPECT_EQ(record.name, "Carla Jansen");
+  EXPECT_EQ(record.name, "nightowl");
+  EXPECT_EQ(carla.realName, "Carla Jansen");
   EXPECT_EQ(record.sex, 2);
   EXPECT_EQ(Digits(record.birthYearDigits), "75");
   EXPECT_EQ(Digits(record.lastCallMonthDigits), "11");
@@ -135,7 +136,8 @@ TEST(EnigmaUsers, NamesReachTheDoorAsCp437) {
   const std::vector<EnigmaUser> users = board.scan();
   ASSERT_EQ(users.size(), 2u);
   EXPECT_EQ(users[0].userName, "j\x81rgen");
-  EXPECT_EQ(users[0].record.name, "J\x81rgen ?");
+  EXPECT_EQ(users[0].record.name, "j\x81rgen");
+  EXPECT_EQ(users[0].realName, "J\x81rgen ?");
   // Control bytes stay what they are, for the screens to treat as they
   // treat those of any stored name.
   EXPECT_EQ(users[1].record.name, "esc\x1b[2J");
@@ -166,9 +168,8 @@ TEST(EnigmaUsers, MatchesTheSameUserOnARemoteAccessBoard) {
   Board board;
   std::vector<EnigmaUserBuilder> users;
   for (std::size_t index = 0; index < ra.size(); ++index) {
-    users.push_back(fixtures::EnigmaUserLike(ra[index].record(),
-                                             static_cast<std::int64_t>(index + 1),
-                                             "user" + std::to_string(index), kToday));
+    users.push_back(
+        fixtures::EnigmaUserLike(ra[index].record(), static_cast<std::int64_t>(index + 1), kToday));
   }
   board.writeUsers(users);
   const std::vector<EnigmaUser> read = board.scan();
@@ -199,7 +200,8 @@ TEST(EnigmaUsers, FindsOneUserAndTheSysops) {
   const EnigmaDatabase database = board.open(board.usersPath());
   const std::optional<EnigmaUser> joe = FindEnigmaUser(database, 2);
   ASSERT_TRUE(joe.has_value());
-  EXPECT_EQ(joe->record.name, "Joe Caller");
+  EXPECT_EQ(joe->record.name, "joe");
+  EXPECT_EQ(joe->realName, "Joe Caller");
   EXPECT_EQ(joe->userName, "joe");
   EXPECT_FALSE(FindEnigmaUser(database, 3).has_value());
   EXPECT_TRUE(IsEnigmaSysop(database, 1));

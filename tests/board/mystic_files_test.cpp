@@ -48,7 +48,7 @@ TEST(MysticUser, DecodesEveryStatisticsField) {
   bool counted = false;
   const UserRecord record = Decoded(user, &counted);
   EXPECT_TRUE(counted);
-  EXPECT_EQ(record.name, "Carla Jansen");
+  EXPECT_EQ(record.name, "Night Owl");
   EXPECT_EQ(Digits(record.birthYearDigits), "75");
   EXPECT_EQ(Digits(record.lastCallMonthDigits), "11");
   EXPECT_EQ(record.timesCalled, 128);
@@ -92,17 +92,17 @@ TEST(MysticUser, FieldEdgeCases) {
   }
 }
 
-TEST(MysticUser, NameIsTheRealNameElseTheHandleAndNeverPastItsCapacity) {
-  EXPECT_EQ(Decoded(MysticUserBuilder().handle("Blue Box")).name, "Blue Box");
-  EXPECT_EQ(Decoded(MysticUserBuilder().handle("Blue Box").realName("Bert")).name, "Bert");
+TEST(MysticUser, NameIsTheHandleElseTheRealNameAndNeverPastItsCapacity) {
+  EXPECT_EQ(Decoded(MysticUserBuilder().realName("Bert")).name, "Bert");
+  EXPECT_EQ(Decoded(MysticUserBuilder().handle("Blue Box").realName("Bert")).name, "Blue Box");
 
   MysticUserBuilder user;
   user.realName(std::string(30, 'r')).handle(std::string(30, 'h'));
   fixtures::RecordImage image = user.record();
-  image.view().setU8(mystic_user::kRealName, 255);  // a length byte past the capacity
+  image.view().setU8(mystic_user::kHandle, 255);  // a length byte past the capacity
   UserRecord record;
   DecodeMysticUser(image.bytes(), record);
-  EXPECT_EQ(record.name, std::string(30, 'r'));
+  EXPECT_EQ(record.name, std::string(30, 'h'));
 }
 
 TEST(MysticUser, OnlyTheDeletedFlagLeavesAUserOut) {
@@ -146,7 +146,7 @@ TEST(MysticUser, MatchesTheSameUserOnARemoteAccessBoard) {
   for (const fixtures::UserBuilder& ra : users) {
     const UserRecord expected = DecodeUserRecord(ra.record().bytes());
     SCOPED_TRACE(expected.name);
-    const UserRecord record = Decoded(fixtures::MysticUserLike(ra.record(), "Handle", kToday));
+    const UserRecord record = Decoded(fixtures::MysticUserLike(ra.record(), kToday));
     EXPECT_EQ(record.name, expected.name);
     EXPECT_EQ(Digits(record.birthYearDigits), Digits(expected.birthYearDigits));
     EXPECT_EQ(Digits(record.lastCallMonthDigits), Digits(expected.lastCallMonthDigits));
