@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -334,6 +335,20 @@ std::optional<EnigmaUser> FindEnigmaUser(const EnigmaDatabase& database, std::in
   return user;
 }
 
+std::optional<std::int64_t> FindEnigmaUserId(const EnigmaDatabase& database,
+                                             std::string_view name) {
+  EnigmaStatement statement(database,
+                            "SELECT id FROM user WHERE user_name = ?1 COLLATE NOCASE "
+                            "UNION ALL SELECT user_id FROM user_property "
+                            "WHERE prop_name = 'real_name' AND prop_value = ?1 COLLATE NOCASE "
+                            "LIMIT 1");
+  if (!statement.ok()) return std::nullopt;
+  sqlite3_bind_text(statement.get(), 1, name.data(), static_cast<int>(name.size()),
+                    SQLITE_TRANSIENT);
+  if (sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+  return sqlite3_column_int64(statement.get(), 0);
+}
+
 bool IsEnigmaSysop(const EnigmaDatabase& database, std::int64_t id) {
   if (id == kEnigmaSysopId) return true;
   EnigmaStatement statement(
@@ -487,15 +502,17 @@ std::optional<std::vector<EnigmaCall>> ReadEnigmaCallersToday(const EnigmaDataba
                           "WHERE log_name = 'user_login_history' ORDER BY id DESC");
   if (!history.ok()) return std::nullopt;
   std::vector<EnigmaCall> calls;
+  // A user's count now is the count at their last call of today; each call
+  // before it is one less.
+  std::unordered_map<std::int64_t, std::int32_t> laterCalls;
   int stepped = SQLITE_ROW;
-  while ((stepped = sqlite3_step(history.get())) == SQLITE_ROW) {
+  while (calls.size() < kEnigmaMostCalls && (stepped = sqlite3_step(history.get())) == SQLITE_ROW) {
     const std::optional<LocalDateTime> when = EnigmaTimestamp(ColumnText(history.get(), 0));
     if (!when) continue;
-    if (std::tie(when->year, when->month, when->day) < std::tie(today.year, today.month, today.day))
-      break;
-    if (std::tie(when->year, when->month, when->day) !=
-        std::tie(today.year, today.month, today.day))
-      continue;
+    const auto day = std::tie(when->year, when->month, when->day);
+    const auto thisDay = std::tie(today.year, today.month, today.day);
+    if (day < thisDay) break;
+    if (day != thisDay) continue;
     const std::optional<std::int64_t> id = LoginHistoryUserId(ColumnText(history.get(), 1));
     if (!id) continue;
     EnigmaCall call{.when = *when,
@@ -508,7 +525,9 @@ std::optional<std::vector<EnigmaCall>> ReadEnigmaCallersToday(const EnigmaDataba
       call.name = user->realName.empty() ? user->userName : user->realName;
       call.handle = user->userName;
       call.location = user->location;
-      call.timesCalled = user->record.timesCalled;
+      std::int32_t& later = laterCalls[*id];
+      if (user->record.timesCalled > later) call.timesCalled = user->record.timesCalled - later;
+      ++later;
     }
     calls.push_back(std::move(call));
   }

@@ -122,6 +122,9 @@ class EnigmaUsers {
 
 // The user of that id; nothing when there is none or the reading failed.
 std::optional<EnigmaUser> FindEnigmaUser(const EnigmaDatabase& database, std::int64_t id);
+// The id of the user of that user name or real name (either in any letter
+// case), as the host stores it; nothing when there is none.
+std::optional<std::int64_t> FindEnigmaUserId(const EnigmaDatabase& database, std::string_view name);
 // Whether the user is the administrator or in the sysops group.
 bool IsEnigmaSysop(const EnigmaDatabase& database, std::int64_t id);
 
@@ -138,11 +141,13 @@ struct EnigmaCall {
   std::string name;    // CP437; the real name, else the user name
   std::string handle;  // CP437; the user name
   std::string location;
-  std::optional<std::int32_t> timesCalled;  // the count the user base holds now
+  std::optional<std::int32_t> timesCalled;  // the user's calls up to this one
 };
 
 // Today's log-ins from the system database's login history, oldest first,
-// each looked up in the user base. Nothing when the history cannot be read.
+// each looked up in the user base; the newest kEnigmaMostCalls of them at
+// most. Nothing when the history cannot be read.
+constexpr std::size_t kEnigmaMostCalls = 20000;
 std::optional<std::vector<EnigmaCall>> ReadEnigmaCallersToday(const EnigmaDatabase& system,
                                                               const EnigmaDatabase& users,
                                                               const LocalDateTime& today);

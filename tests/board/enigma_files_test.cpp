@@ -300,17 +300,20 @@ TEST(EnigmaCallers, TodaysLoginsOldestFirstWithTheirUsers) {
                    {"2027-01-02T01:30:00.000+01:00", "some_other_log", "4"},
                    {"2027-01-02T02:00:00.000+01:00", "user_login_history", "not an id"},
                    {"garbage", "user_login_history", "2"},
-                   fixtures::EnigmaLogin({2027, 1, 2, 14, 30, 5}, 99)}));
+                   fixtures::EnigmaLogin({2027, 1, 2, 14, 30, 5}, 99),
+                   fixtures::EnigmaLogin({2027, 1, 2, 15, 0, 0}, 2)}));
   const EnigmaDatabase system = board.open(systemPath);
   const EnigmaDatabase users = board.open(board.usersPath());
   const auto calls = ReadEnigmaCallersToday(system, users, kToday);
   ASSERT_TRUE(calls.has_value());
-  ASSERT_EQ(calls->size(), 3u);
+  ASSERT_EQ(calls->size(), 4u);
   EXPECT_EQ((*calls)[0].name, "Anna Bakker");
   EXPECT_EQ((*calls)[0].handle, "ansiannie");
   EXPECT_EQ((*calls)[0].location, "Amsterdam");
   EXPECT_EQ((*calls)[0].when.minute, 12);
-  EXPECT_EQ((*calls)[0].timesCalled, 312);
+  // Her second call of today is her 312th.
+  EXPECT_EQ((*calls)[0].timesCalled, 311);
+  EXPECT_EQ((*calls)[3].timesCalled, 312);
   EXPECT_EQ((*calls)[1].name, "joe");
   EXPECT_EQ((*calls)[1].when.hour, 1);
   // An account removed since: its login without a name or count.
