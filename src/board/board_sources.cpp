@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "app/app.h"
+#include "board/enigma_board.h"
+#include "board/mystic_board.h"
 #include "board/synchronet_board.h"
 #include "door/session/activity_log.h"
 #include "door/session/bbs_formats.h"
@@ -109,9 +111,11 @@ const HostReaders* ReadersOf(BoardKind kind) {
   switch (kind) {
     case BoardKind::kSynchronet:
       return &SynchronetReaders();
-    case BoardKind::kRemoteAccess:
     case BoardKind::kEnigma:
+      return &EnigmaReaders();
     case BoardKind::kMystic:
+      return &MysticReaders();
+    case BoardKind::kRemoteAccess:
       break;
   }
   return nullptr;
