@@ -146,8 +146,8 @@ void Apply(EnigmaUser& user, Property property, std::string_view value) {
       user.location = Utf8TextToCp437(value);
       break;
     case Property::kLastLogin:
-      if (const auto when = EnigmaTimestamp(value))
-        SetTwoDigits(record.lastCallMonthDigits, when->month);
+      user.lastLogin = EnigmaTimestamp(value);
+      if (user.lastLogin) SetTwoDigits(record.lastCallMonthDigits, user.lastLogin->month);
       break;
     case Property::kLogins:
       record.timesCalled = Saturated32(EnigmaNumber(value));
