@@ -18,6 +18,7 @@
 #include "board/synchronet_board.h"
 #include "config_text/stats_config_text.h"
 #include "platform/telnet.h"
+#include "sample/mystic_board.h"
 #include "sample/sample_bbs.h"
 #include "sample/synchronet_files.h"
 
@@ -194,6 +195,32 @@ int main(int argc, char** argv) {
   ok = ok && WriteSeeds(corpus, "synchronet_logons",
                         {logons.substr(0, logons.find('\n')),
                          "{\"time\":0,\"user\":{\"alias\":\"\\u001b[2J\\ud83d\\ude00\"}}"});
+  // Mystic: the length of users.dat, then users.dat and callers.dat.
+  std::string mysticUsers;
+  for (const auto& user : {vorn::fixtures::MysticUserBuilder().handle("Sysop").security(255),
+                           vorn::fixtures::MysticUserBuilder()
+                               .handle("Joe")
+                               .realName("Joe Caller")
+                               .birthday({1971, 4, 30})
+                               .lastOn({2026, 12, 22, 9, 5, 0})
+                               .calls(88)
+                               .posts(12)
+                               .gender('M'),
+                           vorn::fixtures::MysticUserBuilder().handle("Gone").deleted(true)}) {
+    const auto& image = user.record().bytes();
+    mysticUsers.append(image.begin(), image.end());
+  }
+  vorn::fixtures::MysticCallerBuilder caller;
+  caller.when({2027, 1, 2, 9, 5, 0}).handle("Joe").city("Haarlem");
+  const auto& call = caller.record().bytes();
+  const std::string mysticCall(call.begin(), call.end());
+  ok = ok && WriteSeeds(corpus, "mystic_records",
+                        {Length(mysticUsers.size()) + mysticUsers + mysticCall + mysticCall});
+  // Login-history values in each form the host writes, and stored texts.
+  ok = ok && WriteSeeds(corpus, "login_history",
+                        {R"({"userId":12,"sessionId":"8f2a-11"})", "17",
+                         R"({"sessionId":"x","nested":{"userId":[1,2]},"userId":"5"})",
+                         "2027-01-02T10:15:07.123+01:00", "12.0", "J\xc3\xbcrgen \xe2\x95\x94"});
   if (!ok) {
     std::cerr << "vorn-fuzz-seeds: a seed could not be written under " << corpus << "\n";
     return 1;

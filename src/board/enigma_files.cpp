@@ -567,6 +567,7 @@ std::optional<LocalDateTime> EnigmaTimestamp(std::string_view text) {
     return true;
   };
   LocalDateTime when{};
+  if (text.size() < 10) return std::nullopt;
   if (!digits(0, 4, when.year) || text[4] != '-' || !digits(5, 2, when.month) || text[7] != '-' ||
       !digits(8, 2, when.day) || when.month < 1 || when.month > 12 || when.day < 1 || when.day > 31)
     return std::nullopt;

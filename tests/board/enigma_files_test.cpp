@@ -236,6 +236,8 @@ TEST(EnigmaTimestamps, TheLocalDateAndTimeAtTheFront) {
       {"2027-1-2", std::nullopt},
       {"2027-01-02T1x:15", std::nullopt},
       {"", std::nullopt},
+      {"1717", std::nullopt},
+      {"2027-01-0", std::nullopt},
       {"Sat Jan 02 2027", std::nullopt},
   };
   for (const Case& test : cases) {
