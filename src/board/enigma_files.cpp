@@ -114,12 +114,12 @@ constexpr std::array<PropertyName, 12> kProperties{{
 
 // The user's rows, properties joined on: every user has at least one row,
 // with NULLs for a user without properties. The join walks the property
-// table's (user_id, prop_name) index, so no row is sorted or held.
-#define VORN_ENIGMA_USER_ROWS                                                                 \
-  "SELECT u.id, u.user_name, p.prop_name, p.prop_value FROM user AS u "                       \
-  "LEFT JOIN user_property AS p ON p.user_id = u.id AND p.prop_name IN ('real_name', 'sex', " \
-  "'birthdate', 'location', 'last_login_timestamp', 'login_count', 'post_count', "            \
-  "'ul_total_count', 'ul_total_bytes', 'dl_total_count', 'dl_total_bytes', 'account_status') "
+// table's (user_id, prop_name) index from each user's first entry, so no row
+// is sorted or held; properties the door does not count are passed over as
+// they come, which costs less than seeking each counted one.
+#define VORN_ENIGMA_USER_ROWS                                           \
+  "SELECT u.id, u.user_name, p.prop_name, p.prop_value FROM user AS u " \
+  "LEFT JOIN user_property AS p ON p.user_id = u.id "
 
 constexpr const char* kAllUsers = VORN_ENIGMA_USER_ROWS "ORDER BY u.id";
 constexpr const char* kOneUser = VORN_ENIGMA_USER_ROWS "WHERE u.id = ?1";
