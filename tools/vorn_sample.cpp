@@ -23,6 +23,8 @@
 #include "platform/command_line.h"
 #include "platform/program_dir.h"
 #include "platform/signals.h"
+#include "sample/enigma_board.h"
+#include "sample/mystic_board.h"
 #include "sample/sample_bbs.h"
 #include "sample/synchronet_files.h"
 
@@ -40,8 +42,8 @@ constexpr std::array<vorn::OptionSpec, 8> kOptions{{
     {"--multinode", "", "a multi-node board: the drop files in DIR/NODE1"},
     {"--users", "N", "the number of users, 2 to 10000000 (300 without it)"},
     {"--host", "KIND",
-     "the board in a host's own files instead of RemoteAccess's: synchronet, with the drop files "
-     "it writes"},
+     "the board in a host's own files instead of RemoteAccess's: synchronet, mystic or enigma, "
+     "with the drop files it writes"},
     {"--force", "", "replace the files of a board already in DIR"},
 }};
 
@@ -172,8 +174,28 @@ int main(int argc, char** argv) {
   if (line.has("--plain")) options.emulation = vorn::fixtures::SampleEmulation::kPlain;
   options.multiNode = line.has("--multinode");
   const std::optional<std::string> host = line.value("--host");
-  if (host && *host != "synchronet")
-    return vorn::RefuseArguments(kProgram, "--host takes synchronet, not " + *host);
+  // A host's writer, the name it is known by, and its door command.
+  struct HostSample {
+    std::string_view kind, name;
+    bool (*write)(const std::string&, const vorn::fixtures::SampleOptions&);
+    std::string (*command)(const std::string&, const std::string&);
+    std::vector<std::string> (*files)(const std::string&);
+  };
+  constexpr std::array<HostSample, 3> kHosts{{
+      {"synchronet", "Synchronet", vorn::fixtures::WriteSynchronetBoard,
+       vorn::fixtures::SynchronetDoorCommand, vorn::fixtures::SynchronetBoardFiles},
+      {"mystic", "Mystic", vorn::fixtures::WriteMysticBoard, vorn::fixtures::MysticDoorCommand,
+       vorn::fixtures::MysticBoardFiles},
+      {"enigma", "ENiGMA", vorn::fixtures::WriteEnigmaBoard, vorn::fixtures::EnigmaDoorCommand,
+       vorn::fixtures::EnigmaBoardFiles},
+  }};
+  const HostSample* hostSample = nullptr;
+  for (const HostSample& sample : kHosts) {
+    if (host && *host == sample.kind) hostSample = &sample;
+  }
+  if (host && hostSample == nullptr)
+    return vorn::RefuseArguments(kProgram,
+                                 "--host takes synchronet, mystic or enigma, not " + *host);
 
   // The board's files name each other, and the printed command is typed in
   // another directory: both need the board's full name.
@@ -183,17 +205,18 @@ int main(int argc, char** argv) {
     return vorn::RefuseArguments(kProgram, "DIR " + line.operands[0] + " has no full name");
   std::string dir = full.lexically_normal().string();
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  const std::vector<std::string> boardFiles = host ? vorn::fixtures::SynchronetBoardFiles(dir)
-                                                   : vorn::fixtures::SampleBbsFiles(dir, options);
+  const std::vector<std::string> boardFiles =
+      hostSample != nullptr ? hostSample->files(dir) : vorn::fixtures::SampleBbsFiles(dir, options);
   if (!MayWrite(dir, boardFiles, line.has("--force"))) return vorn::kBadArgumentsExit;
   const std::optional<std::string> door = FindDoor();
-  if (host) {
-    if (!vorn::fixtures::WriteSynchronetBoard(dir, options)) {
+  if (hostSample != nullptr) {
+    if (!hostSample->write(dir, options)) {
       std::cerr << "vorn-sample: could not write the sample board into " << dir << "\n";
       return 1;
     }
-    std::cout << "A sample Synchronet board is in " << dir << ". Start the door there with\n"
-              << "  " << vorn::fixtures::SynchronetDoorCommand(dir, door.value_or("vorn")) << "\n";
+    std::cout << "A sample " << hostSample->name << " board is in " << dir
+              << ". Start the door there with\n"
+              << "  " << hostSample->command(dir, door.value_or("vorn")) << "\n";
   } else {
     if (!vorn::fixtures::WriteSampleBbs(dir, options)) {
       std::cerr << "vorn-sample: could not write the sample BBS into " << dir << "\n";

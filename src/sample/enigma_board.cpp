@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "config_text/stats_config_text.h"
 #include "door/session/bbs_formats.h"
 #include "platform/cp437.h"
+#include "sample/bbs_files.h"
+#include "sample/stats_files.h"
 
 namespace vorn::fixtures {
 
@@ -242,6 +245,114 @@ bool WriteEnigmaMessages(const std::string& path, std::size_t count,
     if (!Done(add.get())) return false;
   }
   return Run(db, "COMMIT");
+}
+
+EnigmaUserBuilder EnigmaUserOf(const SampleUser& user, std::int64_t id,
+                               const LocalDateTime& today) {
+  UserBuilder ra;
+  ra.name(user.name)
+      .lastCallDate(user.lastCallDate)
+      .birthDate(user.birthDate)
+      .timesCalled(user.timesCalled)
+      .messagesPosted(user.messagesPosted)
+      .downloadFiles(user.downloadFiles)
+      .downloadKb(user.downloadKb)
+      .uploadFiles(user.uploadFiles)
+      .uploadKb(user.uploadKb)
+      .sex(user.sex);
+  return EnigmaUserLike(ra.record(), id, today);
+}
+
+std::string EnigmaRunDirectory(const std::string& dir) { return dir + "/enigma-bbs/drop/node1"; }
+
+std::string EnigmaDoorCommand(const std::string& dir, const std::string& doorPath) {
+  return "cd " + ShellWord(EnigmaRunDirectory(dir)) +
+         " && DORINFO=DORINFO1.DEF VORN_DIR=" + ShellWord(dir + "/VORN") + " " +
+         ShellWord(doorPath) + " " + ShellWord("--board=enigma:" + dir + "/enigma-bbs");
+}
+
+std::vector<std::string> EnigmaBoardFiles(const std::string& dir) {
+  const std::string db = dir + "/enigma-bbs/db/";
+  const std::string node = EnigmaRunDirectory(dir) + "/";
+  std::vector<std::string> files{db + "user.sqlite3", db + "system.sqlite3", db + "message.sqlite3",
+                                 node + "DOOR32.SYS", node + "DORINFO1.DEF"};
+  for (std::string& file : ProgramDirectoryFiles(dir + "/VORN/")) files.push_back(std::move(file));
+  return files;
+}
+
+bool WriteEnigmaBoard(const std::string& dir, const SampleOptions& options) {
+  const std::string enigma = dir + "/enigma-bbs/";
+  const std::string node = EnigmaRunDirectory(dir) + "/";
+  std::error_code error;
+  for (const std::string& sub : {enigma + "db/", node}) {
+    std::filesystem::create_directories(sub, error);
+    if (error) return false;
+  }
+
+  // The users by id from 1 (the sysop), then a disabled and an inactive
+  // account the host leaves out of its counts.
+  const std::vector<SampleUser> users = SampleUsers(options);
+  const std::size_t count = users.size();
+  bool ok = WriteEnigmaUsers(enigma + "db/user.sqlite3", count + 2, [&](std::size_t index) {
+    if (index < count)
+      return EnigmaUserOf(users[index], static_cast<std::int64_t>(index + 1), options.today);
+    SampleUser gone = users.back();
+    gone.name = index == count ? "Disabled Dave" : "Inactive Ivy";
+    EnigmaUserBuilder user =
+        EnigmaUserOf(gone, static_cast<std::int64_t>(index + 1), options.today);
+    return user.property("account_status", index == count ? "0" : "1");
+  });
+
+  // A login of yesterday, then today's: the sample calls' times, made by the
+  // users after the caller.
+  std::vector<EnigmaEvent> logins;
+  LocalDateTime yesterday = options.today;
+  yesterday.hour = 23;
+  yesterday.day -= 1;
+  if (yesterday.day < 1) yesterday = {options.today.year - 1, 12, 31, 23, 0, 0};
+  logins.push_back(EnigmaLogin(yesterday, 3));
+  std::int64_t id = kSampleCallerRecord;
+  for (const SampleCall& call : SampleTodaysCalls()) {
+    if (call.attribute == 1) continue;
+    const auto number = [&](std::size_t at) {
+      return (call.on[at] - '0') * 10 + call.on[at + 1] - '0';
+    };
+    const LocalDateTime when{options.today.year, options.today.month, options.today.day,
+                             number(0),          number(3),           0};
+    logins.push_back(EnigmaLogin(when, ++id > static_cast<std::int64_t>(count) ? 1 : id));
+  }
+  ok = WriteEnigmaSystem(enigma + "db/system.sqlite3", logins) && ok;
+  ok = WriteEnigmaMessages(enigma + "db/message.sqlite3", 4711, {users[0].name, users[1].name}) &&
+       ok;
+
+  // ENiGMA's DOOR32.SYS: a socket handle of -1, its board's name on line 4,
+  // the user's id on line 5 and always 546 minutes.
+  const SampleUser& caller = users[kSampleCallerRecord - 1];
+  ok = WriteFileBytes(node + "DOOR32.SYS",
+                      "2\r\n-1\r\n115200\r\n" + std::string(kSampleBbsName) + "\r\n" +
+                          std::to_string(kSampleCallerRecord) + "\r\n" + caller.name + "\r\n" +
+                          caller.name + "\r\n" + "50\r\n546\r\n" +
+                          (options.emulation == SampleEmulation::kPlain ? "0" : "1") +
+                          "\r\n1\r\n") &&
+       ok;
+
+  DorInfoFile dorInfo;
+  dorInfo.bbsName(kSampleBbsName)
+      .sysopName("Sam", "Sysop")
+      .comPort(options.speed == 0 ? "COM0" : "COM1")
+      .speed(options.speed)
+      .userName("Joe", "Caller")
+      .city("Haarlem")
+      .graphics(options.emulation == SampleEmulation::kPlain ? 0 : 1)
+      .security(50)
+      .minutesLeft(options.timeLimit)
+      .lineEnd("\n");
+  ok = dorInfo.write(node + "DORINFO1.DEF") && ok;
+
+  StatsConfigBuilder settings(DefaultStatsConfig());
+  settings.bbsSystemDir(enigma).excludedName(1, kSampleSysopName);
+  ok = WriteProgramDirectory(dir + "/VORN/", settings.config()) && ok;
+  return ok;
 }
 
 }  // namespace vorn::fixtures

@@ -3,7 +3,16 @@
 // db/message.sqlite3 (messages), in WAL mode as the host keeps them. Every
 // property is stored as text, as the host stores it. A user can also be made
 // from a RemoteAccess user record with the same figures, so one set of users
-// can be written as both boards.
+// can be written as both boards. A whole sample board of the sample users
+// (sample/sample_bbs.h) in ENiGMA's form:
+//
+//   DIR/enigma-bbs/db/user.sqlite3     the users, and a disabled and an
+//                                      inactive account
+//   DIR/enigma-bbs/db/system.sqlite3   the login history: yesterday's and
+//                                      today's logins
+//   DIR/enigma-bbs/db/message.sqlite3  the messages
+//   DIR/enigma-bbs/drop/node1/         DOOR32.SYS and DORINFO1.DEF
+//   DIR/VORN/                          the door's program directory
 #pragma once
 
 #include <cstdint>
@@ -15,6 +24,7 @@
 
 #include "platform/clock.h"
 #include "sample/record_file.h"
+#include "sample/sample_bbs.h"
 
 namespace vorn::fixtures {
 
@@ -66,5 +76,21 @@ bool WriteEnigmaSystem(const std::string& path, const std::vector<EnigmaEvent>& 
 // turn.
 bool WriteEnigmaMessages(const std::string& path, std::size_t count,
                          const std::vector<std::string>& authors);
+
+// The ENiGMA user of a sample user, as EnigmaUserLike makes it.
+EnigmaUserBuilder EnigmaUserOf(const SampleUser& user, std::int64_t id, const LocalDateTime& today);
+
+// The files the sample board writes under dir.
+std::vector<std::string> EnigmaBoardFiles(const std::string& dir);
+
+// Writes the sample board under dir; false when a file could not be
+// written.
+bool WriteEnigmaBoard(const std::string& dir, const SampleOptions& options);
+
+// The directory to run the door in on that board (the node's drop
+// directory), and the command that starts the door there, as a shell takes
+// it.
+std::string EnigmaRunDirectory(const std::string& dir);
+std::string EnigmaDoorCommand(const std::string& dir, const std::string& doorPath);
 
 }  // namespace vorn::fixtures

@@ -1,7 +1,12 @@
 #include "sample/mystic_board.h"
 
+#include <filesystem>
+
 #include "board/mystic_files.h"
+#include "config_text/stats_config_text.h"
 #include "door/session/bbs_formats.h"
+#include "sample/bbs_files.h"
+#include "sample/stats_files.h"
 
 namespace vorn::fixtures {
 
@@ -170,6 +175,135 @@ bool WriteMysticUsers(const std::string& path, const std::vector<MysticUserBuild
 
 bool WriteMysticCallers(const std::string& path, const std::vector<MysticCallerBuilder>& calls) {
   return WriteFileBytes(path, Joined(calls));
+}
+
+MysticUserBuilder MysticUserOf(const SampleUser& user, const LocalDateTime& today) {
+  UserBuilder ra;
+  ra.name(user.name)
+      .lastCallDate(user.lastCallDate)
+      .birthDate(user.birthDate)
+      .timesCalled(user.timesCalled)
+      .messagesPosted(user.messagesPosted)
+      .downloadFiles(user.downloadFiles)
+      .downloadKb(user.downloadKb)
+      .uploadFiles(user.uploadFiles)
+      .uploadKb(user.uploadKb)
+      .sex(user.sex);
+  return MysticUserLike(ra.record(), today);
+}
+
+std::string MysticRunDirectory(const std::string& dir) { return dir + "/mystic/temp1"; }
+
+std::string MysticDoorCommand(const std::string& dir, const std::string& doorPath) {
+  return "cd " + ShellWord(MysticRunDirectory(dir)) +
+         " && DORINFO=DORINFO1.DEF VORN_DIR=" + ShellWord(dir + "/VORN") + " " +
+         ShellWord(doorPath) + " " + ShellWord("--board=mystic:" + dir + "/mystic");
+}
+
+std::vector<std::string> MysticBoardFiles(const std::string& dir) {
+  const std::string mystic = dir + "/mystic/";
+  const std::string node = MysticRunDirectory(dir) + "/";
+  std::vector<std::string> files{mystic + "data/users.dat", mystic + "data/callers.dat",
+                                 node + "door32.sys", node + "door.sys", node + "DORINFO1.DEF"};
+  for (std::string& file : ProgramDirectoryFiles(dir + "/VORN/")) files.push_back(std::move(file));
+  return files;
+}
+
+bool WriteMysticBoard(const std::string& dir, const SampleOptions& options) {
+  const std::string mystic = dir + "/mystic/";
+  const std::string node = MysticRunDirectory(dir) + "/";
+  std::error_code error;
+  for (const std::string& sub : {mystic + "data/", node}) {
+    std::filesystem::create_directories(sub, error);
+    if (error) return false;
+  }
+
+  // The users in record order, then one deleted user the host leaves out.
+  const std::vector<SampleUser> users = SampleUsers(options);
+  std::vector<MysticUserBuilder> records;
+  records.reserve(users.size() + 1);
+  for (const SampleUser& user : users) {
+    records.push_back(MysticUserOf(user, options.today));
+    records.back().security(user.name == kSampleSysopName ? 255 : 20);
+  }
+  SampleUser gone = users.back();
+  gone.name = "Deleted Dave";
+  records.push_back(MysticUserOf(gone, options.today).deleted(true));
+  bool ok = WriteMysticUsers(mystic + "data/users.dat", records);
+
+  // The host keeps its last ten callers: those of today the list shows.
+  std::vector<MysticCallerBuilder> calls;
+  for (const SampleCall& call : SampleTodaysCalls()) {
+    if (call.attribute == 1) continue;
+    const auto number = [&](std::size_t at) {
+      return (call.on[at] - '0') * 10 + call.on[at + 1] - '0';
+    };
+    calls.push_back(MysticCallerBuilder()
+                        .when({options.today.year, options.today.month, options.today.day,
+                               number(0), number(3), 0})
+                        .handle(call.name)
+                        .city(call.city));
+  }
+  ok = WriteMysticCallers(mystic + "data/callers.dat", calls) && ok;
+
+  // The drop files Mystic writes in the node's directory, naming the sample
+  // caller (record 2) by real name and handle.
+  const SampleUser& caller = users[kSampleCallerRecord - 1];
+  const std::string minutes = std::to_string(options.timeLimit);
+  const std::string speed = std::to_string(options.speed);
+  const std::string emulation = options.emulation == SampleEmulation::kPlain ? "0" : "1";
+  ok = WriteFileBytes(node + "door32.sys",
+                      std::string(options.speed == 0 ? "0" : "2") + "\r\n0\r\n" + speed +
+                          "\r\nMystic BBS v1.10 A38\r\n2\r\n" + caller.name + "\r\n" + caller.name +
+                          "\r\n20\r\n" + minutes + "\r\n" + emulation + "\r\n1\r\n") &&
+       ok;
+  std::vector<std::string> doorSys(52, "");
+  doorSys[0] = options.speed == 0 ? "COM0:" : "COM1:";
+  doorSys[1] = speed;
+  doorSys[2] = "8";
+  doorSys[3] = "1";
+  doorSys[4] = speed;
+  doorSys[9] = caller.name;
+  doorSys[10] = "Haarlem";
+  doorSys[14] = "20";
+  doorSys[15] = std::to_string(caller.timesCalled);
+  doorSys[16] = caller.lastCallDate.substr(0, 2) + "/" + caller.lastCallDate.substr(3, 2) + "/" +
+                caller.lastCallDate.substr(6, 2);
+  doorSys[17] = std::to_string(options.timeLimit * 60);
+  doorSys[18] = minutes;
+  doorSys[19] = options.emulation == SampleEmulation::kPlain ? "NG" : "GR";
+  doorSys[20] = "24";
+  doorSys[25] = "2";
+  doorSys[27] = std::to_string(caller.uploadFiles);
+  doorSys[28] = std::to_string(caller.downloadFiles);
+  // Mystic writes the birth date as the day number it keeps.
+  doorSys[31] = std::to_string(
+      ConstByteView(records[kSampleCallerRecord - 1].record().bytes()).i32(mystic_user::kBirthday));
+  doorSys[35] = caller.name;
+  doorSys[47] = std::to_string(caller.uploadKb);
+  doorSys[48] = std::to_string(caller.downloadKb);
+  doorSys[51] = std::to_string(caller.messagesPosted);
+  std::string doorSysText;
+  for (const std::string& line : doorSys) doorSysText += line + "\r\n";
+  ok = WriteFileBytes(node + "door.sys", doorSysText) && ok;
+
+  DorInfoFile dorInfo;
+  dorInfo.bbsName(kSampleBbsName)
+      .sysopName("Sam", "Sysop")
+      .comPort(options.speed == 0 ? "COM0" : "COM1")
+      .speed(options.speed)
+      .userName("Joe", "Caller")
+      .city("Haarlem")
+      .graphics(options.emulation == SampleEmulation::kPlain ? 0 : 1)
+      .security(20)
+      .minutesLeft(options.timeLimit)
+      .lineEnd("\n");
+  ok = dorInfo.write(node + "DORINFO1.DEF") && ok;
+
+  StatsConfigBuilder settings(DefaultStatsConfig());
+  settings.bbsSystemDir(mystic).excludedName(1, kSampleSysopName);
+  ok = WriteProgramDirectory(dir + "/VORN/", settings.config()) && ok;
+  return ok;
 }
 
 }  // namespace vorn::fixtures

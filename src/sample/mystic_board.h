@@ -1,7 +1,13 @@
 // Writers of Mystic BBS 1.10's data/users.dat and data/callers.dat, laid out
-// through the reader's own field offsets. A user can also be made from a
-// RemoteAccess user record with the same figures, so one set of users can be
-// written as both boards.
+// through the reader's own field offsets, and of a whole sample board of the
+// sample users (sample/sample_bbs.h) in Mystic's form. A user can also be
+// made from a RemoteAccess user record with the same figures, so one set of
+// users can be written as both boards.
+//
+//   DIR/mystic/data/users.dat     the users, and one deleted user
+//   DIR/mystic/data/callers.dat   today's ten callers
+//   DIR/mystic/temp1/             DOOR32.SYS, DOOR.SYS and DORINFO1.DEF
+//   DIR/VORN/                     the door's program directory
 #pragma once
 
 #include <cstdint>
@@ -12,6 +18,7 @@
 #include "app/date.h"
 #include "platform/clock.h"
 #include "sample/record_file.h"
+#include "sample/sample_bbs.h"
 
 namespace vorn::fixtures {
 
@@ -63,5 +70,20 @@ class MysticCallerBuilder {
 
 bool WriteMysticUsers(const std::string& path, const std::vector<MysticUserBuilder>& users);
 bool WriteMysticCallers(const std::string& path, const std::vector<MysticCallerBuilder>& calls);
+
+// The Mystic user of a sample user, as MysticUserLike makes it.
+MysticUserBuilder MysticUserOf(const SampleUser& user, const LocalDateTime& today);
+
+// The files the sample board writes under dir.
+std::vector<std::string> MysticBoardFiles(const std::string& dir);
+
+// Writes the sample board under dir; false when a file could not be
+// written.
+bool WriteMysticBoard(const std::string& dir, const SampleOptions& options);
+
+// The directory to run the door in on that board (the node's directory),
+// and the command that starts the door there, as a shell takes it.
+std::string MysticRunDirectory(const std::string& dir);
+std::string MysticDoorCommand(const std::string& dir, const std::string& doorPath);
 
 }  // namespace vorn::fixtures

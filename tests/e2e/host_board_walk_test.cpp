@@ -8,13 +8,13 @@
 #include <ctime>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "sample/synchronet_files.h"
+#include "support/board_walk.h"
 #include "support/door_process.h"
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
@@ -27,6 +27,10 @@ using namespace std::chrono_literals;
 using testing::kMenuEnd;
 using testing::kPrompt;
 using testing::PressMenuKey;
+using testing::RowsText;
+using testing::TextRows;
+using testing::Walk;
+using testing::WalkTheDoor;
 
 const std::string kAnsiClear = "\x1b[2J";
 
@@ -54,77 +58,6 @@ struct SynchronetBoard {
   testing::TempDir dir;
   fixtures::SampleOptions options = RemoteCaller();
 };
-
-std::vector<std::string> TextRows(const std::string& picture) {
-  std::vector<std::string> rows;
-  std::istringstream lines(picture);
-  std::string line;
-  while (rows.size() < 25 && std::getline(lines, line)) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    rows.push_back(line);
-  }
-  return rows;
-}
-
-std::string RowsText(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
-
-struct Walk {
-  std::map<char, std::vector<std::string>> screens;  // '0' the opening screen
-  std::string received;
-};
-
-// Every screen as the ANSI caller saw it, by its menu key, each page of it
-// up to its prompt one after the other: a screen's pages are answered until
-// the menu is back.
-Walk WalkTheDoor(const testing::DoorProcess::Options& run) {
-  testing::DoorProcess door(run);
-  Walk walk;
-  const auto capture = [&](char key) {
-    const std::vector<std::string> rows = TextRows(testing::CallerScreenPicture(door.received()));
-    walk.screens[key].insert(walk.screens[key].end(), rows.begin(), rows.end());
-  };
-  // The position after the first of the prompt and the menu's end to arrive,
-  // and whether it was the prompt; npos when neither came.
-  const auto nextStop = [&](std::size_t from, bool& prompt) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::size_t atPrompt = door.received().find(kPrompt, from);
-      const std::size_t atMenu = door.received().find(kMenuEnd, from);
-      if (atPrompt != std::string::npos || atMenu != std::string::npos) {
-        prompt = atPrompt < atMenu;
-        return prompt ? atPrompt + kPrompt.size() : atMenu + kMenuEnd.size();
-      }
-      door.drain(20ms, 100ms);
-    }
-    return std::string::npos;
-  };
-  bool prompt = false;
-  std::size_t from = nextStop(0, prompt);
-  EXPECT_TRUE(from != std::string::npos && prompt) << "no opening screen";
-  capture('0');
-  door.send("\r");
-  from = nextStop(from, prompt);
-  for (const char key : std::string("123456789abcd")) {
-    if (from == std::string::npos || prompt) {
-      ADD_FAILURE() << "no menu before key " << key;
-      break;
-    }
-    EXPECT_TRUE(PressMenuKey(door, key, from, kAnsiClear)) << "key " << key;
-    while ((from = nextStop(from, prompt)) != std::string::npos && prompt) {
-      capture(key);
-      door.send("\r");
-    }
-  }
-  EXPECT_TRUE(PressMenuKey(door, 'q', from, kAnsiClear));
-  EXPECT_TRUE(door.waitFor("Thank your SysOp for using VORN", 5s, from));
-  EXPECT_EQ(door.wait(5s), std::optional<int>(0));
-  walk.received = door.received();
-  return walk;
-}
 
 TEST(SynchronetBoardEndToEndTest, EveryStatisticsScreenIsTheRemoteAccessBoardsOne) {
   const testing::SampleBoard remoteAccess(RemoteCaller());
