@@ -43,7 +43,7 @@ std::unique_ptr<OpenedDatabase> OpenDatabase(const BoardPlace& place, const char
 class EnigmaUserSource final : public UserSource {
  public:
   explicit EnigmaUserSource(std::unique_ptr<OpenedDatabase> opened) : opened_(std::move(opened)) {
-    if (opened_->database) users_.emplace(*opened_->database);
+    if (opened_->database) users_.emplace(*opened_->database, EnigmaScanReaders());
   }
 
   SourceRead next(UserRecord& user) override {
@@ -53,7 +53,7 @@ class EnigmaUserSource final : public UserSource {
       Copy(read_.record, user);
       return SourceRead::kRecord;
     }
-    if (users_->failed()) return fail(opened_->database->failure());
+    if (users_->failed()) return fail(users_->failure());
     return SourceRead::kEnd;
   }
 
@@ -79,7 +79,7 @@ class EnigmaUserSource final : public UserSource {
   }
 
   std::unique_ptr<OpenedDatabase> opened_;
-  std::optional<EnigmaUsers> users_;
+  std::optional<ParallelEnigmaUsers> users_;
   EnigmaUser read_;
 };
 

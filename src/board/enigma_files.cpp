@@ -1,6 +1,8 @@
 #include "board/enigma_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -123,6 +128,8 @@ constexpr std::array<PropertyName, 12> kProperties{{
 
 constexpr const char* kAllUsers = VORN_ENIGMA_USER_ROWS "ORDER BY u.id";
 constexpr const char* kOneUser = VORN_ENIGMA_USER_ROWS "WHERE u.id = ?1";
+constexpr const char* kUserRange =
+    VORN_ENIGMA_USER_ROWS "WHERE u.id >= ?1 AND u.id <= ?2 ORDER BY u.id";
 #undef VORN_ENIGMA_USER_ROWS
 
 constexpr std::int64_t kBytesPerKb = 1024;
@@ -283,18 +290,17 @@ EnigmaStatement::EnigmaStatement(const EnigmaDatabase& database, const char* sql
   }
 }
 
-EnigmaUsers::EnigmaUsers(const EnigmaDatabase& database) : statement_(database, kAllUsers) {
-  failed_ = !statement_.ok();
-}
+namespace {
 
-bool EnigmaUsers::next(EnigmaUser& user) {
-  if (failed_ || done_) return false;
-  sqlite3_stmt* row = statement_.get();
-  if (!rowWaiting_) {
+// The next user from a statement of user rows in id order; false at the end
+// or on a failure (fold.failed).
+bool FoldNextUser(sqlite3_stmt* row, EnigmaRowFold& fold, EnigmaUser& user) {
+  if (fold.failed || fold.done) return false;
+  if (!fold.rowWaiting) {
     const int stepped = sqlite3_step(row);
     if (stepped != SQLITE_ROW) {
-      done_ = true;
-      failed_ = stepped != SQLITE_DONE;
+      fold.done = true;
+      fold.failed = stepped != SQLITE_DONE;
       return false;
     }
   }
@@ -304,13 +310,13 @@ bool EnigmaUsers::next(EnigmaUser& user) {
     const int stepped = sqlite3_step(row);
     if (stepped == SQLITE_ROW) {
       if (sqlite3_column_int64(row, 0) == user.id) continue;
-      rowWaiting_ = true;
+      fold.rowWaiting = true;
     } else {
-      rowWaiting_ = false;
-      done_ = true;
+      fold.rowWaiting = false;
+      fold.done = true;
       // A user whose rows broke off is not given as if whole.
       if (stepped != SQLITE_DONE) {
-        failed_ = true;
+        fold.failed = true;
         return false;
       }
     }
@@ -318,6 +324,244 @@ bool EnigmaUsers::next(EnigmaUser& user) {
   }
   FinishUser(user);
   return true;
+}
+
+}  // namespace
+
+EnigmaUsers::EnigmaUsers(const EnigmaDatabase& database) : statement_(database, kAllUsers) {
+  fold_.failed = !statement_.ok();
+}
+
+bool EnigmaUsers::next(EnigmaUser& user) { return FoldNextUser(statement_.get(), fold_, user); }
+
+struct ParallelScan {
+  // One range of ids as a reading connection filled it.
+  struct Slot {
+    std::vector<EnigmaUser> users;
+    std::size_t count = 0;
+    bool ready = false;
+    bool failed = false;
+    std::string failure;
+    // The first id the slot had no room for, read on by the caller; 0 when
+    // the whole range is in the slot.
+    std::int64_t resumeFrom = 0;
+    bool resumes = false;
+    std::int64_t last = 0;  // the range's last id
+  };
+
+  std::int64_t first = 0;   // the first range's first id
+  std::uint64_t width = 1;  // ids in a range
+  std::uint64_t ranges = 0;
+  std::int64_t lastId = 0;
+  std::size_t usersPerSlot = 0;  // room in a slot before the caller reads on
+  std::vector<sqlite3*> connections;
+  std::vector<Slot> slots;  // range r fills slot r % slots.size()
+  std::vector<std::thread> readers;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stop = false;
+
+  // The caller's place.
+  std::uint64_t range = 0;
+  std::size_t position = 0;
+  bool inSlot = false;
+  std::optional<EnigmaStatement> tail;  // the rest of a range too full for its slot
+  EnigmaRowFold tailFold;
+
+  std::int64_t rangeFirst(std::uint64_t index) const {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(first) + index * width);
+  }
+  std::int64_t rangeLast(std::uint64_t index) const {
+    return index + 1 >= ranges ? lastId : rangeFirst(index + 1) - 1;
+  }
+  Slot& slotOf(std::uint64_t index) { return slots[index % slots.size()]; }
+
+  void read(std::size_t reader);
+  void fill(sqlite3_stmt* statement, std::uint64_t index, Slot& slot);
+};
+
+void ParallelScan::fill(sqlite3_stmt* statement, std::uint64_t index, Slot& slot) {
+  sqlite3_reset(statement);
+  sqlite3_bind_int64(statement, 1, rangeFirst(index));
+  sqlite3_bind_int64(statement, 2, rangeLast(index));
+  slot.count = 0;
+  slot.failed = false;
+  slot.resumes = false;
+  slot.last = rangeLast(index);
+  EnigmaRowFold fold;
+  while (slot.count < usersPerSlot) {
+    if (slot.users.size() == slot.count) slot.users.emplace_back();
+    if (!FoldNextUser(statement, fold, slot.users[slot.count])) break;
+    ++slot.count;
+  }
+  if (fold.failed) {
+    slot.failed = true;
+    slot.failure = sqlite3_errmsg(sqlite3_db_handle(statement));
+  } else if (!fold.done) {
+    // Full, with the next user's first row read: the caller reads on from it.
+    slot.resumes = true;
+    slot.resumeFrom = sqlite3_column_int64(statement, 0);
+  }
+  sqlite3_reset(statement);
+}
+
+void ParallelScan::read(std::size_t reader) {
+  sqlite3* connection = connections[reader];
+  sqlite3_stmt* prepared = nullptr;
+  const int made = sqlite3_prepare_v2(connection, kUserRange, -1, &prepared, nullptr);
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(prepared, sqlite3_finalize);
+  for (std::uint64_t index = reader; index < ranges; index += connections.size()) {
+    ParallelScan::Slot& slot = slotOf(index);
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return stop || !slot.ready; });
+      if (stop) return;
+    }
+    if (made != SQLITE_OK) {
+      slot.count = 0;
+      slot.failed = true;
+      slot.failure = sqlite3_errmsg(connection);
+    } else {
+      fill(statement.get(), index, slot);
+    }
+    {
+      const std::lock_guard lock(mutex);
+      slot.ready = true;
+    }
+    changed.notify_all();
+    if (slot.failed) return;
+  }
+}
+
+std::size_t EnigmaScanReaders() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(processors > 1 ? processors - 1 : 1, 1, 4);
+}
+
+ParallelEnigmaUsers::ParallelEnigmaUsers(const EnigmaDatabase& database, std::size_t readers,
+                                         std::size_t usersPerRange)
+    : database_(database) {
+  EnigmaStatement bounds(database, "SELECT min(id), max(id), count(*) FROM user");
+  if (!bounds.ok() || sqlite3_step(bounds.get()) != SQLITE_ROW) {
+    failed_ = true;
+    failure_ = database.failure();
+    return;
+  }
+  const std::int64_t first = sqlite3_column_int64(bounds.get(), 0);
+  const std::int64_t last = sqlite3_column_int64(bounds.get(), 1);
+  const auto count = static_cast<std::uint64_t>(sqlite3_column_int64(bounds.get(), 2));
+  usersPerRange = std::max<std::size_t>(usersPerRange, 1);
+  if (readers == 0 || count < 2 * usersPerRange) {
+    single_.emplace(database);
+    return;
+  }
+  auto scan = std::make_unique<ParallelScan>();
+  scan->first = first;
+  scan->lastId = last;
+  const std::uint64_t span = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first);
+  const std::uint64_t wanted = std::max<std::uint64_t>(count / usersPerRange, 1);
+  scan->width = span / wanted + 1;
+  scan->ranges = span / scan->width + 1;
+  scan->usersPerSlot = 2 * usersPerRange;
+  for (std::size_t reader = 0; reader < readers; ++reader) {
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2(PlainFileName(database.path()).c_str(), &connection, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(connection);
+      break;
+    }
+    sqlite3_busy_timeout(connection, static_cast<int>(kEnigmaBusyMilliseconds));
+    scan->connections.push_back(connection);
+  }
+  if (scan->connections.empty()) {
+    single_.emplace(database);
+    return;
+  }
+  scan->slots.resize(2 * scan->connections.size());
+  // The readers take no signal: a hang-up is the door's to notice.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  for (std::size_t reader = 0; reader < scan->connections.size(); ++reader)
+    scan->readers.emplace_back(&ParallelScan::read, scan.get(), reader);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  scan_ = std::move(scan);
+}
+
+ParallelEnigmaUsers::~ParallelEnigmaUsers() {
+  if (!scan_) return;
+  {
+    const std::lock_guard lock(scan_->mutex);
+    scan_->stop = true;
+  }
+  scan_->changed.notify_all();
+  for (sqlite3* connection : scan_->connections) sqlite3_interrupt(connection);
+  for (std::thread& reader : scan_->readers) reader.join();
+  scan_->tail.reset();
+  for (sqlite3* connection : scan_->connections) sqlite3_close_v2(connection);
+}
+
+std::size_t ParallelEnigmaUsers::readers() const { return scan_ ? scan_->connections.size() : 0; }
+
+bool ParallelEnigmaUsers::next(EnigmaUser& user) {
+  if (failed_) return false;
+  if (single_) {
+    if (single_->next(user)) return true;
+    if (single_->failed()) {
+      failed_ = true;
+      failure_ = database_.failure();
+    }
+    return false;
+  }
+  ParallelScan& scan = *scan_;
+  for (;;) {
+    if (scan.tail) {
+      if (FoldNextUser(scan.tail->get(), scan.tailFold, user)) return true;
+      if (scan.tailFold.failed) {
+        failed_ = true;
+        failure_ = database_.failure();
+        return false;
+      }
+      scan.tail.reset();
+    }
+    if (scan.inSlot) {
+      ParallelScan::Slot& slot = scan.slotOf(scan.range);
+      if (scan.position < slot.count) {
+        user = slot.users[scan.position++];
+        return true;
+      }
+      if (slot.failed) {
+        failed_ = true;
+        failure_ = database_.path() + ": " + slot.failure;
+        return false;
+      }
+      if (slot.resumes && !scan.tail) {
+        const std::int64_t from = slot.resumeFrom, to = slot.last;
+        slot.resumes = false;
+        scan.tail.emplace(database_, kUserRange);
+        scan.tailFold = {};
+        scan.tailFold.failed = !scan.tail->ok();
+        if (scan.tail->ok()) {
+          sqlite3_bind_int64(scan.tail->get(), 1, from);
+          sqlite3_bind_int64(scan.tail->get(), 2, to);
+        }
+        continue;
+      }
+      {
+        const std::lock_guard lock(scan.mutex);
+        slot.ready = false;
+      }
+      scan.changed.notify_all();
+      scan.inSlot = false;
+      ++scan.range;
+    }
+    if (scan.range >= scan.ranges) return false;
+    ParallelScan::Slot& slot = scan.slotOf(scan.range);
+    std::unique_lock lock(scan.mutex);
+    scan.changed.wait(lock, [&] { return slot.ready; });
+    scan.inSlot = true;
+    scan.position = 0;
+  }
 }
 
 std::optional<EnigmaUser> FindEnigmaUser(const EnigmaDatabase& database, std::int64_t id) {

@@ -104,6 +104,13 @@ struct EnigmaUser {
   }
 };
 
+// Where folding a statement's rows into users stands.
+struct EnigmaRowFold {
+  bool rowWaiting = false;  // the statement stands on the next user's first row
+  bool done = false;
+  bool failed = false;
+};
+
 // Every user in the order of their ids, one at a time: one query, whose
 // rows of a user are folded into one record before the next is read.
 class EnigmaUsers {
@@ -111,14 +118,48 @@ class EnigmaUsers {
   explicit EnigmaUsers(const EnigmaDatabase& database);
   // The next user; false at the end or on a failure (failed() says which).
   bool next(EnigmaUser& user);
-  bool failed() const { return failed_; }
+  bool failed() const { return fold_.failed; }
 
  private:
   EnigmaStatement statement_;
-  bool rowWaiting_ = false;  // the statement stands on the next user's first row
-  bool done_ = false;
-  bool failed_ = false;
+  EnigmaRowFold fold_;
 };
+
+// The same users in the same order, read ahead by several connections at
+// once, each taking ranges of ids in turn: the database's work per user is
+// what a scan of many users waits for. A range holds about usersPerRange
+// users, and each connection fills at most two of them ahead, so memory
+// stays the same whatever the number of users; a range whose ids lie closer
+// than the rest is read on by the caller past what fits. A small user base
+// is read as EnigmaUsers reads it.
+struct ParallelScan;
+class ParallelEnigmaUsers {
+ public:
+  static constexpr std::size_t kUsersPerRange = 1024;
+  ParallelEnigmaUsers(const EnigmaDatabase& database, std::size_t readers,
+                      std::size_t usersPerRange = kUsersPerRange);
+  ~ParallelEnigmaUsers();
+  ParallelEnigmaUsers(const ParallelEnigmaUsers&) = delete;
+  ParallelEnigmaUsers& operator=(const ParallelEnigmaUsers&) = delete;
+
+  bool next(EnigmaUser& user);
+  bool failed() const { return failed_; }
+  // Why a reading connection failed; the database's own failure() else.
+  const std::string& failure() const { return failure_; }
+  // How many connections read ahead: 0 when the users are read in one.
+  std::size_t readers() const;
+
+ private:
+  const EnigmaDatabase& database_;
+  std::unique_ptr<ParallelScan> scan_;
+  std::optional<EnigmaUsers> single_;
+  bool failed_ = false;
+  std::string failure_;
+};
+
+// The connections a scan reads with on this machine: a few, leaving the
+// door's own work a processor.
+std::size_t EnigmaScanReaders();
 
 // The user of that id; nothing when there is none or the reading failed.
 std::optional<EnigmaUser> FindEnigmaUser(const EnigmaDatabase& database, std::int64_t id);

@@ -191,6 +191,47 @@ TEST(EnigmaUsers, MatchesTheSameUserOnARemoteAccessBoard) {
   }
 }
 
+// Read ahead by several connections, the users come as one connection
+// gives them: every one, in the order of their ids, whole, with ranges of
+// ids far apart, close together and more than fill a range.
+TEST(ParallelEnigmaUsers, GiveTheSameUsersInTheSameOrder) {
+  Board board;
+  std::vector<EnigmaUserBuilder> users;
+  std::vector<std::int64_t> ids;
+  for (std::int64_t id = 1; id <= 10; ++id) ids.push_back(id);
+  for (std::int64_t id = 100; id <= 105; ++id) ids.push_back(id);
+  ids.push_back(1000);
+  for (std::int64_t id = 5000; id <= 5030; ++id) ids.push_back(id);
+  for (const std::int64_t id : ids) {
+    users.push_back(EnigmaUserBuilder(id, "user" + std::to_string(id))
+                        .property("login_count", std::to_string(id * 3))
+                        .property("real_name", "Real " + std::to_string(id)));
+  }
+  board.writeUsers(users);
+  const EnigmaDatabase database = board.open(board.usersPath());
+  std::vector<std::string> expected;
+  for (const std::int64_t id : ids)
+    expected.push_back("user" + std::to_string(id) + " " + std::to_string(id * 3) + " Real " +
+                       std::to_string(id));
+  for (const std::size_t readers : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(readers);
+    ParallelEnigmaUsers scan(database, readers, 3);
+    EXPECT_EQ(scan.readers(), readers);
+    std::vector<std::string> read;
+    EnigmaUser user;
+    while (scan.next(user))
+      read.push_back(user.userName + " " + std::to_string(user.record.timesCalled) + " " +
+                     user.realName);
+    EXPECT_FALSE(scan.failed()) << scan.failure();
+    EXPECT_EQ(read, expected);
+  }
+  // A scan left half-way stops its readers.
+  ParallelEnigmaUsers left(database, 3, 3);
+  EnigmaUser user;
+  EXPECT_TRUE(left.next(user));
+  EXPECT_EQ(user.id, 1);
+}
+
 TEST(EnigmaUsers, FindsOneUserAndTheSysops) {
   Board board;
   board.writeUsers({EnigmaUserBuilder(1, "admin"),
