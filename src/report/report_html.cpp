@@ -352,8 +352,10 @@ void WriteTodaysCallers(Page& page, const BoardReport& report) {
   for (const LastCall& call : report.todaysCallers) {
     page.row({HtmlFromCp437(ShownCallerName(report, call)), HtmlFromCp437(call.city),
               HtmlFromCp437(SpeedText(call, localSpeedText)), HtmlFromCp437(call.logOnTime),
-              HtmlFromCp437(call.logOffTime),
-              IsNewCaller(call) ? std::string("New") : Number(call.timesCalled),
+              call.logOffKnown ? HtmlFromCp437(call.logOffTime) : std::string("not known"),
+              !call.timesCalledKnown ? std::string("not known")
+              : IsNewCaller(call)    ? std::string("New")
+                                     : Number(call.timesCalled),
               Number(call.line)});
   }
   page.endTable();

@@ -172,9 +172,17 @@ void WriteTodaysCallers(JsonWriter& json, const BoardReport& report) {
     json.key("logOn");
     json.cp437String(call.logOnTime);
     json.key("logOff");
-    json.cp437String(call.logOffTime);
+    if (call.logOffKnown) {
+      json.cp437String(call.logOffTime);
+    } else {
+      json.null();
+    }
     json.key("timesCalled");
-    json.number(call.timesCalled);
+    if (call.timesCalledKnown) {
+      json.number(call.timesCalled);
+    } else {
+      json.null();
+    }
     json.key("newCaller");
     json.boolean(IsNewCaller(call));
     json.key("line");

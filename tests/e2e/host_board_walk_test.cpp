@@ -214,7 +214,11 @@ TEST(SynchronetBoardEndToEndTest, NoByteOfAPasswordReachesAnythingShown) {
          {"--json", board.dir.file("figures.json"), "--html", board.dir.file("page.html")}, &code);
   EXPECT_EQ(code, std::optional<int>(0));
   const std::string json = board.dir.read("figures.json");
+  // What the host does not keep is null: the message total, each call's
+  // log-off time.
   EXPECT_NE(json.find("\"totalMessages\": null"), std::string::npos) << json.substr(0, 400);
+  EXPECT_NE(json.find("\"logOff\": null"), std::string::npos);
+  EXPECT_EQ(json.find("\"logOff\": \""), std::string::npos);
 
   const std::map<std::string, std::string> shown = {
       {"the caller's line", walk.received},
