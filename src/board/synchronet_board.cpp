@@ -608,12 +608,14 @@ std::vector<HostFileCheck> CheckSynchronet(const BoardPlace& place) {
 
   HostFileCheck logons = CheckedFileOf(place, "logon.jsonl", synchronet::kLogonsFile);
   const HostCallers callers = ReadSynchronetLogons(place);
-  if (!place.files.exists(PathOf(place, synchronet::kLogonsFile))) {
+  // Something else in the file's place is no file and not missing either.
+  if (callers.fault) {
+    logons.state = HostFileState::kUnreadable;
+    logons.details = callers.fault->fault +
+                     ": the door shows \"No Callers today yet!\" and vorn-report stops at it";
+  } else if (!place.files.exists(PathOf(place, synchronet::kLogonsFile))) {
     logons.state = HostFileState::kMissing;
     logons.details = "no callers today yet";
-  } else if (callers.fault) {
-    logons.state = HostFileState::kUnreadable;
-    logons.details = callers.fault->fault;
   } else {
     logons.details =
         Count(static_cast<std::int64_t>(callers.calls.size()), "call", "calls") + " of today";
@@ -629,10 +631,11 @@ std::vector<HostFileCheck> CheckSynchronet(const BoardPlace& place) {
         place.files.open(PathOf(place, synchronet::kStatsFile), Access::kRead, kHostSharing);
     if (!probe.ok()) {
       MarkRefused(stats, probe.error);
+      stats.details = "the total calls are shown as not known";
     } else {
-      stats.state = HostFileState::kTooShort;
+      stats.details =
+          "holds no Logons in its [Total] section: the total calls are shown as not known";
     }
-    stats.details = "the total calls are shown as not known";
   }
   lines.push_back(std::move(stats));
   return lines;

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -233,6 +235,52 @@ TEST(SynchronetBoardEndToEndTest, NoByteOfAPasswordReachesAnythingShown) {
   for (const auto& [where, text] : shown) {
     EXPECT_FALSE(text.empty()) << where;
     EXPECT_EQ(text.find(piece), std::string::npos) << where;
+  }
+}
+
+// vorn-check on a broken Synchronet board: one line per host file says
+// what is wrong, and the verdict is the door's.
+TEST(SynchronetBoardEndToEndTest, TheCheckNamesWhatIsWrongWithEachHostFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const testing::TempDir&)> breakIt;
+    std::string line;  // a part of the file's line
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"no user base",
+       [](const testing::TempDir& dir) {
+         std::filesystem::remove(dir.file("sbbs/data/user/user.tab"));
+       },
+       "user.tab  missing", 1},
+      {"a record being appended",
+       [](const testing::TempDir& dir) {
+         dir.write("sbbs/data/user/user.tab", dir.read("sbbs/data/user/user.tab").substr(0, 2500));
+       },
+       "found: 2 users counted; its last record holds 500 of 1000 bytes and is not read", 0},
+      {"no logons yet",
+       [](const testing::TempDir& dir) {
+         std::filesystem::remove(dir.file("sbbs/data/logon.jsonl"));
+       },
+       "logon.jsonl  missing: no callers today yet", 0},
+      {"a directory in the logons' place",
+       [](const testing::TempDir& dir) {
+         std::filesystem::remove(dir.file("sbbs/data/logon.jsonl"));
+         std::filesystem::create_directory(dir.file("sbbs/data/logon.jsonl"));
+       },
+       "logon.jsonl  unreadable", 0},
+      {"no total",
+       [](const testing::TempDir& dir) { dir.write("sbbs/ctrl/dsts.ini", "[Today]\nLogons=1\n"); },
+       "dsts.ini  found: holds no Logons in its [Total] section", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SynchronetBoard board;
+    c.breakIt(board.dir);
+    std::optional<int> code;
+    const std::string check = Output(board.dir, board.run("vorn-check"), {}, &code);
+    EXPECT_EQ(code, std::optional<int>(c.code)) << check;
+    EXPECT_NE(check.find(c.line), std::string::npos) << check;
   }
 }
 
