@@ -284,5 +284,29 @@ TEST(SynchronetBoardEndToEndTest, TheCheckNamesWhatIsWrongWithEachHostFile) {
   }
 }
 
+// A --board the door cannot take is a wrong command line: the reason on
+// standard error, exit code 2, and no session (the log is never opened).
+TEST(SynchronetBoardEndToEndTest, AWrongBoardOptionEndsTheDoorBeforeTheSession) {
+  struct Case {
+    std::string option, reason;
+  };
+  const std::vector<Case> cases = {
+      {"--board=synchronet:", "synchronet needs the host's install directory"},
+      {"--board=wildcat:/bbs", "unknown board kind \"wildcat\""},
+      {"--board=ra:/bbs", "ra takes no directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const SynchronetBoard board;
+    testing::DoorProcess::Options run = board.run();
+    run.arguments = {c.option};
+    std::optional<int> code;
+    const std::string shown = Output(board.dir, run, {}, &code);
+    EXPECT_EQ(code, std::optional<int>(2));
+    EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+    EXPECT_FALSE(board.dir.exists("VORN/VOVE.LOG"));
+  }
+}
+
 }  // namespace
 }  // namespace vorn
