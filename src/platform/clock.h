@@ -36,6 +36,9 @@ class Clock {
   // one is writable, or about one tick has passed, so a waiting door uses no
   // processor. Negative descriptors are ignored.
   virtual void idle(std::span<const int> readable, int writable) = 0;
+  // The same wait, ended after at most `milliseconds` (at least one) instead
+  // of a tick: for what no descriptor tells, looked at again soon.
+  virtual void idleAtMost(std::span<const int> readable, int writable, unsigned milliseconds) = 0;
 };
 
 // The tick count after `milliseconds` have passed since a clock was made:

@@ -73,16 +73,21 @@ class SystemClock final : public Clock {
                          local.tm_hour,        local.tm_min,     local.tm_sec};
   }
 
-  // A signal ends the wait early, so a hang-up is noticed at once.
   void idle(std::span<const int> readable, int writable) override {
+    idleAtMost(readable, writable, kMillisecondsPerTick);
+  }
+
+  // A signal ends the wait early, so a hang-up is noticed at once. A faster
+  // clock shortens the wait, never below a millisecond of the host's time.
+  void idleAtMost(std::span<const int> readable, int writable, unsigned milliseconds) override {
     std::vector<pollfd> watched;
     watched.reserve(readable.size() + 1);
     for (const int descriptor : readable) {
       if (descriptor >= 0) watched.push_back(pollfd{descriptor, POLLIN, 0});
     }
     if (writable >= 0) watched.push_back(pollfd{writable, POLLOUT, 0});
-    const int tick = kMillisecondsPerTick / static_cast<int>(speed_);
-    ::poll(watched.data(), watched.size(), tick > 0 ? tick : 1);
+    const auto wait = static_cast<int>(milliseconds / speed_);
+    ::poll(watched.data(), watched.size(), wait > 0 ? wait : 1);
   }
 
  private:

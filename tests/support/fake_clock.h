@@ -1,5 +1,5 @@
 // A clock that only moves when the door waits: idle() advances one tick,
-// sleepMilliseconds() the time asked. Tests never sleep for real.
+// idleAtMost() and sleepMilliseconds() the time asked. Tests never sleep for real.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +28,14 @@ class FakeClock final : public Clock {
     time.hour = static_cast<int>(seconds / 3600 % 24);
     return time;
   }
-  void idle(std::span<const int> readable, int) override {
+  void idle(std::span<const int> readable, int writable) override {
+    idleAtMost(readable, writable, Clock::kMillisecondsPerTick);
+  }
+  void idleAtMost(std::span<const int> readable, int, unsigned milliseconds) override {
     watched.assign(readable.begin(), readable.end());
-    milliseconds_ += Clock::kMillisecondsPerTick;
+    milliseconds_ += milliseconds > 0 ? milliseconds : 1;
     ++idles;
+    if (milliseconds < Clock::kMillisecondsPerTick) ++shortIdles;
     if (onIdle) onIdle();
   }
 
@@ -42,6 +46,7 @@ class FakeClock final : public Clock {
 
   LocalDateTime start{2026, 12, 22, 14, 3, 59};
   int idles = 0;
+  int shortIdles = 0;  // those of idleAtMost shorter than a tick
   int sleeps = 0;
   // The descriptors the last idle wait watched for input.
   std::vector<int> watched;

@@ -32,7 +32,7 @@ class FakeLine final : public Line {
     if (carrier) word |= kCarrierDetect;
     if (!incoming.empty()) word |= kDataWaiting;
     if (pending.size() < outputRoom) word |= kOutputRoom;
-    if (pending.empty()) word |= kTransmitterEmpty;
+    if (pending.empty() && held == 0) word |= kTransmitterEmpty;
     return word;
   }
   void send(std::uint8_t byte) override { pending.push_back(static_cast<char>(byte)); }
@@ -53,6 +53,7 @@ class FakeLine final : public Line {
   }
   void setBreak(bool on) override { breaks.push_back(on); }
   bool flush() override {
+    if (holdsWritten) return handToTheSystem();
     const std::size_t taken = std::min(pending.size(), takes);
     if (taken == 0) return pending.empty();
     sent += pending.substr(0, taken);
@@ -61,7 +62,7 @@ class FakeLine final : public Line {
     ++writes;
     return pending.empty();
   }
-  std::size_t unsentBytes() override { return pending.size(); }
+  std::size_t unsentBytes() override { return pending.size() + held; }
   int waitDescriptor() const override { return descriptor; }
   std::size_t queuedBytes() const override { return pending.size(); }
   bool roomForMore() const override { return pending.size() < outputRoom; }
@@ -84,6 +85,12 @@ class FakeLine final : public Line {
   std::size_t takes = kTakesAll;
   // The queue shows no output room from this many bytes on.
   std::size_t outputRoom = kTakesAll;
+  // Bytes written that the system still holds for the caller, as a socket's
+  // or terminal's output queue does.
+  std::size_t held = 0;
+  // On: every flush writes the whole queue, the system holds it, and the
+  // caller reads what `takes` allows of what the system holds.
+  bool holdsWritten = false;
   std::deque<std::uint8_t> incoming;
   std::string sent;     // bytes written by flush()
   std::string pending;  // bytes queued, not yet written
@@ -95,6 +102,20 @@ class FakeLine final : public Line {
   int initialiseCalls = 0;
   int deinitialiseCalls = 0;
   std::uint16_t initialisedPort = 0;
+
+ private:
+  bool handToTheSystem() {
+    if (!pending.empty()) {
+      sent += pending;
+      held += pending.size();
+      pending.clear();
+      ++writes;
+    }
+    const std::size_t read = std::min(held, takes);
+    held -= read;
+    if (takes != kTakesAll) takes -= read;
+    return true;
+  }
 };
 
 }  // namespace vorn::testing

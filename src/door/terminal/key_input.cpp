@@ -23,6 +23,8 @@ namespace vorn {
 namespace {
 
 constexpr int kScanCodePolls = 255;
+// The most received bytes one poll judges while they give no key.
+constexpr int kBytesJudgedInOnePoll = 512;
 constexpr int kEscapeWaits = 10;
 constexpr unsigned kEscapeWaitMilliseconds = 10;
 constexpr std::uint8_t kEscape = 27;
@@ -202,6 +204,19 @@ void TakeRemoteKey(Door& door) {
   }
 }
 
+// Bytes that give no key (a character the caller's charset cannot give, a
+// broken UTF-8 sequence) are judged on in the same poll while the line holds
+// more already read, up to a bound, so that the poll's guard still runs.
+void TakeRemoteKeys(Door& door) {
+  const std::string& keys = door.input.remoteKeys;
+  const std::size_t queued = keys.size();
+  for (int judged = 0; judged < kBytesJudgedInOnePoll; ++judged) {
+    TakeRemoteKey(door);
+    if (keys.size() != queued) return;
+    if ((door.platform.line.knownStatus() & Line::kDataWaiting) == 0) return;
+  }
+}
+
 // Before the door has started only the local keyboard is read, directly; an
 // extended key comes out over two reads.
 std::uint8_t ReadKeyboardDirectly(Door& door) {
@@ -247,7 +262,7 @@ bool PollInput(Door& door) {
   bool remoteKeyWaiting = false;
   if (!door.session.localSession && Accepts(input.remoteKeys)) {
     remoteKeyWaiting = CharWaiting(door);
-    if (remoteKeyWaiting) TakeRemoteKey(door);
+    if (remoteKeyWaiting) TakeRemoteKeys(door);
   }
 
   const bool keyQueued = !input.localKeys.empty() || !input.remoteKeys.empty();

@@ -69,13 +69,35 @@ bool Awaiting(Door& door, Awaited awaited) {
   return (LineStatus(door) & (Line::kCarrierDetect | bit)) == Line::kCarrierDetect;
 }
 
-// One tick of a wait for output, cut short when the line can take more of
-// its queue; a byte from the caller does not wake it.
-void IdleForOutput(Door& door) {
-  door.platform.clock.idle({}, door.platform.line.writeDescriptor());
-  door.platform.line.flush();
-  AskAfresh(door);
-}
+// The first look again at the system's queue for the line, and the longest.
+constexpr unsigned kFirstOutputLookMilliseconds = 1;
+constexpr unsigned kLongestOutputLookMilliseconds = Clock::kMillisecondsPerTick;
+
+// One pause of a wait for output; a byte from the caller does not wake it.
+// While the door's own queue holds bytes, the line's descriptor wakes the
+// pause as soon as it takes more, within a tick. Once everything is written
+// and the system still holds some of it, nothing tells when that queue
+// empties (a descriptor is writable long before): the pause looks again
+// after a millisecond, and each time twice as late up to a tick, so a
+// caller who reads at once is served at once and one who reads slowly costs
+// a look a tick.
+class OutputPause {
+ public:
+  void idle(Door& door) {
+    Line& line = door.platform.line;
+    if (line.queuedBytes() > 0) {
+      door.platform.clock.idle({}, line.writeDescriptor());
+    } else {
+      door.platform.clock.idleAtMost({}, -1, milliseconds_);
+      milliseconds_ = std::min(milliseconds_ * 2, kLongestOutputLookMilliseconds);
+    }
+    line.flush();
+    AskAfresh(door);
+  }
+
+ private:
+  unsigned milliseconds_ = kFirstOutputLookMilliseconds;
+};
 
 // A wait that runs no guard: it gives up once no byte has left for
 // kEndQuietTicks, or after kEndMostTicks in all. False when it gave up.
@@ -85,6 +107,7 @@ bool AwaitBounded(Door& door, Awaited awaited) {
   std::size_t least = door.platform.line.unsentBytes();
   door.platform.line.flush();
   AskAfresh(door);
+  OutputPause pause;
   while (Awaiting(door, awaited)) {
     const std::int32_t now = door.platform.clock.ticks();
     const std::size_t unsent = door.platform.line.unsentBytes();
@@ -93,7 +116,7 @@ bool AwaitBounded(Door& door, Awaited awaited) {
       lastMove = now;
     }
     if (now - lastMove >= kEndQuietTicks || now - start >= kEndMostTicks) return false;
-    IdleForOutput(door);
+    pause.idle(door);
   }
   return true;
 }
@@ -106,13 +129,14 @@ void Await(Door& door, Awaited awaited, const std::function<bool()>& stop) {
   }
   door.platform.line.flush();
   AskAfresh(door);
+  OutputPause pause;
   while (Awaiting(door, awaited)) {
     if (stop) {
       if (stop()) return;
     } else {
       PollInput(door);
     }
-    IdleForOutput(door);
+    pause.idle(door);
   }
 }
 
@@ -283,6 +307,13 @@ void ReleaseTimeSlice(Door& door) {
   if (HasPort(door) && !door.session.localSession &&
       input.remoteKeys.size() < InputState::kQueueLimit)
     descriptors[0] = door.platform.line.waitDescriptor();
+  // Bytes the line has already read wake no descriptor: while some still
+  // wait for the poll to judge them, there is no wait.
+  if (descriptors[0] >= 0 && door.session.doorStarted && !door.output.localOnlyOutput &&
+      (door.platform.line.knownStatus() & Line::kDataWaiting) != 0) {
+    AskAfresh(door);
+    return;
+  }
   if (input.localKeys.size() < InputState::kQueueLimit)
     descriptors[1] = door.platform.keyboard.waitDescriptor();
   door.platform.clock.idle(descriptors, HasPort(door) ? door.platform.line.writeDescriptor() : -1);

@@ -48,7 +48,8 @@ void SetDtr(Door& door, bool raised);
 void DetectMultitasker(Door& door);
 // Where the DOS door gave up its time slice: writes what is queued for the
 // caller, refreshes the host terminal, then blocks until a key may be there,
-// the line can take more, or one tick has passed.
+// the line can take more, or one tick has passed. It does not block while
+// the line holds received bytes the input poll has still to judge.
 void ReleaseTimeSlice(Door& door);
 // Before any wait: what is queued for the caller is written and the sysop's
 // terminal shows the local screen.

@@ -258,6 +258,37 @@ TEST_F(KeyInputTest, WaitingForAKeyIdlesInsteadOfSpinning) {
   EXPECT_EQ(fx.clock.idles, 5);
 }
 
+// Bytes already read from the line wake no wait: those that give no key are
+// judged on at once, and the key after them comes without a tick's delay.
+TEST_F(KeyInputTest, BytesThatGiveNoKeyAreJudgedWithoutAWait) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const auto times = [](std::string_view text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+  };
+  const Case cases[] = {
+      {"emoji CP437 lacks", times("\xF0\x9F\x98\x80", 400)},
+      {"CJK characters", times("\xE4\xB8\xAD", 100)},
+      {"malformed UTF-8", times("\xFF\x80", 800)},
+      {"a character broken off", times("\xE2\x94", 50)},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    DoorFixture fixture;
+    fixture.startAs(true, false, kRemoteSpeed);
+    fixture.door->output.utf8Caller = true;
+    fixture.line.descriptor = 5;  // the line's descriptor is watched in a wait
+    fixture.line.type(test.bytes + "\r");
+    EXPECT_EQ(GetKey(*fixture.door), '\r');
+    EXPECT_EQ(fixture.clock.idles, 0);
+    EXPECT_TRUE(fixture.line.incoming.empty());
+  }
+}
+
 TEST_F(KeyInputTest, BeforeTheDoorStartsOnlyTheKeyboardIsReadDirectly) {
   fx.line.type("r");
   fx.keyboard.press(scan::kUp);

@@ -116,6 +116,19 @@ const WaitCase kWaits[] = {
        fx.dir.write("WAIT.ASC", DisplayText());
        DisplayFile(door, "WAIT", "S", false);
      }},
+    // The door's queue is written, and the system holds it for the caller.
+    {"DrainOfTheSystemsQueue",
+     [](Door& door, DoorFixture& fx) {
+       fx.line.holdsWritten = true;
+       Write(door, DisplayText());
+       SetAbortKeys(door, "S");
+     }},
+    {"EndOfADisplayInTheSystemsQueue",
+     [](Door& door, DoorFixture& fx) {
+       fx.line.holdsWritten = true;
+       fx.dir.write("WAIT.ASC", DisplayText());
+       DisplayFile(door, "WAIT", "S", false);
+     }},
     {"ALineWithoutRoom",
      [](Door& door, DoorFixture& fx) {
        fx.line.outputRoom = 200;
@@ -208,6 +221,27 @@ TEST_F(OutputWaitTest, TheDailyLimitTextReachesACallerOnASlowLinkWhole) {
   EXPECT_NE(fx.line.sent.find(kDailyLimit), std::string::npos);
   EXPECT_GT(fx.clock.elapsedMilliseconds(), kMinute + 10 * kSecond);
   EXPECT_TRUE(CarrierPresent(door()));
+}
+
+// Nothing tells the door when the system's queue for the line empties: it
+// looks again after a millisecond, then twice as late each time up to a
+// tick, so a caller who reads at once gets the next screen at once.
+TEST_F(OutputWaitTest, AWaitForTheSystemsQueueLooksAgainSoonAndBacksOffToATick) {
+  fx.line.holdsWritten = true;
+  Write(door(), "\x1b[2J");
+  std::vector<std::uint64_t> looks;
+  whileWaiting = [this, &looks](int idle) {
+    looks.push_back(fx.clock.elapsedMilliseconds());
+    if (idle == 9) fx.line.takes = testing::FakeLine::kTakesAll;
+  };
+  const std::uint64_t start = fx.clock.elapsedMilliseconds();
+  DrainOutput(door());
+  std::vector<std::uint64_t> waits;
+  for (const std::uint64_t look : looks)
+    waits.push_back(look - (waits.empty() ? start : looks[waits.size() - 1]));
+  EXPECT_EQ(waits, (std::vector<std::uint64_t>{1, 2, 4, 8, 16, 32, 55, 55, 55}));
+  EXPECT_EQ(fx.line.held, 0u);
+  EXPECT_EQ(fx.clock.elapsedMilliseconds() - start, 228u) << "no look after the queue emptied";
 }
 
 // A caller on a socket whose window is full: the door goes on waiting for
