@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/cp437.h"
 
@@ -22,6 +27,34 @@ constexpr std::array<Utf8Bytes, 256> kUtf8Glyphs = [] {
     glyphs[byte] = Utf8Of(byte < kDelete ? static_cast<char16_t>(byte) : kCp437ToUnicode[byte]);
   return glyphs;
 }();
+
+// A 7-bit text byte that is its own UTF-8: below DEL and not the ESC that
+// opens a sequence.
+constexpr bool IsOwnUtf8(std::uint8_t byte) { return byte < kDelete && byte != kEscape; }
+
+constexpr std::size_t kJudgedBlock = 16;
+
+// Where the run of bytes that are their own UTF-8 from `start` ends; sixteen
+// bytes are judged at once where the block instructions are there.
+std::size_t OwnUtf8RunEnd(std::string_view bytes, std::size_t start) {
+  std::size_t end = start;
+#if defined(__SSE2__)
+  while (end + kJudgedBlock <= bytes.size()) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + end));
+    // DEL and above, or ESC: the signed compare takes the high bytes as below 0.
+    const __m128i other =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(block, _mm_setzero_si128()),
+                                  _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kDelete)))),
+                     _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEscape))));
+    const int mask = _mm_movemask_epi8(other);
+    if (mask != 0)
+      return end + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    end += kJudgedBlock;
+  }
+#endif
+  while (end < bytes.size() && IsOwnUtf8(static_cast<std::uint8_t>(bytes[end]))) ++end;
+  return end;
+}
 
 bool OpensSequenceFurther(std::uint8_t byte) {
   return (byte >= '0' && byte <= '9') || byte == ';' || byte == '[' || byte == kEscape;
@@ -69,19 +102,41 @@ std::optional<CallerCharset> ParseCallerCharset(std::string_view value) {
 }
 
 std::size_t EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, char* out) {
-  switch (state.phase) {
-    case Utf8OutputPhase::kText: {
-      if (byte == kEscape) state.phase = Utf8OutputPhase::kSequence;
-      const Utf8Bytes& glyph = kUtf8Glyphs[byte];
-      for (std::size_t index = 0; index < glyph.length; ++index) out[index] = glyph.bytes[index];
-      return glyph.length;
+  const char text = static_cast<char>(byte);
+  return EncodeRunForUtf8Caller(state, std::string_view(&text, 1), out);
+}
+
+std::size_t EncodeRunForUtf8Caller(Utf8OutputState& state, std::string_view bytes, char* out) {
+  std::size_t written = 0;
+  std::size_t index = 0;
+  while (index < bytes.size()) {
+    if (state.phase == Utf8OutputPhase::kText) {
+      const std::size_t end = OwnUtf8RunEnd(bytes, index);
+      std::memcpy(out + written, bytes.data() + index, end - index);
+      written += end - index;
+      index = end;
+      if (index == bytes.size()) break;
     }
-    case Utf8OutputPhase::kSequence:
-      if (!OpensSequenceFurther(byte)) state.phase = Utf8OutputPhase::kText;
-      break;
+    const auto byte = static_cast<std::uint8_t>(bytes[index++]);
+    switch (state.phase) {
+      case Utf8OutputPhase::kText:
+        if (byte == kEscape) {
+          state.phase = Utf8OutputPhase::kSequence;
+          out[written++] = static_cast<char>(byte);
+        } else {
+          // There is room for a whole glyph for every byte.
+          const Utf8Bytes& glyph = kUtf8Glyphs[byte];
+          std::memcpy(out + written, glyph.bytes.data(), glyph.bytes.size());
+          written += glyph.length;
+        }
+        break;
+      case Utf8OutputPhase::kSequence:
+        if (!OpensSequenceFurther(byte)) state.phase = Utf8OutputPhase::kText;
+        out[written++] = static_cast<char>(byte);
+        break;
+    }
   }
-  out[0] = static_cast<char>(byte);
-  return 1;
+  return written;
 }
 
 std::optional<std::uint8_t> Cp437KeyOf(std::uint32_t codePoint) {

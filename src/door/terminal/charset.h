@@ -41,6 +41,12 @@ constexpr std::size_t kLongestUtf8Glyph = 3;
 // local screen and goes out as that glyph, so the columns stay in step.
 std::size_t EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, char* out);
 
+// Writes what a run of bytes becomes to `out`, which has room for
+// kLongestUtf8Glyph bytes for each: the same as EncodeForUtf8Caller for each
+// byte in turn. Runs of 7-bit text and the bytes of escape sequences are
+// copied as they are; only the other bytes are looked up.
+std::size_t EncodeRunForUtf8Caller(Utf8OutputState& state, std::string_view bytes, char* out);
+
 // The key decoder. A sequence is at most four bytes; one that breaks off,
 // is overlong, names a surrogate or lies beyond U+10FFFF is dropped whole.
 struct Utf8KeyState {

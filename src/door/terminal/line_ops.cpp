@@ -34,11 +34,8 @@ constexpr std::int64_t kMirrorIntervalMilliseconds = 1000 / 60;
   std::array<char, kPieceBytes * kLongestUtf8Glyph> encoded;
   while (!bytes.empty()) {
     const std::size_t taken = std::min(bytes.size(), kPieceBytes);
-    std::size_t length = 0;
-    for (const char byte : bytes.substr(0, taken)) {
-      length += EncodeForUtf8Caller(door.output.utf8Output, static_cast<std::uint8_t>(byte),
-                                    encoded.data() + length);
-    }
+    const std::size_t length =
+        EncodeRunForUtf8Caller(door.output.utf8Output, bytes.substr(0, taken), encoded.data());
     door.platform.line.sendBytes(std::string_view(encoded.data(), length));
     bytes.remove_prefix(taken);
   }

@@ -64,6 +64,54 @@ TEST(Utf8OutputTest, CharacterBytesBecomeTheirGlyphsAndSequencesPassAsTheyAre) {
   }
 }
 
+// Runs of any length, from any state: every byte value, in text and inside
+// sequences, on both sides of each sixteen-byte block's edge, and a mixed
+// stream cut at every place into two runs over one state.
+TEST(Utf8OutputTest, ARunIsEncodedAsEachOfItsBytesInTurn) {
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) {
+    everyByte += std::string(byte % 19, 'a');
+    everyByte += static_cast<char>(byte);
+    everyByte += "\x1b[";
+    everyByte += static_cast<char>(byte);
+    everyByte += "x\x1b" + std::string(1, static_cast<char>(byte)) + "\xC4";
+  }
+  std::string mixed;
+  std::uint32_t seed = 7;
+  constexpr std::string_view kAlphabet = "\x1b[;0123aZ \r\n\x7f\x80\xC4\xDB\xFF\x01\x16";
+  for (int i = 0; i < 600; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    mixed += kAlphabet[(seed >> 16) % kAlphabet.size()];
+  }
+  const auto byEachByte = [](std::string_view bytes, Utf8OutputState& state) {
+    std::string out;
+    for (const char byte : bytes) AppendEncoded(state, byte, out);
+    return out;
+  };
+  const auto asRun = [](std::string_view bytes, Utf8OutputState& state) {
+    std::string out(bytes.size() * kLongestUtf8Glyph, '\0');
+    out.resize(EncodeRunForUtf8Caller(state, bytes, out.data()));
+    return out;
+  };
+  for (const std::string& stream : {everyByte, mixed}) {
+    Utf8OutputState eachState;
+    Utf8OutputState runState;
+    EXPECT_EQ(asRun(stream, runState), byEachByte(stream, eachState));
+    EXPECT_EQ(runState.phase, eachState.phase);
+  }
+  for (std::size_t split = 0; split <= mixed.size(); ++split) {
+    const std::string_view first = std::string_view(mixed).substr(0, split);
+    const std::string_view rest = std::string_view(mixed).substr(split);
+    Utf8OutputState eachState;
+    Utf8OutputState runState;
+    std::string expected = byEachByte(first, eachState);
+    expected += byEachByte(rest, eachState);
+    std::string run = asRun(first, runState);
+    run += asRun(rest, runState);
+    ASSERT_EQ(run, expected) << "split at " << split;
+  }
+}
+
 struct Decoded {
   std::string keys;
   bool pending = false;
