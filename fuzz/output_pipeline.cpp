@@ -44,7 +44,7 @@ void CheckState(const vorn::Door& door) {
   Check(output.markup.colourCode.size() < vorn::MarkupState::kColourCodeLength);
   Check(output.markup.textCode.size() < vorn::MarkupState::kTextCodeLength);
   Check(output.localAnsi.count <= vorn::LocalAnsiState::kParameterCountLimit);
-  Check(!output.patternRepeating);
+  Check(output.patternRepeat.depth == 0);
   Check(door.device.position == 0);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +34,20 @@ struct LinePacing {
   std::int64_t mirroredAt = 0;  // milliseconds; 0: not yet
 };
 
+// The AVATAR pattern repeats being written: the outermost and those its
+// copies hold. Together they write at most kByteLimit bytes, and a repeat
+// nested deeper than kDepthLimit is dropped, so a pattern that rebuilds its
+// own repeat neither grows the output without end nor runs the stack out.
+struct PatternRepeatState {
+  // 256 copies of 256 bytes: more than any repeat without a repeat inside
+  // writes (255 times 255 bytes), so such a repeat is always written whole.
+  static constexpr std::size_t kByteLimit = 65536;
+  static constexpr int kDepthLimit = 8;
+  int depth = 0;              // 0: none is being written
+  std::size_t bytesLeft = 0;  // what the outermost's copies may still write
+  bool stopped = false;       // a copy met the limit: nothing more is written
+};
+
 struct OutputState {
   bool localOnlyOutput = false;
   bool markupEnabled = true;
@@ -42,9 +57,7 @@ struct OutputState {
   std::uint8_t remoteAttribute = 0;
   bool insertMode = false;
   std::string abortKeys;  // capacity 255; first byte 0: one was pressed
-  // An AVATAR pattern repeat is being written: a repeat inside it is dropped,
-  // so a pattern cannot make the output grow without end.
-  bool patternRepeating = false;
+  PatternRepeatState patternRepeat;
   // The caller's terminal takes UTF-8: character bytes go out as the UTF-8 of
   // their CP437 glyphs and typed characters are read back as CP437. Set once
   // by the start-up, never for an AVATAR caller.

@@ -1,8 +1,11 @@
 // What the output device does with what its stages report.
 //
 // Where this departs from what a reader might assume:
-// - A pattern repeat met while another one is being written is dropped: a
-//   pattern that rebuilds its own repeat would otherwise grow without end.
+// - A pattern repeat, with the repeats its copies hold, writes at most
+//   PatternRepeatState::kByteLimit bytes: the copy that would go past it and
+//   everything after it in the outermost repeat are dropped. A repeat nested
+//   deeper than kDepthLimit is dropped. Without either, a pattern that
+//   rebuilds its own repeat would grow without end.
 // - An AVATAR scroll area whose top is below its bottom, or whose left edge
 //   is right of its right edge (after the area rules), scrolls nothing
 //   locally.
@@ -39,16 +42,21 @@ void SetBothAttributes(Door& door, std::uint8_t attribute) {
   NoteRemoteAttribute(door, attribute);
 }
 
-// Marks a pattern repeat as being written, on every way out.
+// Counts a pattern repeat as being written, on every way out; the
+// outermost starts the byte limit afresh.
 class RepeatScope {
  public:
-  explicit RepeatScope(Door& door) : door_(door) { door_.output.patternRepeating = true; }
-  ~RepeatScope() { door_.output.patternRepeating = false; }
+  explicit RepeatScope(PatternRepeatState& repeat) : repeat_(repeat) {
+    if (repeat_.depth++ > 0) return;
+    repeat_.bytesLeft = PatternRepeatState::kByteLimit;
+    repeat_.stopped = false;
+  }
+  ~RepeatScope() { --repeat_.depth; }
   RepeatScope(const RepeatScope&) = delete;
   RepeatScope& operator=(const RepeatScope&) = delete;
 
  private:
-  Door& door_;
+  PatternRepeatState& repeat_;
 };
 
 // ^V ^J / ^V ^K: in a temporary window over the area; the window and the
@@ -102,12 +110,21 @@ void DeleteCharacter(Door& door) {
   screen.setCell(TextScreen::kColumns, row, Cell{' ', door.output.remoteAttribute});
 }
 
-// Every copy of the pattern runs through the whole pipeline to both screens;
-// the sequence itself is not sent.
+// Every copy of the pattern runs through the whole pipeline to both screens,
+// so a repeat the copies hold is written there too; the sequence itself is
+// not sent.
 void RepeatPattern(Door& door, const AvatarCommand& command) {
-  if (door.output.patternRepeating) return;
-  const RepeatScope scope(door);
-  for (int copy = 0; copy < command.count; ++copy) Write(door, command.pattern);
+  PatternRepeatState& repeat = door.output.patternRepeat;
+  if (repeat.depth >= PatternRepeatState::kDepthLimit) return;
+  const RepeatScope scope(repeat);
+  for (int copy = 0; copy < command.count && !repeat.stopped; ++copy) {
+    if (command.pattern.size() > repeat.bytesLeft) {
+      repeat.stopped = true;
+      return;
+    }
+    repeat.bytesLeft -= command.pattern.size();
+    Write(door, command.pattern);
+  }
 }
 
 }  // namespace

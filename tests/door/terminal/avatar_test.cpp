@@ -286,12 +286,21 @@ const AvatarCase kCases[] = {
      1,
      14,
      {}},
-    {"a repeat inside a pattern is dropped",
+    {"a repeat inside a pattern is written in every copy",
      "\x16\x19\x06\x16\x19\x02"
      "ab\x05\x02!",
-     Rows({{1, "!"}}),
-     "!",
-     2,
+     Rows({{1, "abababababababababab!"}}),
+     "abababababababababab!",
+     22,
+     1,
+     7,
+     {}},
+    {"a pattern that is itself a repeat, twice",
+     "\x16\x19\x06\x16\x19\x02"
+     "ab\x02\x02Z",
+     Rows({{1, "ababababZ"}}),
+     "ababababZ",
+     10,
      1,
      7,
      {}},
@@ -376,6 +385,62 @@ TEST(AvatarTest, APatternOfTheLongestLengthIsHeldWhole) {
   EXPECT_EQ(outcome.received, pattern + "!");
   EXPECT_EQ(outcome.row, 4);
   EXPECT_EQ(outcome.column, 17);
+}
+
+// ^V ^Y, the pattern's length, the pattern and the number of copies.
+std::string PatternRepeat(std::string_view pattern, int copies) {
+  return "\x16\x19"s + static_cast<char>(pattern.size()) + std::string(pattern) +
+         static_cast<char>(copies);
+}
+
+std::string Times(std::string_view text, std::size_t count) {
+  std::string repeated;
+  for (std::size_t i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
+// 128 copies of a repeat that writes "xy" 253 times: 128 times the six
+// bytes of the inner sequence and 253 times two bytes, the limit exactly.
+// With 254 inner copies the limit falls within the last outer copy's inner
+// repeat: it stops at the copy that would pass it, and the rest of the text
+// follows as usual.
+TEST(AvatarTest, NestedRepeatsWriteUpToTheByteLimitAndNoMore) {
+  static_assert(128 * (6 + 253 * 2) == PatternRepeatState::kByteLimit);
+  const PipelineOutcome atLimit =
+      RunPipeline(kAvatarCaller, PatternRepeat(PatternRepeat("xy", 253), 128) + "!");
+  EXPECT_EQ(atLimit.received, Times("xy", 128 * 253) + "!");
+
+  const PipelineOutcome beyond =
+      RunPipeline(kAvatarCaller, PatternRepeat(PatternRepeat("xy", 254), 128) + "!");
+  const std::size_t lastInnerCopies =
+      (PatternRepeatState::kByteLimit - 127 * (6 + 254 * 2) - 6) / 2;
+  EXPECT_EQ(lastInnerCopies, 126u);
+  EXPECT_EQ(beyond.received, Times("xy", 127 * 254 + lastInnerCopies) + "!");
+
+  const PipelineOutcome afterwards = RunPipeline(
+      kAvatarCaller, PatternRepeat(PatternRepeat("xy", 254), 128) + PatternRepeat("ab", 2));
+  EXPECT_TRUE(afterwards.received.ends_with("xyabab")) << "the next repeat has the whole limit";
+}
+
+TEST(AvatarTest, RepeatsNestedDeeperThanTheLimitAreDropped) {
+  std::string nested = "x";
+  for (int depth = 1; depth <= PatternRepeatState::kDepthLimit + 1; ++depth) {
+    nested = PatternRepeat(nested, 1);
+    const PipelineOutcome outcome = RunPipeline(kAvatarCaller, nested + "!");
+    EXPECT_EQ(outcome.received, depth <= PatternRepeatState::kDepthLimit ? "x!" : "!")
+        << "nested " << depth << " deep";
+  }
+}
+
+// Three copies of ^V ^Y 3 make a repeat of the same three bytes, 22 times:
+// each copy rebuilds the repeat, which would never end.
+TEST(AvatarTest, APatternThatRebuildsItsOwnRepeatEnds) {
+  DoorFixture fixture;
+  fixture.startAs(true, true, 38400);
+  Write(*fixture.door, PatternRepeat("\x16\x19\x03", 22));
+  EXPECT_EQ(fixture.door->output.patternRepeat.depth, 0);
+  EXPECT_TRUE(fixture.door->output.patternRepeat.stopped) << "it ran into the byte limit";
+  EXPECT_LE(fixture.line.received().size(), PatternRepeatState::kByteLimit);
 }
 
 TEST(AvatarTest, TheStatusLineRowsAreNeverScrolledOrFilled) {
