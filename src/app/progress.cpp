@@ -51,17 +51,26 @@ bool UsesSpinner(const App& app) {
   return speed > 0 && speed <= kSpinnerSpeedLimit;
 }
 
-// Draws the frame of the current phase, if it has one, in the progress
-// colour set as its markup code would set it; then advances.
+// The frame of the current phase, empty when it has none; then advances.
+std::string_view NextFrame(App& app, bool spinner) {
+  std::string_view next;
+  if (const ProgressFrame* frame = FrameOf(app.progressPhase))
+    next = spinner ? frame->spinner : frame->bar;
+  const int phase = app.progressPhase + 1;
+  app.progressPhase = static_cast<std::int16_t>(phase > kLastPhase ? 1 : phase);
+  return next;
+}
+
+// In the progress colour set as its markup code would set it.
+void DrawFrame(App& app, std::string_view frame) {
+  SetMarkupAttribute(app.door, static_cast<std::uint8_t>(app.config.progressColour()));
+  Write(app.door, frame);
+}
+
+// Draws the frame of the current phase, if it has one; then advances.
 std::string_view StepProgress(App& app, bool spinner) {
-  std::string_view drawn;
-  if (const ProgressFrame* frame = FrameOf(app.progressPhase)) {
-    drawn = spinner ? frame->spinner : frame->bar;
-    SetMarkupAttribute(app.door, static_cast<std::uint8_t>(app.config.progressColour()));
-    Write(app.door, drawn);
-  }
-  const int next = app.progressPhase + 1;
-  app.progressPhase = static_cast<std::int16_t>(next > kLastPhase ? 1 : next);
+  const std::string_view drawn = NextFrame(app, spinner);
+  if (!drawn.empty()) DrawFrame(app, drawn);
   return drawn;
 }
 
@@ -78,16 +87,28 @@ ProgressIndicator::ProgressIndicator(App& app, int column, int row)
 
 void ProgressIndicator::step() {
   MoveCursor(app_.door, column_, row_);
-  if (spinner_) {
-    StepProgress(app_, true);
-    return;
-  }
+  draw(NextFrame(app_, spinner_));
+}
+
+void ProgressIndicator::stepUnseen() {
+  const std::string_view frame = NextFrame(app_, spinner_);
+  if (!frame.empty()) waiting_ = frame;
+}
+
+void ProgressIndicator::showWaiting() {
+  MoveCursor(app_.door, column_, row_);
+  draw(waiting_);
+  waiting_ = {};
+}
+
+void ProgressIndicator::draw(std::string_view frame) {
+  if (frame.empty()) return;
   const TextScreen& screen = app_.door.platform.screen;
   const int column = screen.absoluteColumn();
   const int row = screen.absoluteRow();
-  const std::string_view drawn = StepProgress(app_, false);
-  if (drawn.empty()) return;
-  shownBar_ = drawn;
+  DrawFrame(app_, frame);
+  if (spinner_) return;
+  shownBar_ = frame;
   shownColumn_ = column;
   shownRow_ = row;
 }

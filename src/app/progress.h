@@ -26,6 +26,13 @@ class ProgressIndicator {
 
   // Moves to the indicator's place and steps it.
   void step();
+  // For a pass whose steps reach the caller only as fast as the line carries
+  // them: steps the phase without drawing, and the frame the step would have
+  // drawn waits in place of any before it.
+  void stepUnseen();
+  // Moves to the indicator's place and draws the frame waiting, if any, so
+  // the screen shows what drawing every step since would have left.
+  void showWaiting();
   // Draws the full bar over a partial one the screen still shows where it
   // was drawn (a list that scrolled has taken it away); the cursor and the
   // colour are left as they were.
@@ -36,6 +43,10 @@ class ProgressIndicator {
   int column_;
   int row_;
   bool spinner_;
+  // Draws a frame at the cursor and notes where a bar frame went.
+  void draw(std::string_view frame);
+
+  std::string_view waiting_;   // the frame stepUnseen kept; empty for none
   std::string_view shownBar_;  // the bar frame last drawn; empty for none
   int shownColumn_ = 0;        // where it was drawn, on the whole screen
   int shownRow_ = 0;

@@ -19,6 +19,7 @@
 #include "door/session/bbs_formats.h"
 #include "door/session/board_files.h"
 #include "door/session/program_exit.h"
+#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"
@@ -90,6 +91,31 @@ void WriteUserCount(App& app, CountText& count) {
   SetMarkupAttribute(app.door, static_cast<std::uint8_t>(app.config.valueColour()));
   Write(app.door, count.of(app.stats.totalUsers));
 }
+
+// The scan's count not yet written, with the progress frame waiting: what
+// the screen shows once they are is what writing every user's would have
+// left there.
+class RunningCount {
+ public:
+  RunningCount(App& app, ProgressIndicator& progress, CountText& count)
+      : app_(app), progress_(progress), count_(count) {}
+
+  // One more user counted; the indicator's step waits with it.
+  void add() { countBehind_ = true; }
+  // Writes what waits, as one user's step and count would be written.
+  void catchUp() {
+    if (!countBehind_) return;
+    progress_.showWaiting();
+    WriteUserCount(app_, count_);
+    countBehind_ = false;
+  }
+
+ private:
+  App& app_;
+  ProgressIndicator& progress_;
+  CountText& count_;
+  bool countBehind_ = false;
+};
 
 }  // namespace
 
@@ -186,16 +212,37 @@ void CompileUserBase(App& app) {
   const TallyRules rules = TallyRulesFor(app.config, app.ranges, app.today);
   UserRecord user;
   ProgressIndicator progress(app, kProgressColumn, kProgressRow);
-  for (;;) {
-    const SourceRead read = users.source->next(user);
-    if (read == SourceRead::kEnd) break;
-    progress.step();
-    if (read == SourceRead::kFault) VORN_FILE_ERROR(dos_error::kDiskRead, users.source->fault());
-    Tally(app.stats, rules, user);
-    if (!slowLine) {
-      WriteUserCount(app, countText);
+  if (slowLine) {
+    for (;;) {
+      const SourceRead read = users.source->next(user);
+      if (read == SourceRead::kEnd) break;
+      progress.step();
+      if (read == SourceRead::kFault) VORN_FILE_ERROR(dos_error::kDiskRead, users.source->fault());
+      Tally(app.stats, rules, user);
+    }
+  } else {
+    // Elsewhere each user's count and frame go out as fast as the line
+    // carries them: while the caller has not yet got what was written, the
+    // latest count and frame wait in place of those before them, and are
+    // written once the line has taken everything, and at the end. The
+    // screen ends as it would with every one written.
+    RunningCount behind(app, progress, countText);
+    for (;;) {
+      const SourceRead read = users.source->next(user);
+      if (read == SourceRead::kEnd) break;
+      if (read == SourceRead::kFault) {
+        // The screen shows what it would have shown when the fault came.
+        behind.catchUp();
+        progress.step();
+        VORN_FILE_ERROR(dos_error::kDiskRead, users.source->fault());
+      }
+      progress.stepUnseen();
+      Tally(app.stats, rules, user);
+      behind.add();
+      if (CallerHasEverything(door)) behind.catchUp();
       countShown = true;
     }
+    behind.catchUp();
   }
   users.source.reset();
   progress.finish();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "stats/tally.h"
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
+#include "support/vterm_screen.h"
 
 namespace vorn::testing {
 namespace {
@@ -143,6 +145,69 @@ TEST(UserScanTest, TheRunningCountIsWrittenForEveryUser) {
     ASSERT_NE(at, std::string::npos) << "the count " << count;
   }
   EXPECT_EQ(scan.row(9), "Total Users: 1001");
+}
+
+// The number of times the text stands in the bytes.
+std::size_t Occurrences(std::string_view bytes, std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find(text); at != std::string_view::npos;
+       at = bytes.find(text, at + 1))
+    ++count;
+  return count;
+}
+
+// A line whose caller has not yet read what the system holds gets no newer
+// count meanwhile: each waits in place of the one before, and the last is
+// written at the end, so both screens end as a fast caller's do. Once the
+// caller has read everything, the latest count goes out at once.
+TEST(UserScanTest, ALineThatIsBehindGetsOnlyTheLatestCount) {
+  const std::vector<UserBuilder> users(1000, User("a"));
+  Scan fast(38400);
+  fast.writeUsers(users);
+  fast.run();
+
+  Scan behind(38400);
+  behind.writeUsers(users);
+  testing::FakeLine& line = behind.fixture.line;
+  line.holdsWritten = true;
+  line.takes = 0;  // the caller reads nothing during the pass
+  behind.run();
+  const std::string sent = line.received();
+  EXPECT_EQ(Occurrences(sent, "\x1b[9;13H"), 1u) << "only the last count moved to row 9";
+  EXPECT_EQ(Occurrences(sent, " 1000"), 1u);
+  EXPECT_EQ(Occurrences(sent, " 999"), 0u);
+  EXPECT_LT(sent.size(), 400u);
+  EXPECT_EQ(behind.picture(), fast.picture());
+  EXPECT_EQ(CallerScreenPicture(sent), CallerScreenPicture(fast.fixture.line.received()));
+  EXPECT_EQ(behind.app.progressPhase, fast.app.progressPhase);
+
+  // The caller reads everything after each count: every one goes out.
+  Scan keepsUp(38400);
+  keepsUp.writeUsers(users);
+  keepsUp.fixture.line.holdsWritten = true;
+  keepsUp.run();
+  EXPECT_EQ(keepsUp.fixture.line.received(), fast.fixture.line.received());
+}
+
+// A read error ends the pass where it stands: the screen shows what every
+// count and frame written up to that record would have left.
+TEST(UserScanTest, AReadErrorOnALineThatIsBehindLeavesTheScreenOfAFastCaller) {
+  const std::string bytes = UsersFileBytes(std::vector<UserBuilder>(40, User("a"))) + "tail";
+  const auto scanned = [&bytes](bool behind) {
+    auto scan = std::make_unique<Scan>(38400);
+    scan->fixture.dir.write("USERS.BBS", bytes);
+    scan->fixture.line.holdsWritten = behind;
+    scan->fixture.line.takes = behind ? 0 : testing::FakeLine::kTakesAll;
+    EXPECT_THROW(scan->run(), RunTimeError);
+    return scan;
+  };
+  const auto fast = scanned(false);
+  const auto behind = scanned(true);
+  EXPECT_EQ(behind->picture(), fast->picture());
+  EXPECT_EQ(CallerScreenPicture(behind->fixture.line.received()),
+            CallerScreenPicture(fast->fixture.line.received()));
+  EXPECT_EQ(CursorColumn(*behind->fixture.door), CursorColumn(*fast->fixture.door));
+  EXPECT_EQ(CursorRow(*behind->fixture.door), 8);
 }
 
 TEST(UserScanTest, AMissingUserBaseEndsTheRunAfterAKey) {

@@ -246,6 +246,26 @@ bool LineStalled(Door& door, std::uint16_t status) {
   return true;
 }
 
+bool CallerHasEverything(Door& door) {
+  if (!HasPort(door) || door.output.localOnlyOutput) return true;
+  LinePacing& pacing = door.output.pacing;
+  Line& line = door.platform.line;
+  const std::int64_t now = door.platform.clock.milliseconds();
+  if (line.queuedBytes() > 0) {
+    line.flush();
+    if (line.queuedBytes() > 0) {
+      pacing.outputHeld = true;
+      pacing.outputLookedAt = now;
+      return false;
+    }
+  } else if (now == pacing.outputLookedAt) {
+    return !pacing.outputHeld;
+  }
+  pacing.outputLookedAt = now;
+  pacing.outputHeld = line.unsentBytes() > 0;
+  return !pacing.outputHeld;
+}
+
 void PurgeOutput(Door& door) {
   if (!HasPort(door)) return;
   door.platform.line.purgeOutput();

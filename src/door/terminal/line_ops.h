@@ -42,6 +42,12 @@ void DrainOutputAtEnd(Door& door);
 // leaving. The line then counts as
 // without carrier.
 bool LineStalled(Door& door, std::uint16_t status);
+// Everything written for the caller has left the door and the system, for
+// output that may give way to a newer one while the line is behind (a
+// running count): what is queued is handed to the system first, and while
+// the system still holds bytes it is asked again at most once a millisecond.
+// True without a line.
+bool CallerHasEverything(Door& door);
 void PurgeOutput(Door& door);
 void SetDtr(Door& door, bool raised);
 // Nothing to detect on this platform; kept so the start-up reads as it always did.

@@ -32,6 +32,9 @@ struct LinePacing {
   std::int32_t quietTick = 0;
   std::uint16_t quietStatus = 0;
   std::int64_t mirroredAt = 0;  // milliseconds; 0: not yet
+  // What CallerHasEverything learnt at its last look, and when (milliseconds).
+  bool outputHeld = false;
+  std::int64_t outputLookedAt = 0;
 };
 
 // The AVATAR pattern repeats being written: the outermost and those its
