@@ -28,36 +28,62 @@ constexpr std::array<Utf8Bytes, 256> kUtf8Glyphs = [] {
   return glyphs;
 }();
 
-// A 7-bit text byte that is its own UTF-8: below DEL and not the ESC that
-// opens a sequence.
-constexpr bool IsOwnUtf8(std::uint8_t byte) { return byte < kDelete && byte != kEscape; }
+// Each glyph packed for one four-byte copy: its UTF-8, then its length in
+// the last byte, which the next glyph's copy overwrites.
+constexpr std::size_t kPackedGlyph = 4;
+constexpr std::array<std::array<char, kPackedGlyph>, 256> kPackedGlyphs = [] {
+  std::array<std::array<char, kPackedGlyph>, 256> packed{};
+  for (std::size_t byte = 0; byte < packed.size(); ++byte) {
+    const Utf8Bytes& glyph = kUtf8Glyphs[byte];
+    packed[byte] = {glyph.bytes[0], glyph.bytes[1], glyph.bytes[2],
+                    static_cast<char>(glyph.length)};
+  }
+  return packed;
+}();
 
 constexpr std::size_t kJudgedBlock = 16;
 
-// Where the run of bytes that are their own UTF-8 from `start` ends; sixteen
-// bytes are judged at once where the block instructions are there.
-std::size_t OwnUtf8RunEnd(std::string_view bytes, std::size_t start) {
-  std::size_t end = start;
+// Whether sixteen bytes are all 7-bit text, each its own UTF-8 (below DEL,
+// no ESC): judged at once where the block instructions are there.
+bool BlockIsOwnUtf8(const std::uint8_t* bytes) {
 #if defined(__SSE2__)
-  while (end + kJudgedBlock <= bytes.size()) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + end));
-    // DEL and above, or ESC: the signed compare takes the high bytes as below 0.
-    const __m128i other =
-        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(block, _mm_setzero_si128()),
-                                  _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kDelete)))),
-                     _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEscape))));
-    const int mask = _mm_movemask_epi8(other);
-    if (mask != 0)
-      return end + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    end += kJudgedBlock;
-  }
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // The signed compare takes the bytes from 0x80 up as below 0.
+  const __m128i other =
+      _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(block, _mm_setzero_si128()),
+                                _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kDelete)))),
+                   _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEscape))));
+  return _mm_movemask_epi8(other) == 0;
+#else
+  static_cast<void>(bytes);
+  return false;
 #endif
-  while (end < bytes.size() && IsOwnUtf8(static_cast<std::uint8_t>(bytes[end]))) ++end;
-  return end;
 }
 
 bool OpensSequenceFurther(std::uint8_t byte) {
   return (byte >= '0' && byte <= '9') || byte == ';' || byte == '[' || byte == kEscape;
+}
+
+// How many of sixteen bytes inside a sequence belong to it: those that keep
+// it open and the final after them; all sixteen when none is a final.
+std::size_t SequenceLengthInBlock(const std::uint8_t* bytes) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // A digit: its distance from '0' is at most 9.
+  const __m128i fromZero = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+  const __m128i further =
+      _mm_or_si128(_mm_or_si128(digit, _mm_cmpeq_epi8(block, _mm_set1_epi8(';'))),
+                   _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('[')),
+                                _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEscape)))));
+  const unsigned finals = ~static_cast<unsigned>(_mm_movemask_epi8(further)) & 0xFFFFu;
+  if (finals == 0) return kJudgedBlock;
+  return static_cast<std::size_t>(__builtin_ctz(finals)) + 1;
+#else
+  std::size_t length = 0;
+  while (length < kJudgedBlock && OpensSequenceFurther(bytes[length])) ++length;
+  return length < kJudgedBlock ? length + 1 : length;
+#endif
 }
 
 bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
@@ -106,35 +132,55 @@ std::size_t EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, char*
   return EncodeRunForUtf8Caller(state, std::string_view(&text, 1), out);
 }
 
+// Text goes a block of sixteen bytes at a time: one of 7-bit text is copied
+// whole, any other byte by byte, each glyph with its four-byte copy. The
+// room for three bytes a byte holds that copy for every byte but the last,
+// which takes only its glyph's three.
 std::size_t EncodeRunForUtf8Caller(Utf8OutputState& state, std::string_view bytes, char* out) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t size = bytes.size();
   std::size_t written = 0;
   std::size_t index = 0;
-  while (index < bytes.size()) {
-    if (state.phase == Utf8OutputPhase::kText) {
-      const std::size_t end = OwnUtf8RunEnd(bytes, index);
-      std::memcpy(out + written, bytes.data() + index, end - index);
-      written += end - index;
-      index = end;
-      if (index == bytes.size()) break;
+  while (index < size) {
+    if (state.phase == Utf8OutputPhase::kSequence) {
+      // A sequence's bytes go as they are, up to and with its final.
+      if (index + kJudgedBlock <= size) {
+        std::memcpy(out + written, in + index, kJudgedBlock);
+        const std::size_t length = SequenceLengthInBlock(in + index);
+        written += length;
+        index += length;
+        if (length < kJudgedBlock || !OpensSequenceFurther(in[index - 1]))
+          state.phase = Utf8OutputPhase::kText;
+        continue;
+      }
+      const std::uint8_t byte = in[index++];
+      out[written++] = static_cast<char>(byte);
+      if (!OpensSequenceFurther(byte)) state.phase = Utf8OutputPhase::kText;
+      continue;
     }
-    const auto byte = static_cast<std::uint8_t>(bytes[index++]);
-    switch (state.phase) {
-      case Utf8OutputPhase::kText:
-        if (byte == kEscape) {
-          state.phase = Utf8OutputPhase::kSequence;
-          out[written++] = static_cast<char>(byte);
-        } else {
-          // There is room for a whole glyph for every byte.
-          const Utf8Bytes& glyph = kUtf8Glyphs[byte];
-          std::memcpy(out + written, glyph.bytes.data(), glyph.bytes.size());
-          written += glyph.length;
-        }
-        break;
-      case Utf8OutputPhase::kSequence:
-        if (!OpensSequenceFurther(byte)) state.phase = Utf8OutputPhase::kText;
-        out[written++] = static_cast<char>(byte);
-        break;
+    if (index + kJudgedBlock <= size && BlockIsOwnUtf8(in + index)) {
+      std::memcpy(out + written, in + index, kJudgedBlock);
+      written += kJudgedBlock;
+      index += kJudgedBlock;
+      continue;
     }
+    const std::size_t stop = std::min(index + kJudgedBlock, size - 1);
+    while (index < stop && in[index] != kEscape) {
+      const std::array<char, kPackedGlyph>& glyph = kPackedGlyphs[in[index++]];
+      std::memcpy(out + written, glyph.data(), kPackedGlyph);
+      written += static_cast<std::uint8_t>(glyph[kPackedGlyph - 1]);
+    }
+    if (index == stop && index != size - 1) continue;
+    // An ESC, or the last byte.
+    const std::uint8_t byte = in[index++];
+    if (byte == kEscape) {
+      out[written++] = static_cast<char>(byte);
+      state.phase = Utf8OutputPhase::kSequence;
+      continue;
+    }
+    const std::array<char, kPackedGlyph>& glyph = kPackedGlyphs[byte];
+    std::memcpy(out + written, glyph.data(), kLongestUtf8Glyph);
+    written += static_cast<std::uint8_t>(glyph[kPackedGlyph - 1]);
   }
   return written;
 }
