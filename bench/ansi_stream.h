@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,36 @@ inline std::string AnsiDisplayStream(std::size_t size) {
     bytes += "\r\n";
   }
   bytes.resize(size);
+  return bytes;
+}
+
+// The same kind of display file with the door's own codes in it, as sysops
+// write them: colour, foreground and background, intensity, cursor and
+// repeat codes after a backquote, doubled backquotes, and the ^K colour and
+// clear codes and the ^G bell. None of them waits, hangs up or is AVATAR,
+// and the text around them has no ESC, so every code acts for an ANSI
+// caller. Exactly size bytes, cut only between a code and the text.
+inline std::string CodedDisplayStream(std::size_t size) {
+  static constexpr std::string_view kCodes[] = {
+      "`a14:", "`a31:",  "`f11:",    "`b1:", "`h:",     "`l:",    "`x5:",
+      "`y+1:", "`g1,2:", "`d196,6:", "``",   "\x0b[1F", "\x0b\\", "\x07"};
+  Generator random;
+  std::string bytes;
+  bytes.reserve(size + 256);
+  while (bytes.size() < size) {
+    const std::uint32_t runs = 1 + random.below(6);
+    for (std::uint32_t run = 0; run < runs; ++run) {
+      bytes += kCodes[random.below(std::size(kCodes))];
+      const std::uint32_t length = 3 + random.below(14);
+      for (std::uint32_t i = 0; i < length; ++i) bytes += TextByte(random);
+    }
+    bytes += "\r\n";
+  }
+  // Cut after the last line end that fits: no code is left open.
+  bytes.resize(size);
+  const std::size_t lineEnd = bytes.rfind("\r\n");
+  bytes.resize(lineEnd == std::string::npos ? 0 : lineEnd + 2);
+  bytes.resize(size, ' ');
   return bytes;
 }
 

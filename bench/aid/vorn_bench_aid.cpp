@@ -1,6 +1,10 @@
 // vorn-bench-aid: the reference sides of the throughput scripts in bench/.
 //   vorn-bench-aid ansi-file FILE BYTES   writes a generated ANSI display file
-//                                         that ends in the marker the caller waits for
+//                                         that begins and ends in the markers the
+//                                         caller waits for
+//   vorn-bench-aid coded-file FILE BYTES  the same with the door's own codes in it
+//   vorn-bench-aid screen FILE            prints the screen an ANSI terminal shows
+//                                         after the bytes of FILE (libvterm)
 //   vorn-bench-aid vterm FILE             feeds FILE to libvterm's screen, 128 bytes a
 //                                         write as the door writes a display file
 //   vorn-bench-aid scan-loop USERS.BBS    a plain loop over the user base, 1024 records
@@ -19,16 +23,19 @@
 
 #include "ansi_stream.h"
 #include "door/session/bbs_formats.h"
+#include "support/vterm_screen.h"
 
 namespace {
 
+constexpr const char* kStartMarker = "VORN-BENCH-START\r\n";
 constexpr const char* kEndMarker = "\r\nVORN-BENCH-END\r\n";
 constexpr std::size_t kVtermPiece = 128;
 constexpr std::size_t kRecordsPerRead = 1024;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: vorn-bench-aid ansi-file FILE BYTES | vterm FILE | scan-loop USERS.BBS\n");
+               "usage: vorn-bench-aid ansi-file FILE BYTES | coded-file FILE BYTES | vterm FILE |\n"
+               "                      screen FILE | scan-loop USERS.BBS\n");
   return 2;
 }
 
@@ -53,10 +60,12 @@ bool ReadWholeFile(const char* path, std::string& bytes) {
   return true;
 }
 
-int WriteAnsiFile(const char* path, const char* sizeText) {
+int WriteDisplayFile(const char* path, const char* sizeText, bool coded) {
   const long long size = std::atoll(sizeText);
   if (size <= 0) return Usage();
-  std::string bytes = vorn::bench::AnsiDisplayStream(static_cast<std::size_t>(size));
+  std::string bytes = kStartMarker;
+  bytes += coded ? vorn::bench::CodedDisplayStream(static_cast<std::size_t>(size))
+                 : vorn::bench::AnsiDisplayStream(static_cast<std::size_t>(size));
   bytes += kEndMarker;
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return 1;
@@ -78,6 +87,13 @@ int FeedVterm(const char* path) {
   const double seconds = SecondsSince(start);
   vterm_free(terminal);
   std::printf("bytes=%zu seconds=%.3f\n", bytes.size(), seconds);
+  return 0;
+}
+
+int PrintScreen(const char* path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return 1;
+  std::fputs(vorn::testing::CallerScreenPicture(bytes).c_str(), stdout);
   return 0;
 }
 
@@ -113,7 +129,9 @@ int ScanLoop(const char* path) {
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "ansi-file" && argc == 4) return WriteAnsiFile(argv[2], argv[3]);
+  if (command == "ansi-file" && argc == 4) return WriteDisplayFile(argv[2], argv[3], false);
+  if (command == "coded-file" && argc == 4) return WriteDisplayFile(argv[2], argv[3], true);
+  if (command == "screen" && argc == 3) return PrintScreen(argv[2]);
   if (command == "vterm" && argc == 3) return FeedVterm(argv[2]);
   if (command == "scan-loop" && argc == 3) return ScanLoop(argv[2]);
   return Usage();
