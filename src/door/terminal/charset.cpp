@@ -28,62 +28,66 @@ constexpr std::array<Utf8Bytes, 256> kUtf8Glyphs = [] {
   return glyphs;
 }();
 
-// Each glyph packed for one four-byte copy: its UTF-8, then its length in
-// the last byte, which the next glyph's copy overwrites.
+// Each byte packed for one four-byte copy, as text (its glyph's UTF-8) and
+// inside a sequence (itself): the bytes, then their length in the last
+// byte, which the next byte's copy overwrites.
+bool OpensSequenceFurther(std::uint8_t byte);
+
 constexpr std::size_t kPackedGlyph = 4;
-constexpr std::array<std::array<char, kPackedGlyph>, 256> kPackedGlyphs = [] {
-  std::array<std::array<char, kPackedGlyph>, 256> packed{};
-  for (std::size_t byte = 0; byte < packed.size(); ++byte) {
+using PackedBytes = std::array<char, kPackedGlyph>;
+constexpr std::array<std::array<PackedBytes, 256>, 2> kPacked = [] {
+  std::array<std::array<PackedBytes, 256>, 2> packed{};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
     const Utf8Bytes& glyph = kUtf8Glyphs[byte];
-    packed[byte] = {glyph.bytes[0], glyph.bytes[1], glyph.bytes[2],
-                    static_cast<char>(glyph.length)};
+    packed[0][byte] = {glyph.bytes[0], glyph.bytes[1], glyph.bytes[2],
+                       static_cast<char>(glyph.length)};
+    packed[1][byte] = {static_cast<char>(byte), 0, 0, 1};
   }
   return packed;
 }();
 
 constexpr std::size_t kJudgedBlock = 16;
 
-// Whether sixteen bytes are all 7-bit text, each its own UTF-8 (below DEL,
-// no ESC): judged at once where the block instructions are there.
-bool BlockIsOwnUtf8(const std::uint8_t* bytes) {
+// Sixteen bytes judged at once, one bit a byte: the ESCs, the bytes that
+// keep a sequence open (ESC among them) and the bytes from DEL up, the only
+// ones whose glyph is not the byte itself.
+struct BlockKinds {
+  std::uint32_t escapes = 0;
+  std::uint32_t further = 0;
+  std::uint32_t high = 0;
+};
+
+BlockKinds KindsOf(const std::uint8_t* bytes) {
+  BlockKinds kinds;
 #if defined(__SSE2__)
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  // The signed compare takes the bytes from 0x80 up as below 0.
-  const __m128i other =
-      _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(block, _mm_setzero_si128()),
-                                _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kDelete)))),
-                   _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEscape))));
-  return _mm_movemask_epi8(other) == 0;
-#else
-  static_cast<void>(bytes);
-  return false;
-#endif
-}
-
-bool OpensSequenceFurther(std::uint8_t byte) {
-  return (byte >= '0' && byte <= '9') || byte == ';' || byte == '[' || byte == kEscape;
-}
-
-// How many of sixteen bytes inside a sequence belong to it: those that keep
-// it open and the final after them; all sixteen when none is a final.
-std::size_t SequenceLengthInBlock(const std::uint8_t* bytes) {
-#if defined(__SSE2__)
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i escape = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEscape)));
   // A digit: its distance from '0' is at most 9.
   const __m128i fromZero = _mm_sub_epi8(block, _mm_set1_epi8('0'));
   const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
   const __m128i further =
       _mm_or_si128(_mm_or_si128(digit, _mm_cmpeq_epi8(block, _mm_set1_epi8(';'))),
-                   _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('[')),
-                                _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEscape)))));
-  const unsigned finals = ~static_cast<unsigned>(_mm_movemask_epi8(further)) & 0xFFFFu;
-  if (finals == 0) return kJudgedBlock;
-  return static_cast<std::size_t>(__builtin_ctz(finals)) + 1;
+                   _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('[')), escape));
+  // The signed compare takes the bytes from 0x80 up as below 0.
+  const __m128i high =
+      _mm_or_si128(_mm_cmplt_epi8(block, _mm_setzero_si128()),
+                   _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kDelete))));
+  kinds.escapes = static_cast<std::uint32_t>(_mm_movemask_epi8(escape));
+  kinds.further = static_cast<std::uint32_t>(_mm_movemask_epi8(further));
+  kinds.high = static_cast<std::uint32_t>(_mm_movemask_epi8(high));
 #else
-  std::size_t length = 0;
-  while (length < kJudgedBlock && OpensSequenceFurther(bytes[length])) ++length;
-  return length < kJudgedBlock ? length + 1 : length;
+  for (std::size_t index = 0; index < kJudgedBlock; ++index) {
+    const std::uint32_t bit = 1u << index;
+    if (bytes[index] == kEscape) kinds.escapes |= bit;
+    if (OpensSequenceFurther(bytes[index])) kinds.further |= bit;
+    if (bytes[index] >= kDelete) kinds.high |= bit;
+  }
 #endif
+  return kinds;
+}
+
+bool OpensSequenceFurther(std::uint8_t byte) {
+  return (byte >= '0' && byte <= '9') || byte == ';' || byte == '[' || byte == kEscape;
 }
 
 bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
@@ -132,55 +136,51 @@ std::size_t EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, char*
   return EncodeRunForUtf8Caller(state, std::string_view(&text, 1), out);
 }
 
-// Text goes a block of sixteen bytes at a time: one of 7-bit text is copied
-// whole, any other byte by byte, each glyph with its four-byte copy. The
-// room for three bytes a byte holds that copy for every byte but the last,
-// which takes only its glyph's three.
+// Bytes go sixteen at a time. Whether a sequence
+// is open before each byte of a block is worked out for all sixteen at once:
+// it is open after a byte that is an ESC, or that keeps a sequence open
+// with one open before it, which is how a carry runs through an addition of
+// the ESCs to the bytes that keep it open. A block whose bytes from DEL up
+// all stand inside a sequence is copied as it is; any other byte by byte,
+// each with its four-byte copy (three for the block's last byte, which may
+// be the run's last), as text or as itself, without a branch. The rest,
+// fewer than sixteen bytes, goes byte by byte with three-byte copies.
 std::size_t EncodeRunForUtf8Caller(Utf8OutputState& state, std::string_view bytes, char* out) {
   const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t size = bytes.size();
   std::size_t written = 0;
   std::size_t index = 0;
-  while (index < size) {
-    if (state.phase == Utf8OutputPhase::kSequence) {
-      // A sequence's bytes go as they are, up to and with its final.
-      if (index + kJudgedBlock <= size) {
-        std::memcpy(out + written, in + index, kJudgedBlock);
-        const std::size_t length = SequenceLengthInBlock(in + index);
-        written += length;
-        index += length;
-        if (length < kJudgedBlock || !OpensSequenceFurther(in[index - 1]))
-          state.phase = Utf8OutputPhase::kText;
-        continue;
-      }
-      const std::uint8_t byte = in[index++];
-      out[written++] = static_cast<char>(byte);
-      if (!OpensSequenceFurther(byte)) state.phase = Utf8OutputPhase::kText;
-      continue;
-    }
-    if (index + kJudgedBlock <= size && BlockIsOwnUtf8(in + index)) {
+  std::uint32_t open = state.phase == Utf8OutputPhase::kSequence ? 1 : 0;
+  for (; index + kJudgedBlock <= size; index += kJudgedBlock) {
+    const BlockKinds kinds = KindsOf(in + index);
+    const std::uint32_t carried = kinds.escapes + kinds.further + open;
+    const std::uint32_t openBefore = (carried ^ kinds.escapes ^ kinds.further) & 0xFFFFu;
+    open = carried >> kJudgedBlock & 1u;
+    if ((kinds.high & ~openBefore) == 0) {
       std::memcpy(out + written, in + index, kJudgedBlock);
       written += kJudgedBlock;
-      index += kJudgedBlock;
       continue;
     }
-    const std::size_t stop = std::min(index + kJudgedBlock, size - 1);
-    while (index < stop && in[index] != kEscape) {
-      const std::array<char, kPackedGlyph>& glyph = kPackedGlyphs[in[index++]];
-      std::memcpy(out + written, glyph.data(), kPackedGlyph);
-      written += static_cast<std::uint8_t>(glyph[kPackedGlyph - 1]);
+    for (std::size_t at = 0; at + 1 < kJudgedBlock; ++at) {
+      const PackedBytes& packed = kPacked[openBefore >> at & 1u][in[index + at]];
+      std::memcpy(out + written, packed.data(), kPackedGlyph);
+      written += static_cast<std::uint8_t>(packed[kPackedGlyph - 1]);
     }
-    if (index == stop && index != size - 1) continue;
-    // An ESC, or the last byte.
-    const std::uint8_t byte = in[index++];
-    if (byte == kEscape) {
-      out[written++] = static_cast<char>(byte);
-      state.phase = Utf8OutputPhase::kSequence;
-      continue;
-    }
-    const std::array<char, kPackedGlyph>& glyph = kPackedGlyphs[byte];
-    std::memcpy(out + written, glyph.data(), kLongestUtf8Glyph);
-    written += static_cast<std::uint8_t>(glyph[kPackedGlyph - 1]);
+    // The block's last byte may be the run's last: three bytes.
+    const std::size_t last = kJudgedBlock - 1;
+    const PackedBytes& packed = kPacked[openBefore >> last & 1u][in[index + last]];
+    std::memcpy(out + written, packed.data(), kLongestUtf8Glyph);
+    written += static_cast<std::uint8_t>(packed[kPackedGlyph - 1]);
+  }
+  state.phase = open != 0 ? Utf8OutputPhase::kSequence : Utf8OutputPhase::kText;
+  for (; index < size; ++index) {
+    const std::uint8_t byte = in[index];
+    const bool inSequence = state.phase == Utf8OutputPhase::kSequence;
+    if (inSequence ? !OpensSequenceFurther(byte) : byte == kEscape)
+      state.phase = inSequence ? Utf8OutputPhase::kText : Utf8OutputPhase::kSequence;
+    const PackedBytes& packed = kPacked[inSequence ? 1 : 0][byte];
+    std::memcpy(out + written, packed.data(), kLongestUtf8Glyph);
+    written += static_cast<std::uint8_t>(packed[kPackedGlyph - 1]);
   }
   return written;
 }
