@@ -17,7 +17,7 @@ measure() {  # mode: the caller on a pipe that stays open, or the local sysop wi
   sleep $((seconds + 5)) > "$line" &
   local holder=$!
   if [ "$mode" = local ]; then
-    "$build/vorn-sample" "$board" >/dev/null
+    "$build/vorn-sample" "$board" --force >/dev/null
   fi
   (cd "$board/RA" && exec env RA="$board/RA" VORN_DIR="$board/VORN" "$build/vorn" \
       < "$line" > "$board/out.$mode" 2>/dev/null) &
