@@ -136,6 +136,22 @@ std::size_t EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, char*
   return EncodeRunForUtf8Caller(state, std::string_view(&text, 1), out);
 }
 
+// A block's bytes, each with its four-byte copy, as text or as itself
+// where `asItself` has its bit; three bytes for the last, which may be the
+// run's last.
+inline std::size_t CopyBlock(const std::uint8_t* bytes, std::uint32_t asItself, char* out) {
+  std::size_t written = 0;
+  for (std::size_t at = 0; at + 1 < kJudgedBlock; ++at) {
+    const PackedBytes& packed = kPacked[asItself >> at & 1u][bytes[at]];
+    std::memcpy(out + written, packed.data(), kPackedGlyph);
+    written += static_cast<std::uint8_t>(packed[kPackedGlyph - 1]);
+  }
+  const std::size_t last = kJudgedBlock - 1;
+  const PackedBytes& packed = kPacked[asItself >> last & 1u][bytes[last]];
+  std::memcpy(out + written, packed.data(), kLongestUtf8Glyph);
+  return written + static_cast<std::uint8_t>(packed[kPackedGlyph - 1]);
+}
+
 // Bytes go sixteen at a time. Whether a sequence
 // is open before each byte of a block is worked out for all sixteen at once:
 // it is open after a byte that is an ESC, or that keeps a sequence open
@@ -161,16 +177,13 @@ std::size_t EncodeRunForUtf8Caller(Utf8OutputState& state, std::string_view byte
       written += kJudgedBlock;
       continue;
     }
-    for (std::size_t at = 0; at + 1 < kJudgedBlock; ++at) {
-      const PackedBytes& packed = kPacked[openBefore >> at & 1u][in[index + at]];
-      std::memcpy(out + written, packed.data(), kPackedGlyph);
-      written += static_cast<std::uint8_t>(packed[kPackedGlyph - 1]);
+    // Most often no byte from DEL up stands inside a sequence: each byte is
+    // then its glyph, since below DEL a glyph is the byte itself.
+    if ((kinds.high & openBefore) == 0) {
+      written += CopyBlock(in + index, 0, out + written);
+    } else {
+      written += CopyBlock(in + index, openBefore, out + written);
     }
-    // The block's last byte may be the run's last: three bytes.
-    const std::size_t last = kJudgedBlock - 1;
-    const PackedBytes& packed = kPacked[openBefore >> last & 1u][in[index + last]];
-    std::memcpy(out + written, packed.data(), kLongestUtf8Glyph);
-    written += static_cast<std::uint8_t>(packed[kPackedGlyph - 1]);
   }
   state.phase = open != 0 ? Utf8OutputPhase::kSequence : Utf8OutputPhase::kText;
   for (; index < size; ++index) {
