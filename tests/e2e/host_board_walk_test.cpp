@@ -308,5 +308,41 @@ TEST(SynchronetBoardEndToEndTest, AWrongBoardOptionEndsTheDoorBeforeTheSession) 
   }
 }
 
+// A logon's texts are the host's callers' own: codes inside an alias, a
+// location or a connection are shown, never acted on (no clear screen, no
+// bell, no colour change on the caller's line).
+TEST(SynchronetBoardEndToEndTest, CodesInsideALogonNeverAct) {
+  const SynchronetBoard board;
+  struct tm noon {};
+  noon.tm_year = board.options.today.year - 1900;
+  noon.tm_mon = board.options.today.month - 1;
+  noon.tm_mday = board.options.today.day;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  board.dir.write("sbbs/data/logon.jsonl",
+                  "{\"time\":" + std::to_string(::mktime(&noon)) +
+                      ",\"node\":4,\"user\":{\"alias\":\"Evil\\u001b[2J\\u0007One\","
+                      "\"location\":\"`a12:Red\",\"connection\":\"T`a9:\\u0007\"}}\n");
+  testing::DoorProcess door(board.run());
+  ASSERT_TRUE(door.waitFor(kPrompt, 5s)) << "no opening screen";
+  std::size_t from = door.received().find(kPrompt) + kPrompt.size();
+  door.send("\r");
+  ASSERT_TRUE(door.waitFor(kMenuEnd, 5s, from)) << "no menu";
+  from = door.received().find(kMenuEnd, from) + kMenuEnd.size();
+  ASSERT_TRUE(PressMenuKey(door, '1', from, kAnsiClear));
+  const std::size_t listFrom = door.received().find(kAnsiClear, from) + kAnsiClear.size();
+  ASSERT_TRUE(door.waitFor(kPrompt, 5s, listFrom)) << "no list of today's callers";
+  const std::string list = door.received().substr(listFrom);
+  const std::string callers = RowsText(TextRows(testing::CallerScreenPicture(door.received())));
+  door.hangUp();
+  EXPECT_TRUE(door.wait(5s).has_value());
+
+  EXPECT_EQ(list.find(kAnsiClear), std::string::npos) << "the alias cleared the screen";
+  EXPECT_EQ(list.find('\a'), std::string::npos) << "a bell reached the caller";
+  EXPECT_NE(callers.find("Evil [2J One"), std::string::npos) << callers;
+  EXPECT_NE(callers.find("`a12:Red"), std::string::npos) << callers;
+  EXPECT_NE(callers.find("T`a9:"), std::string::npos) << callers;
+}
+
 }  // namespace
 }  // namespace vorn
