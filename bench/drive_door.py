@@ -22,8 +22,8 @@
                                      prompt; the bytes received up to it go to the file RECEIVED
 
 Prints one line of key=value figures. The door runs in BOARD/RA with RA and VORN_DIR set; with
-KIND synchronet, in the sample Synchronet board's node directory with --board, started from the
-DOOR32.SYS the sample writes there. The environment's VORN_ settings reach the door.
+KIND synchronet, mystic or enigma, in that sample host board's node directory with --board,
+started from the drop file the sample writes there. The environment's VORN_ settings reach the door.
 """
 import os
 import pty
@@ -43,12 +43,24 @@ NO_SCREEN_KEY = b"~"       # no screen of the sample board answers to it: the me
 EMOJI = "\U0001F600".encode()
 
 
+# Where vorn-sample --host puts each host's node directory and install directory.
+HOST_BOARDS = {
+    "synchronet": ("sbbs/node1", "sbbs"),
+    "mystic": ("mystic/temp1", "mystic"),
+    "enigma": ("enigma-bbs/drop/node1", "enigma-bbs"),
+}
+
+
 def start(door, board, stdin, stdout, kind="ra"):
     command = [os.path.abspath(door)]
-    if kind == "synchronet":
+    if kind in HOST_BOARDS:
+        run_directory, install = HOST_BOARDS[kind]
         env = dict(os.environ, VORN_DIR=f"{board}/VORN")
-        directory = f"{board}/sbbs/node1"
-        command.append(f"--board=synchronet:{board}/sbbs")
+        directory = f"{board}/{run_directory}"
+        # A sample that starts the door through a DORINFO file names it.
+        if os.path.exists(f"{directory}/DORINFO1.DEF"):
+            env["DORINFO"] = "DORINFO1.DEF"
+        command.append(f"--board={kind}:{board}/{install}")
     else:
         env = dict(os.environ, RA=f"{board}/RA", VORN_DIR=f"{board}/VORN")
         directory = f"{board}/RA"
@@ -235,7 +247,7 @@ def main():
     elif len(sys.argv) == 6 and sys.argv[1] == "slow":
         slow(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5])
     elif (len(sys.argv) in (5, 6) and sys.argv[1] == "scan" and sys.argv[4] in ("remote", "local")
-          and sys.argv[5:] in ([], ["ra"], ["synchronet"])):
+          and sys.argv[5:] in ([], ["ra"], *([kind] for kind in HOST_BOARDS))):
         scan(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5] if len(sys.argv) == 6 else "ra")
     else:
         raise SystemExit(__doc__)

@@ -7,7 +7,7 @@
 # and each keeps its best run, so a neighbour's burst on a shared machine
 # does not decide the ratios. Builds nothing.
 #
-# With --board KIND (synchronet) it scans the same users on a board of that
+# With --board KIND (synchronet, mystic, enigma) it scans the same users on a board of that
 # host and on a RemoteAccess board instead, for both sessions, timed from the
 # scan's first line to the opening prompt (the start-up before it differs
 # between the boards), and prints records/s for each, the door's peak memory
@@ -19,7 +19,10 @@ kind=ra
 if [[ "${1:-}" == "--board" ]]; then
   kind=${2:?--board needs a kind}
   shift 2
-  [[ "$kind" == synchronet ]] || { echo "scan_throughput.sh: --board takes synchronet" >&2; exit 2; }
+  case "$kind" in
+    synchronet | mystic | enigma) ;;
+    *) echo "scan_throughput.sh: --board takes synchronet, mystic or enigma" >&2; exit 2 ;;
+  esac
 fi
 build=$(cd "${1:-build}" && pwd)
 users=${2:-1000000}
