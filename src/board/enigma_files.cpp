@@ -27,6 +27,10 @@ namespace {
 
 constexpr unsigned kBusyStepMilliseconds = 20;
 
+// Read-only, never creating the file; each connection is used by one
+// thread at a time, so SQLite need not lock it for every call.
+constexpr int kOpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+
 // SQLite's busy handler: waits on the door's clock, in short steps, until
 // the lock is gone or the patience is used up.
 int WaitWhileBusy(void* data, int attempts) {
@@ -242,8 +246,7 @@ std::optional<EnigmaDatabase> EnigmaDatabase::open(const std::string& path, Cloc
   EnigmaDatabase database;
   database.path_ = std::make_unique<std::string>(path);
   sqlite3* connection = nullptr;
-  const int opened =
-      sqlite3_open_v2(PlainFileName(path).c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
+  const int opened = sqlite3_open_v2(PlainFileName(path).c_str(), &connection, kOpenFlags, nullptr);
   database.connection_.reset(connection);
   if (opened != SQLITE_OK) {
     error = database.failure();
@@ -465,8 +468,8 @@ ParallelEnigmaUsers::ParallelEnigmaUsers(const EnigmaDatabase& database, std::si
   scan->usersPerSlot = 2 * usersPerRange;
   for (std::size_t reader = 0; reader < readers; ++reader) {
     sqlite3* connection = nullptr;
-    if (sqlite3_open_v2(PlainFileName(database.path()).c_str(), &connection, SQLITE_OPEN_READONLY,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(PlainFileName(database.path()).c_str(), &connection, kOpenFlags, nullptr) !=
+        SQLITE_OK) {
       sqlite3_close_v2(connection);
       break;
     }
