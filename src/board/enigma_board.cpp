@@ -131,6 +131,8 @@ HostCallers ReadEnigmaCallers(const BoardPlace& place) {
     // The history keeps when a caller came, not the line, the speed or when
     // they left.
     shown.logOffKnown = false;
+    shown.speedKnown = false;
+    shown.lineKnown = false;
     shown.timesCalledKnown = call.timesCalled.has_value();
     shown.timesCalled = call.timesCalled.value_or(0);
     callers.calls.push_back(std::move(shown));

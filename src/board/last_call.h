@@ -28,11 +28,13 @@ struct LastCall {
   bool passedOver = false;  // attribute 1: not a caller the list shows
   // What a host keeps where LASTCALL.BBS keeps more or less: the kind of
   // connection ("Telnet", "SSH") of a host that keeps no speed, shown in the
-  // speed column instead; and whether the log-off time and the caller's
-  // count are known at all.
+  // speed column instead; and whether the log-off time, the caller's count,
+  // the speed and the line are known at all.
   std::string connection;
   bool logOffKnown = true;
   bool timesCalledKnown = true;
+  bool speedKnown = true;
+  bool lineKnown = true;
 };
 
 // One record of LASTCALL.BBS.

@@ -79,6 +79,8 @@ HostCallers ReadMysticCallers(const BoardPlace& place) {
     shown.city = call.city;
     shown.logOnTime = TwoDigits(call.when.hour) + ":" + TwoDigits(call.when.minute);
     shown.logOffKnown = false;
+    shown.speedKnown = false;
+    shown.lineKnown = false;
     shown.timesCalledKnown = false;
     callers.calls.push_back(std::move(shown));
   }

@@ -62,7 +62,7 @@ struct CallWidths {
   void take(const LastCall& call) {
     if (call.timesCalledKnown && !IsNewCaller(call))
       timesCalled = std::max(timesCalled, DecimalWidth(call.timesCalled));
-    line = std::max(line, DecimalWidth(call.line));
+    if (call.lineKnown) line = std::max(line, DecimalWidth(call.line));
   }
 };
 
@@ -92,6 +92,7 @@ void WriteListLine(App& app, const LastCall& call, const CallColumns& columns, i
   MoveCursor(door, kSpeedColumn, row);
   // A host's connection text is shown as stored; the sysop's local speed
   // text acts as it always has.
+  // A speed or a line the host does not keep leaves its column blank.
   const std::string speed = SpeedText(call, app.config.localSpeedText());
   Write(door, call.connection.empty() ? speed : LiteralText(speed));
   MoveCursor(door, kLogOnColumn, row);
@@ -106,7 +107,11 @@ void WriteListLine(App& app, const LastCall& call, const CallColumns& columns, i
     Write(door, call.timesCalled);
   }
   MoveCursor(door, columns.line, row);
-  WriteLine(door, call.line);
+  if (call.lineKnown) {
+    WriteLine(door, call.line);
+  } else {
+    WriteLine(door);
+  }
 }
 
 void WriteNoCallersYet(App& app) {
@@ -118,14 +123,16 @@ void WriteNoCallersYet(App& app) {
 }  // namespace
 
 std::string SpeedText(const LastCall& call, const std::string& localSpeedText) {
+  if (!call.speedKnown) return {};
   if (!call.connection.empty()) return call.connection.substr(0, kConnectionWidth);
   return call.speed == 0 ? localSpeedText : Decimal(call.speed);
 }
 
 void CallerSummary::count(const LastCall& call, const std::string& localSpeedText) {
   AddOne(callers);
-  // A call that came by a named connection has no speed to be classed by.
-  if (!call.connection.empty()) return;
+  // A call that came by a named connection, or at a speed not known, has no
+  // speed to be classed by.
+  if (!call.connection.empty() || !call.speedKnown) return;
   for (std::size_t i = 0; i < kSpeedClasses.size(); ++i) {
     const SpeedClass& speedClass = kSpeedClasses[i];
     if (call.speed == 0 ? localSpeedText == speedClass.speedText : call.speed == speedClass.bps) {

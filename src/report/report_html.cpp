@@ -351,12 +351,14 @@ void WriteTodaysCallers(Page& page, const BoardReport& report) {
                    {"Line", true}});
   for (const LastCall& call : report.todaysCallers) {
     page.row({HtmlFromCp437(ShownCallerName(report, call)), HtmlFromCp437(call.city),
-              HtmlFromCp437(SpeedText(call, localSpeedText)), HtmlFromCp437(call.logOnTime),
+              call.speedKnown ? HtmlFromCp437(SpeedText(call, localSpeedText))
+                              : std::string("not known"),
+              HtmlFromCp437(call.logOnTime),
               call.logOffKnown ? HtmlFromCp437(call.logOffTime) : std::string("not known"),
               !call.timesCalledKnown ? std::string("not known")
               : IsNewCaller(call)    ? std::string("New")
                                      : Number(call.timesCalled),
-              Number(call.line)});
+              call.lineKnown ? Number(call.line) : std::string("not known")});
   }
   page.endTable();
   page.beginTable({{"Callers today"}, {"Callers", true}, {"%", true}});

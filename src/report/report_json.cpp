@@ -168,7 +168,11 @@ void WriteTodaysCallers(JsonWriter& json, const BoardReport& report) {
     json.key("city");
     json.cp437String(call.city);
     json.key("speed");
-    json.cp437String(SpeedText(call, localSpeedText));
+    if (call.speedKnown) {
+      json.cp437String(SpeedText(call, localSpeedText));
+    } else {
+      json.null();
+    }
     json.key("logOn");
     json.cp437String(call.logOnTime);
     json.key("logOff");
@@ -186,7 +190,11 @@ void WriteTodaysCallers(JsonWriter& json, const BoardReport& report) {
     json.key("newCaller");
     json.boolean(IsNewCaller(call));
     json.key("line");
-    json.number(call.line);
+    if (call.lineKnown) {
+      json.number(call.line);
+    } else {
+      json.null();
+    }
     json.endObject();
   }
   json.endArray();

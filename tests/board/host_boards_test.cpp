@@ -163,6 +163,8 @@ TEST(HostBoards, TodaysCallersAsTheListShowsThem) {
   EXPECT_EQ(fromMystic.calls[0].logOnTime, "09:05");
   EXPECT_FALSE(fromMystic.calls[0].logOffKnown);
   EXPECT_FALSE(fromMystic.calls[0].timesCalledKnown);
+  EXPECT_FALSE(fromMystic.calls[0].speedKnown);
+  EXPECT_FALSE(fromMystic.calls[0].lineKnown);
   EXPECT_FALSE(fromMystic.fault);
 
   HostBoard enigma(BoardKind::kEnigma);
@@ -179,6 +181,8 @@ TEST(HostBoards, TodaysCallersAsTheListShowsThem) {
   EXPECT_EQ(fromEnigma.calls[0].logOnTime, "09:05");
   EXPECT_TRUE(fromEnigma.calls[0].timesCalledKnown);
   EXPECT_EQ(fromEnigma.calls[0].timesCalled, 88);
+  EXPECT_FALSE(fromEnigma.calls[0].speedKnown);
+  EXPECT_FALSE(fromEnigma.calls[0].lineKnown);
 }
 
 TEST(HostBoards, FiguresTheHostsKeepAndThoseTheyDoNot) {
