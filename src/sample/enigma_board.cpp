@@ -9,7 +9,6 @@
 #include "config_text/stats_config_text.h"
 #include "door/session/bbs_formats.h"
 #include "platform/cp437.h"
-#include "sample/bbs_files.h"
 #include "sample/stats_files.h"
 
 namespace vorn::fixtures {
@@ -35,7 +34,10 @@ Connection Create(const std::string& path) {
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Connection owned(connection);
   if (opened != SQLITE_OK) return nullptr;
-  if (sqlite3_exec(connection, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+  // A sample is written in one go and never by the host: it need not wait
+  // for the disk.
+  if (sqlite3_exec(connection, "PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF", nullptr,
+                   nullptr, nullptr) != SQLITE_OK)
     return nullptr;
   return owned;
 }
@@ -266,16 +268,15 @@ EnigmaUserBuilder EnigmaUserOf(const SampleUser& user, std::int64_t id,
 std::string EnigmaRunDirectory(const std::string& dir) { return dir + "/enigma-bbs/drop/node1"; }
 
 std::string EnigmaDoorCommand(const std::string& dir, const std::string& doorPath) {
-  return "cd " + ShellWord(EnigmaRunDirectory(dir)) +
-         " && DORINFO=DORINFO1.DEF VORN_DIR=" + ShellWord(dir + "/VORN") + " " +
-         ShellWord(doorPath) + " " + ShellWord("--board=enigma:" + dir + "/enigma-bbs");
+  return "cd " + ShellWord(EnigmaRunDirectory(dir)) + " && VORN_DIR=" + ShellWord(dir + "/VORN") +
+         " " + ShellWord(doorPath) + " " + ShellWord("--board=enigma:" + dir + "/enigma-bbs");
 }
 
 std::vector<std::string> EnigmaBoardFiles(const std::string& dir) {
   const std::string db = dir + "/enigma-bbs/db/";
   const std::string node = EnigmaRunDirectory(dir) + "/";
   std::vector<std::string> files{db + "user.sqlite3", db + "system.sqlite3", db + "message.sqlite3",
-                                 node + "DOOR32.SYS", node + "DORINFO1.DEF"};
+                                 node + "DOOR32.SYS"};
   for (std::string& file : ProgramDirectoryFiles(dir + "/VORN/")) files.push_back(std::move(file));
   return files;
 }
@@ -335,19 +336,6 @@ bool WriteEnigmaBoard(const std::string& dir, const SampleOptions& options) {
                           (options.emulation == SampleEmulation::kPlain ? "0" : "1") +
                           "\r\n1\r\n") &&
        ok;
-
-  DorInfoFile dorInfo;
-  dorInfo.bbsName(kSampleBbsName)
-      .sysopName("Sam", "Sysop")
-      .comPort(options.speed == 0 ? "COM0" : "COM1")
-      .speed(options.speed)
-      .userName("Joe", "Caller")
-      .city("Haarlem")
-      .graphics(options.emulation == SampleEmulation::kPlain ? 0 : 1)
-      .security(50)
-      .minutesLeft(options.timeLimit)
-      .lineEnd("\n");
-  ok = dorInfo.write(node + "DORINFO1.DEF") && ok;
 
   StatsConfigBuilder settings(DefaultStatsConfig());
   settings.bbsSystemDir(enigma).excludedName(1, kSampleSysopName);

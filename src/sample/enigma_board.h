@@ -11,7 +11,7 @@
 //   DIR/enigma-bbs/db/system.sqlite3   the login history: yesterday's and
 //                                      today's logins
 //   DIR/enigma-bbs/db/message.sqlite3  the messages
-//   DIR/enigma-bbs/drop/node1/         DOOR32.SYS and DORINFO1.DEF
+//   DIR/enigma-bbs/drop/node1/         DOOR32.SYS
 //   DIR/VORN/                          the door's program directory
 #pragma once
 

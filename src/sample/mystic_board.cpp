@@ -5,7 +5,6 @@
 #include "board/mystic_files.h"
 #include "config_text/stats_config_text.h"
 #include "door/session/bbs_formats.h"
-#include "sample/bbs_files.h"
 #include "sample/stats_files.h"
 
 namespace vorn::fixtures {
@@ -195,16 +194,15 @@ MysticUserBuilder MysticUserOf(const SampleUser& user, const LocalDateTime& toda
 std::string MysticRunDirectory(const std::string& dir) { return dir + "/mystic/temp1"; }
 
 std::string MysticDoorCommand(const std::string& dir, const std::string& doorPath) {
-  return "cd " + ShellWord(MysticRunDirectory(dir)) +
-         " && DORINFO=DORINFO1.DEF VORN_DIR=" + ShellWord(dir + "/VORN") + " " +
-         ShellWord(doorPath) + " " + ShellWord("--board=mystic:" + dir + "/mystic");
+  return "cd " + ShellWord(MysticRunDirectory(dir)) + " && VORN_DIR=" + ShellWord(dir + "/VORN") +
+         " " + ShellWord(doorPath) + " " + ShellWord("--board=mystic:" + dir + "/mystic");
 }
 
 std::vector<std::string> MysticBoardFiles(const std::string& dir) {
   const std::string mystic = dir + "/mystic/";
   const std::string node = MysticRunDirectory(dir) + "/";
   std::vector<std::string> files{mystic + "data/users.dat", mystic + "data/callers.dat",
-                                 node + "door32.sys", node + "door.sys", node + "DORINFO1.DEF"};
+                                 node + "door32.sys", node + "door.sys"};
   for (std::string& file : ProgramDirectoryFiles(dir + "/VORN/")) files.push_back(std::move(file));
   return files;
 }
@@ -286,19 +284,6 @@ bool WriteMysticBoard(const std::string& dir, const SampleOptions& options) {
   std::string doorSysText;
   for (const std::string& line : doorSys) doorSysText += line + "\r\n";
   ok = WriteFileBytes(node + "door.sys", doorSysText) && ok;
-
-  DorInfoFile dorInfo;
-  dorInfo.bbsName(kSampleBbsName)
-      .sysopName("Sam", "Sysop")
-      .comPort(options.speed == 0 ? "COM0" : "COM1")
-      .speed(options.speed)
-      .userName("Joe", "Caller")
-      .city("Haarlem")
-      .graphics(options.emulation == SampleEmulation::kPlain ? 0 : 1)
-      .security(20)
-      .minutesLeft(options.timeLimit)
-      .lineEnd("\n");
-  ok = dorInfo.write(node + "DORINFO1.DEF") && ok;
 
   StatsConfigBuilder settings(DefaultStatsConfig());
   settings.bbsSystemDir(mystic).excludedName(1, kSampleSysopName);

@@ -6,7 +6,7 @@
 //
 //   DIR/mystic/data/users.dat     the users, and one deleted user
 //   DIR/mystic/data/callers.dat   today's ten callers
-//   DIR/mystic/temp1/             DOOR32.SYS, DOOR.SYS and DORINFO1.DEF
+//   DIR/mystic/temp1/             DOOR32.SYS and DOOR.SYS
 //   DIR/VORN/                     the door's program directory
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,7 +58,7 @@ struct Board {
     testing::DoorProcess::Options run;
     run.executable = program.empty() ? "" : testing::BinaryDirectory() + "/" + program;
     run.directory = host.runDirectory(dir.path());
-    run.environment = {{"DORINFO", "DORINFO1.DEF"}, {"VORN_DIR", dir.path() + "/VORN"}};
+    run.environment = {{"VORN_DIR", dir.path() + "/VORN"}};
     run.arguments = {std::string("--board=") + host.kind + ":" + dir.path() + "/" +
                      host.installDirectory};
     return run;
@@ -74,6 +75,14 @@ struct Board {
 // none.
 std::vector<std::string> WithHostFigures(std::vector<std::string> rows,
                                          const HostSampleBoard& host) {
+  // The board's name is line 4 of the host's DOOR32.SYS: Mystic writes its
+  // own name and version there, ENiGMA the board's name.
+  if (&host == &kMystic) {
+    for (std::string& row : rows) {
+      const std::string about = "Some General Statistics about: ";
+      if (row.starts_with(about)) row = about + "Mystic BBS v1.10 A38";
+    }
+  }
   const std::vector<std::pair<std::string, std::string>> unknown{
       {"Total Calls: ", "not known"},
       {"Average Calls per user: ", "not known"},
@@ -111,6 +120,28 @@ TEST_P(HostBoardWalk, TodaysCallersAndNoMailHistory) {
   const Walk walk = WalkTheDoor(board.run());
   const std::string callers = RowsText(walk.screens.at('1'));
   EXPECT_NE(callers.find("Total Callers today :  10"), std::string::npos) << callers;
+  // The host keeps neither a call's speed nor its line: the speed column
+  // stays blank (no call is a local one), and no line number ends a row.
+  std::set<std::string> rows;  // each page of the screen is taken whole
+  for (const std::string& row : walk.screens.at('1')) {
+    if (row.size() < 54 || row[51] != ':') continue;
+    rows.insert(row);
+    EXPECT_EQ(row.substr(20, 29).find_first_not_of(' ', 22), std::string::npos) << row;
+    EXPECT_LE(row.size(), 72u) << row;
+  }
+  EXPECT_EQ(rows.size(), 10u) << callers;
+  EXPECT_EQ(callers.find("Local"), std::string::npos) << callers;
+
+  // The page's figures say the same: not known, never made up.
+  testing::DoorProcess::Options run = board.run("vorn-report");
+  run.arguments.insert(run.arguments.end(), {"--json", board.dir.file("figures.json")});
+  testing::DoorProcess report(run);
+  report.drain(300ms, 10s);
+  EXPECT_EQ(report.wait(10s), std::optional<int>(0)) << report.received();
+  const std::string json = board.dir.read("figures.json");
+  EXPECT_NE(json.find("\"speed\": null"), std::string::npos) << json.substr(0, 600);
+  EXPECT_NE(json.find("\"line\": null"), std::string::npos) << json.substr(0, 600);
+  EXPECT_NE(json.find("\"totalCalls\": null"), std::string::npos) << json.substr(0, 600);
   const std::string mail = RowsText(walk.screens.at('2'));
   EXPECT_NE(mail.find("This board keeps no mail history."), std::string::npos) << mail;
 }
