@@ -416,30 +416,44 @@ HostFigures ReadSynchronetFigures(const BoardPlace& place) {
   return figures;
 }
 
+// A record named so, as the host spells the alias or the real name.
+std::optional<HostCaller> NamedCaller(std::span<const std::uint8_t> record, std::string_view name) {
+  const RecordFields fields(record);
+  if (!SameName(fields[sf::kAlias], name) && !SameName(fields[sf::kName], name))
+    return std::nullopt;
+  return DecodeSynchronetCaller(record);
+}
+
 std::optional<HostCaller> FindSynchronetCaller(const BoardPlace& place, std::int64_t recordNumber,
                                                std::string_view name) {
   OpenResult opened =
       place.files.open(PathOf(place, synchronet::kUsersFile), Access::kRead, kHostSharing);
   if (!opened.ok()) return std::nullopt;
   const std::int64_t records = opened.file.size() / static_cast<std::int64_t>(kRecordSize);
-  std::array<std::uint8_t, kRecordSize> record{};
-  const auto readRecord = [&](std::int64_t number) {
-    return number >= 1 && number <= records &&
-           opened.file.seek((number - 1) * static_cast<std::int64_t>(kRecordSize)) &&
-           ReadFull(opened.file, record) == static_cast<long>(kRecordSize);
-  };
-  const auto named = [&]() -> std::optional<HostCaller> {
-    const RecordFields fields(record);
-    if (!SameName(fields[sf::kAlias], name) && !SameName(fields[sf::kName], name))
-      return std::nullopt;
-    return DecodeSynchronetCaller(record);
-  };
-  if (readRecord(recordNumber)) {
-    if (std::optional<HostCaller> caller = named()) return caller;
+  if (recordNumber >= 1 && recordNumber <= records) {
+    std::array<std::uint8_t, kRecordSize> record{};
+    if (opened.file.seek((recordNumber - 1) * static_cast<std::int64_t>(kRecordSize)) &&
+        ReadFull(opened.file, record) == static_cast<long>(kRecordSize)) {
+      if (std::optional<HostCaller> caller = NamedCaller(record, name)) return caller;
+    }
   }
-  for (std::int64_t number = 1; number <= records; ++number) {
-    if (number == recordNumber || !readRecord(number)) continue;
-    if (std::optional<HostCaller> caller = named()) return caller;
+  // Else by name, through the whole file a block at a time.
+  if (!opened.file.seek(0)) return std::nullopt;
+  constexpr std::size_t kBlockRecords = 64;
+  std::vector<std::uint8_t> block(kBlockRecords * kRecordSize);
+  for (std::int64_t left = records; left > 0;) {
+    const auto wanted = static_cast<std::size_t>(
+        std::min<std::int64_t>(left, static_cast<std::int64_t>(kBlockRecords)));
+    const long read = ReadFull(opened.file, std::span(block).first(wanted * kRecordSize));
+    if (read <= 0) return std::nullopt;
+    const std::size_t whole = static_cast<std::size_t>(read) / kRecordSize;
+    for (std::size_t at = 0; at < whole; ++at) {
+      const auto record =
+          std::span<const std::uint8_t>(block).subspan(at * kRecordSize, kRecordSize);
+      if (std::optional<HostCaller> caller = NamedCaller(record, name)) return caller;
+    }
+    if (whole < wanted) return std::nullopt;
+    left -= static_cast<std::int64_t>(wanted);
   }
   return std::nullopt;
 }
