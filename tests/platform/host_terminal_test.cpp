@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -11,28 +10,15 @@
 #include <string>
 
 #include "platform/host_keyboard.h"
+#include "support/descriptor_io.h"
 #include "support/screen_picture.h"
 #include "support/vterm_screen.h"
 
 namespace vorn {
 namespace {
 
-std::string ReadNow(int descriptor) {
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    pollfd readable{descriptor, POLLIN, 0};
-    if (::poll(&readable, 1, 0) <= 0 || !(readable.revents & POLLIN)) break;
-    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-    if (count <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  return bytes;
-}
-
-void WriteTo(int descriptor, std::string_view bytes) {
-  ASSERT_EQ(::write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
+using testing::ReadNow;
+using testing::WriteTo;
 
 // A pseudo-terminal standing in for the sysop's terminal: the door has the
 // slave, the test reads and types on the master.

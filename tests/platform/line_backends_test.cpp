@@ -15,9 +15,13 @@
 
 #include "platform/environment.h"
 #include "platform/signals.h"
+#include "support/descriptor_io.h"
 
 namespace vorn {
 namespace {
+
+using testing::ReadNow;
+using testing::WriteTo;
 
 constexpr std::uint16_t kCarrier = Line::kCarrierDetect;
 constexpr std::uint16_t kData = Line::kDataWaiting;
@@ -31,24 +35,6 @@ void Send(Line& line, std::string_view bytes) {
 std::string ReceiveAll(Line& line) {
   std::string bytes;
   while (line.status() & kData) bytes += static_cast<char>(line.receive());
-  return bytes;
-}
-
-void WriteTo(int descriptor, std::string_view bytes) {
-  ASSERT_EQ(::write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
-
-// What the peer can read at once, without waiting.
-std::string ReadNow(int descriptor) {
-  std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    pollfd readable{descriptor, POLLIN, 0};
-    if (::poll(&readable, 1, 0) <= 0 || !(readable.revents & POLLIN)) break;
-    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-    if (count <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
   return bytes;
 }
 
