@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "app/screen_table.h"
 #include "door/terminal/strings.h"
 #include "platform/cp437.h"
 
@@ -52,32 +53,14 @@ const std::vector<Group>& Layout() {
     layout.push_back({"Last callers",
                       {{"local_speed_text", FieldKind::kText, sc::kLocalSpeedText,
                         sc::kPathCapacity, "shown as the speed of a local call"}}});
-    const std::array<std::string_view, sc::kMenuKeyCount> screens{
-        "last callers today",
-        "inbound, then outbound mail history",
-        "message statistics",
-        "caller statistics",
-        "download statistics",
-        "upload statistics",
-        "age statistics",
-        "months since the last call",
-        "the ten best downloaders",
-        "the ten best uploaders",
-        "the ten best message writers",
-        "the ten best callers",
-        "general statistics"};
-    const std::array<std::string_view, sc::kMenuKeyCount> keys{
-        "key.last_callers",    "key.mail_history",  "key.messages",    "key.callers",
-        "key.downloads",       "key.uploads",       "key.ages",        "key.last_call_months",
-        "key.top_downloaders", "key.top_uploaders", "key.top_writers", "key.top_callers",
-        "key.general"};
     Group menu{
         "Menu keys, in the order the menu tests them (a lower-case key answers both "
         "cases); a key pressed runs one screen or quits, never two of these",
         {}};
-    for (std::size_t entry = 0; entry < sc::kMenuKeyCount; ++entry) {
+    for (std::size_t entry = 0; entry < kScreenRows.size(); ++entry) {
+      const ScreenRow& row = kScreenRows[entry];
       menu.fields.push_back(
-          {keys[entry], FieldKind::kKey, sc::kMenuKeys + sc::kKeySize * entry, 1, screens[entry]});
+          {row.keyName, FieldKind::kKey, sc::kMenuKeys + sc::kKeySize * entry, 1, row.description});
     }
     menu.fields.push_back({"quit_key", FieldKind::kKey, sc::kQuitKey, 1, "leaves the menu"});
     layout.push_back(std::move(menu));
@@ -674,10 +657,8 @@ StatsConfig DefaultStatsConfig() {
   view.setStr(sc::kInboundHistoryPath, sc::kPathCapacity, "INBOUND.HIS");
   view.setStr(sc::kOutboundHistoryPath, sc::kPathCapacity, "OUTBOUND.HIS");
   view.setStr(sc::kLocalSpeedText, sc::kPathCapacity, "Local");
-  constexpr std::array<std::string_view, sc::kMenuKeyCount> keys{"1", "2", "3", "4", "5", "6", "7",
-                                                                 "8", "9", "a", "b", "c", "d"};
-  for (std::size_t entry = 0; entry < keys.size(); ++entry) {
-    view.setStr(sc::kMenuKeys + sc::kKeySize * entry, 1, keys[entry]);
+  for (std::size_t entry = 0; entry < kScreenRows.size(); ++entry) {
+    view.setStr(sc::kMenuKeys + sc::kKeySize * entry, 1, kScreenRows[entry].defaultKey);
   }
   view.setStr(sc::kQuitKey, 1, "q");
   const std::array<std::pair<std::size_t, std::int16_t>, 9> colours{{{sc::kSeparatorColour, 9},

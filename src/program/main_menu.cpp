@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/screen_table.h"
 #include "door/door.h"
 #include "door/terminal/display_file.h"
 #include "door/terminal/key_input.h"
@@ -33,15 +34,39 @@ namespace vorn {
 
 namespace {
 
-using MenuScreen = void (*)(App&);
+using ShowScreen = void (*)(App&);
 
-// Entries 1..13 of the configured menu keys, in the order they are tested.
-constexpr std::array<MenuScreen, 13> kMenuScreens{
-    ShowLastCallers,        ShowMailHistory,      ShowMessageStatistics, ShowCallerStatistics,
-    ShowDownloadStatistics, ShowUploadStatistics, ShowAgeStatistics,     ShowLastCallMonths,
-    ShowTopDownloaders,     ShowTopUploaders,     ShowTopWriters,        ShowTopCallers,
-    ShowGeneralStatistics,
+struct MenuScreen {
+  Screen screen;
+  ShowScreen show;
 };
+
+// The function that shows each screen of the screen table, in its order.
+constexpr auto kMenuScreens = std::to_array<MenuScreen>({
+    {Screen::kLastCallers, ShowLastCallers},
+    {Screen::kMailHistory, ShowMailHistory},
+    {Screen::kMessages, ShowMessageStatistics},
+    {Screen::kCallers, ShowCallerStatistics},
+    {Screen::kDownloads, ShowDownloadStatistics},
+    {Screen::kUploads, ShowUploadStatistics},
+    {Screen::kAges, ShowAgeStatistics},
+    {Screen::kLastCallMonths, ShowLastCallMonths},
+    {Screen::kTopDownloaders, ShowTopDownloaders},
+    {Screen::kTopUploaders, ShowTopUploaders},
+    {Screen::kTopWriters, ShowTopWriters},
+    {Screen::kTopCallers, ShowTopCallers},
+    {Screen::kGeneral, ShowGeneralStatistics},
+});
+
+static_assert(kMenuScreens.size() == kScreenRows.size(), "a function for every screen");
+
+constexpr bool ScreensInTableOrder() {
+  for (std::size_t index = 0; index < kMenuScreens.size(); ++index) {
+    if (kMenuScreens[index].screen != kScreenRows[index].screen) return false;
+  }
+  return true;
+}
+static_assert(ScreensInTableOrder(), "the functions in the screen table's order");
 
 bool KeyMatches(std::uint8_t key, const std::string& configured, std::uint8_t configuredByte) {
   return configured == std::string(1, static_cast<char>(key)) || UpCaseChar(configuredByte) == key;
@@ -64,7 +89,7 @@ void RunMainMenu(App& app) {
     }
     for (int entry = 1; entry <= static_cast<int>(kMenuScreens.size()); ++entry) {
       if (KeyMatches(key, config.menuKey(entry), config.menuKeyByte(entry))) {
-        kMenuScreens[static_cast<std::size_t>(entry - 1)](app);
+        kMenuScreens[static_cast<std::size_t>(entry - 1)].show(app);
       }
     }
     if (KeyMatches(key, config.quitKey(), config.quitKeyByte())) return;

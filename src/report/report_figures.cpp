@@ -1,5 +1,6 @@
 #include "report/report_figures.h"
 
+#include "app/screen_table.h"
 #include "door/terminal/strings.h"
 #include "history/distributions.h"
 #include "platform/cp437.h"
@@ -19,10 +20,13 @@ struct HistogramText {
 };
 
 constexpr std::array<HistogramText, 4> kHistograms{{
-    {Histogram::kCalls, "calls", "Caller Statistics", "Total Calls", "Total Users"},
-    {Histogram::kMessages, "messages", "Message Statistics", "Written Messages", "Total Writers"},
-    {Histogram::kDownloads, "downloads", "Download Statistics", "Downloaded Kb's", "Total Users"},
-    {Histogram::kUploads, "uploads", "Upload Statistics", "Uploaded Kb's", "Total Users"},
+    {Histogram::kCalls, "calls", RowOf(Screen::kCallers).reportTitle, "Total Calls", "Total Users"},
+    {Histogram::kMessages, "messages", RowOf(Screen::kMessages).reportTitle, "Written Messages",
+     "Total Writers"},
+    {Histogram::kDownloads, "downloads", RowOf(Screen::kDownloads).reportTitle, "Downloaded Kb's",
+     "Total Users"},
+    {Histogram::kUploads, "uploads", RowOf(Screen::kUploads).reportTitle, "Uploaded Kb's",
+     "Total Users"},
 }};
 
 std::array<BandFigure, 11> Bands(const BoardReport& report,
@@ -114,13 +118,13 @@ std::array<BandFigure, 11> LastCallBandFigures(const BoardReport& report) {
 std::array<TopTenFigure, 4> TopTenFigures(const BoardReport& report) {
   const CompiledStats& stats = report.stats;
   return {{
-      {"downloaders", "The Best 10 Downloaders", "kilobytes", "Downloaded Kb", true,
-       Places(stats.topDownloaders)},
-      {"uploaders", "The Best 10 Uploaders", "kilobytes", "Uploaded Kb", true,
+      {"downloaders", RowOf(Screen::kTopDownloaders).reportTitle, "kilobytes", "Downloaded Kb",
+       true, Places(stats.topDownloaders)},
+      {"uploaders", RowOf(Screen::kTopUploaders).reportTitle, "kilobytes", "Uploaded Kb", true,
        Places(stats.topUploaders)},
-      {"writers", "The Best 10 Message Writers", "messages", "Messages Written", false,
+      {"writers", RowOf(Screen::kTopWriters).reportTitle, "messages", "Messages Written", false,
        Places(stats.topWriters)},
-      {"callers", "The Best 10 Callers", "calls", "N\xA7 of Calls", false,
+      {"callers", RowOf(Screen::kTopCallers).reportTitle, "calls", "N\xA7 of Calls", false,
        Places(stats.topCallers)},
   }};
 }
