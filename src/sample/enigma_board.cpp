@@ -326,13 +326,15 @@ bool WriteEnigmaBoard(const std::string& dir, const SampleOptions& options) {
   ok = WriteEnigmaMessages(enigma + "db/message.sqlite3", 4711, {users[0].name, users[1].name}) &&
        ok;
 
-  // ENiGMA's DOOR32.SYS: a socket handle of -1, its board's name on line 4,
-  // the user's id on line 5 and always 546 minutes.
+  // ENiGMA's DOOR32.SYS: a socket handle of -1, 115200 bps, its board's name
+  // on line 4, the user's id on line 5 and always 546 minutes. The sysop at
+  // the keyboard (speed 0) has comm type 0 and speed 0.
   const SampleUser& caller = users[kSampleCallerRecord - 1];
+  const bool local = options.speed == 0;
   ok = WriteFileBytes(node + "DOOR32.SYS",
-                      "2\r\n-1\r\n115200\r\n" + std::string(kSampleBbsName) + "\r\n" +
-                          std::to_string(kSampleCallerRecord) + "\r\n" + caller.name + "\r\n" +
-                          caller.name + "\r\n" + "50\r\n546\r\n" +
+                      std::string(local ? "0" : "2") + "\r\n-1\r\n" + (local ? "0" : "115200") +
+                          "\r\n" + kSampleBbsName + "\r\n" + std::to_string(kSampleCallerRecord) +
+                          "\r\n" + caller.name + "\r\n" + caller.name + "\r\n50\r\n546\r\n" +
                           (options.emulation == SampleEmulation::kPlain ? "0" : "1") +
                           "\r\n1\r\n") &&
        ok;
