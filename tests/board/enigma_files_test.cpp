@@ -69,7 +69,7 @@ TEST(EnigmaUsers, FoldsEachUsersPropertiesInIdOrder) {
           .property("login_count", "128.0")
           .property("post_count", "321")
           .property("ul_total_count", "7")
-          .property("ul_total_bytes", "1264640")  // 1235 KB less a byte's part
+          .property("ul_total_bytes", "1265663")  // 1235 KB and 1023 bytes
           .property("dl_total_count", "40")
           .property("dl_total_bytes", "9216000")
           .property("theme_id", "luciano_blocktronics")
