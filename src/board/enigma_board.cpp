@@ -218,13 +218,14 @@ std::vector<HostFileCheck> CheckEnigma(const BoardPlace& place) {
                          ? "the door says \"Aaaargh, i could not find the UsersBase!\" and ends"
                          : "the door ends with a read error in its scan";
   } else {
-    EnigmaUsers scan(*users->database);
+    // Read as the door's scan reads them.
+    ParallelEnigmaUsers scan(*users->database, EnigmaScanReaders());
     EnigmaUser user;
     std::int64_t counted = 0, left = 0;
     while (scan.next(user)) ++(user.counted() ? counted : left);
     if (scan.failed()) {
       usersLine.state = HostFileState::kUnreadable;
-      usersLine.details = users->database->failure();
+      usersLine.details = scan.failure();
       usersLine.stop = "the door ends with a read error in its scan";
     } else {
       usersLine.details = Count(counted, "user", "users") + " counted, " + std::to_string(left) +
