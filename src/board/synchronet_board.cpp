@@ -41,26 +41,10 @@ constexpr Sharing kHostSharing = Sharing::kDenyNone;
 // taking them.
 class RecordFields {
  public:
-  explicit RecordFields(std::span<const std::uint8_t> record)
+  // The first `wanted` fields (at most sf::kFieldsLocated) are located.
+  RecordFields(std::span<const std::uint8_t> record, std::size_t wanted)
       : bytes_(reinterpret_cast<const char*>(record.data())) {
-    std::size_t end = record.size();
-    if (end != 0 && bytes_[end - 1] == '\n') --end;
-    std::size_t at = 0;
-#if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t');
-    for (; at + kBlock <= end; at += kBlock) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + at));
-      auto tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, tab)));
-      while (tabs != 0) {
-        if (addEnd(at + static_cast<std::size_t>(std::countr_zero(tabs)))) return;
-        tabs &= tabs - 1;
-      }
-    }
-#endif
-    for (; at < end; ++at) {
-      if (bytes_[at] == '\t' && addEnd(at)) return;
-    }
-    addEnd(end);
+    count_ = Locate(record.size(), std::min(wanted, sf::kFieldsLocated));
   }
 
   std::string_view operator[](std::size_t index) const {
@@ -72,10 +56,34 @@ class RecordFields {
  private:
   static constexpr std::size_t kBlock = 16;
 
-  // Answers whether every field wanted is found.
-  bool addEnd(std::size_t at) {
-    ends_[count_++] = at;
-    return count_ == ends_.size();
+  // Fills ends_ and answers how many fields it holds. The count is kept in
+  // a local: a member would be stored back with every field, as the ends'
+  // stores might change it.
+  std::size_t Locate(std::size_t end, std::size_t wanted) {
+    if (end != 0 && bytes_[end - 1] == '\n') --end;
+    std::size_t count = 0;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; at + 2 * kBlock <= end; at += 2 * kBlock) {
+      const auto* block = reinterpret_cast<const __m128i*>(bytes_ + at);
+      const auto low = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(block), tab)));
+      const auto high = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(block + 1), tab)));
+      for (std::uint32_t tabs = low | high << kBlock; tabs != 0; tabs &= tabs - 1) {
+        ends_[count] = at + static_cast<std::size_t>(std::countr_zero(tabs));
+        if (++count == wanted) return count;
+      }
+    }
+#endif
+    for (; at < end; ++at) {
+      if (bytes_[at] != '\t') continue;
+      ends_[count] = at;
+      if (++count == wanted) return count;
+    }
+    ends_[count] = end;
+    return count + 1;
   }
 
   const char* bytes_;
@@ -418,7 +426,7 @@ HostFigures ReadSynchronetFigures(const BoardPlace& place) {
 
 // A record named so, as the host spells the alias or the real name.
 std::optional<HostCaller> NamedCaller(std::span<const std::uint8_t> record, std::string_view name) {
-  const RecordFields fields(record);
+  const RecordFields fields(record, sf::kFieldsLocated);
   if (!SameName(fields[sf::kAlias], name) && !SameName(fields[sf::kName], name))
     return std::nullopt;
   return DecodeSynchronetCaller(record);
@@ -463,7 +471,8 @@ std::vector<HostFileCheck> CheckSynchronet(const BoardPlace& place);
 }  // namespace
 
 bool DecodeSynchronetUser(std::span<const std::uint8_t> record, UserRecord& user) {
-  const RecordFields fields(record);
+  // The statistics read nothing after the downloads.
+  const RecordFields fields(record, sf::kDownloadFiles + 1);
   if (!Counted(fields)) return false;
   user.name.assign(fields[sf::kAlias]);
   user.messagesPosted = Clamped<std::uint16_t>(Decimal(fields[sf::kPosts]));
@@ -487,7 +496,7 @@ bool DecodeSynchronetUser(std::span<const std::uint8_t> record, UserRecord& user
 std::optional<HostCaller> DecodeSynchronetCaller(std::span<const std::uint8_t> record) {
   HostCaller caller;
   if (!DecodeSynchronetUser(record, caller.user)) return std::nullopt;
-  const RecordFields fields(record);
+  const RecordFields fields(record, sf::kFieldsLocated);
   caller.handle.assign(fields[sf::kAlias]);
   caller.city.assign(fields[sf::kLocation]);
   caller.security = Clamped<std::uint16_t>(Decimal(fields[sf::kLevel]));
