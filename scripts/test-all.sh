@@ -2,7 +2,8 @@
 # Checks that every source is formatted with the project's clang-format
 # settings, then builds and runs every test with warnings as errors: a Release
 # build, the same tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for a short while.
+# UndefinedBehaviorSanitizer, then each fuzz target for a short while, and
+# last the tests once more on the plain-C++ fallbacks of the SSE2 code.
 # Installs what the tests need from the Debian archive first.
 #
 # VORN_JOBS sets how many compilers, tests and fuzz targets run at once (all
@@ -125,6 +126,15 @@ for target in "${targets[@]}"; do
 done
 echo "fuzz: $fuzz_passed passed, $fuzz_failed failed"
 [ "$fuzz_failed" -eq 0 ]
+end_stage
+
+# The hot loops that use SSE2 keep a plain loop for other processors; with
+# __SSE2__ undefined every one of them takes it, and the same tests must pass.
+begin_stage "The tests on the fallbacks of the SSE2 code (-U__SSE2__)"
+configure -S . -B build-fallback -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR=ON \
+  -DVORN_TESTS=ON -DVORN_BENCH=OFF -DCMAKE_CXX_FLAGS=-U__SSE2__
+build build-fallback
+run_tests build-fallback
 end_stage
 
 echo "== Every stage passed in $(duration "$started")"
