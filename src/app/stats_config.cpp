@@ -309,7 +309,7 @@ void LoadRangeFiles(App& app) {
     }
   }
   // Only the first record is rewritten; later records stay as they were.
-  if (!opened.file.seek(0) || !opened.file.write(std::span<const std::uint8_t>(app.config.image))) {
+  if (!opened.file.overwrite(0, std::span<const std::uint8_t>(app.config.image))) {
     VORN_FILE_ERROR(dos_error::kDiskWrite,
                     (FileFault{ConfigFileName(app), 0, "the settings cannot be written back"}));
   }

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -343,6 +344,21 @@ Appended DosFile::appendWhole(std::span<const std::uint8_t> bytes) {
   }
   if (locked) ::flock(descriptor_, LOCK_UN);
   return outcome;
+}
+
+bool DosFile::overwrite(std::int64_t position, std::span<const std::uint8_t> bytes) {
+  if (descriptor_ < 0 || position < 0) return false;
+  // The kernel lets a write out up to the limit and fails the rest. Over
+  // bytes the file already holds no block is added, so on an ordinary disk
+  // the limit is what would cut the write short: it is looked at first.
+  rlimit limit{};
+  const auto end = static_cast<std::uint64_t>(position) + bytes.size();
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      end > static_cast<std::uint64_t>(limit.rlim_cur)) {
+    errno = EFBIG;
+    return false;
+  }
+  return seek(position) && write(bytes);
 }
 
 bool DosFile::seek(std::int64_t position) {

@@ -84,6 +84,11 @@ class DosFile {
   // is taken off again while the lock is held and the part is still the end
   // of the file, so no reader finds a piece of it glued to the next line.
   Appended appendWhole(std::span<const std::uint8_t> bytes);
+  // Writes the bytes over the file from position on, in place, so the file
+  // keeps its inode, mode, owner and links. A write the process's file-size
+  // limit would stop part way is refused before a byte goes out (EFBIG), so
+  // it never leaves a record half new and half old.
+  bool overwrite(std::int64_t position, std::span<const std::uint8_t> bytes);
   bool seek(std::int64_t position);
   std::int64_t size() const;  // -1 on error
   bool truncate(std::int64_t length);

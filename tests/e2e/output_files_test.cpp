@@ -21,6 +21,7 @@
 
 #include "app/stats_config.h"
 #include "config_text/stats_config_text.h"
+#include "door/session/bbs_formats.h"
 #include "sample/sample_bbs.h"
 #include "sample/synchronet_files.h"
 #include "support/door_process.h"
@@ -494,6 +495,47 @@ TEST(OutputFilesTest, AFileSizeLimitIsAFullDiskToTheDoor) {
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
   for (std::size_t end = log.find('\n'); end != std::string::npos; end = log.find('\n', end + 1))
     EXPECT_EQ(log[end - 1], '\r') << log;
+}
+
+// The door rewrites two records in place: its settings at the start and the
+// drop file at the end. A limit inside either leaves that file as it was,
+// never half new and half old. The settings here hold two records, and the
+// door writes the last one over the first; they differ in the last excluded
+// name, which runs across the 4096th byte.
+TEST(OutputFilesTest, UnderAFileSizeLimitTheDoorWritesEachRecordWholeOrNotAtAll) {
+  constexpr std::size_t kLastName =
+      stats_config::kExcludedNames + 9 * stats_config::kExcludedNameSize;
+  struct Case {
+    std::uint64_t limit;
+    bool dropFileWritten;
+  };
+  for (const Case c : {Case{4096, true}, Case{2048, false}}) {
+    SCOPED_TRACE(c.limit);
+    testing::SampleBoard board({.speed = 38400});
+    const std::string sample = board.dir.read("VORN/vorn.cfg");
+    ASSERT_EQ(sample.size(), stats_config::kSize);
+    StatsConfig first;
+    std::copy(sample.begin(), sample.end(), first.image.begin());
+    StatsConfig last = first;
+    first.view().setStr(kLastName, stats_config::kPathCapacity, std::string(60, 'O'));
+    last.view().setStr(kLastName, stats_config::kPathCapacity, std::string(60, 'N'));
+    const std::string settings = RecordBytes(first) + RecordBytes(last);
+    board.dir.write("VORN/vorn.cfg", settings);
+    // A time no run writes, so a drop file written back always differs.
+    std::string dropFile = board.dir.read("RA/EXITINFO.BBS");
+    ASSERT_GT(dropFile.size(), 2048u);
+    dropFile.replace(exit_info::kTimeOfCreation, 6, std::string(1, '\x05') + "99:99");
+    board.dir.write("RA/EXITINFO.BBS", dropFile);
+
+    DoorProcess::Options options = board.run();
+    options.fileSizeLimit = c.limit;
+    DoorProcess door(options);
+    EXPECT_EQ(door.wait(10s), std::optional<int>(101));
+    EXPECT_TRUE(board.dir.read("VORN/vorn.cfg") == settings) << "the settings were changed";
+    const std::string dropFileAfter = board.dir.read("RA/EXITINFO.BBS");
+    ASSERT_EQ(dropFileAfter.size(), dropFile.size());
+    EXPECT_EQ(dropFileAfter != dropFile, c.dropFileWritten) << "the drop file was written in part";
+  }
 }
 
 // ---- The door's activity file ------------------------------------------------

@@ -324,6 +324,53 @@ TEST_F(DosFilesTest, AnAppendCutShortIsTakenOffAgainWhileTheLockIsHeld) {
   }
 }
 
+// A record rewritten in place under a file-size limit (ulimit -f in the
+// BBS's start script) goes out whole or not at all: a limit inside it would
+// leave the first part new and the rest old. The file stays the same file,
+// so a second link to it sees what was written.
+TEST_F(DosFilesTest, AnOverwriteIsWholeOrRefusedBeforeAByteGoesOut) {
+  const std::string before = "old-record|old-record|tail";
+  const std::string record = "new-record|new-record";
+  struct Case {
+    const char* name;
+    std::int64_t position;
+    std::uint64_t limit;
+    bool written;
+    std::string after;
+  };
+  const std::vector<Case> cases{
+      {"room to spare", 0, 100, true, record + "|tail"},
+      {"the limit at the record's end", 0, record.size(), true, record + "|tail"},
+      {"the limit inside the record", 0, 8, false, before},
+      {"the limit before the position", 11, 4, false, before},
+      {"a record past the end", 11, 100, true, "old-record|" + record},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("ra/vorn.cfg", before);
+    std::filesystem::remove(dir.file("ra/other-link"));
+    std::filesystem::create_hard_link(dir.file("ra/vorn.cfg"), dir.file("ra/other-link"));
+    OpenResult opened = files.open("RA\\VORN.CFG", Access::kReadWrite, Sharing::kCompatible);
+    ASSERT_TRUE(opened.ok());
+    bool written = false;
+    int error = 0;
+    {
+      const testing::FileSizeLimit disk(c.limit);
+      written = opened.file.overwrite(
+          c.position,
+          std::span(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()));
+      error = errno;
+    }
+    opened.file.close();
+    EXPECT_EQ(written, c.written);
+    if (!c.written) {
+      EXPECT_EQ(error, EFBIG);
+    }
+    EXPECT_EQ(dir.read("ra/vorn.cfg"), c.after);
+    EXPECT_EQ(dir.read("ra/other-link"), c.after);
+  }
+}
+
 TEST_F(DosFilesTest, ReadAllExistsAndRemove) {
   EXPECT_EQ(files.readAll("RA\\CONFIG.RA"), "configuration");
   EXPECT_EQ(files.readAll("RA\\NONE.RA"), std::nullopt);

@@ -86,8 +86,7 @@ void WriteBackExitInfo(Door& door) {
   const LocalDateTime now = door.platform.clock.now();
   session.exitInfo().setStr(exit_info::kTimeOfCreation, exit_info::kTimeOfCreationCapacity,
                             TwoDigits(now.hour) + ":" + TwoDigits(now.minute));
-  if (!opened.file.seek(0) ||
-      !opened.file.write(std::span<const std::uint8_t>(session.ExitInfoImage))) {
+  if (!opened.file.overwrite(0, std::span<const std::uint8_t>(session.ExitInfoImage))) {
     LogNotWrittenBack(door, fileName);
     VORN_RUNTIME_ERROR(dos_error::kDiskWrite);
   }
