@@ -127,6 +127,9 @@ int Run(const std::string& jsonPath, const std::string& htmlPath, const std::str
     if (!target) return Refuse(error + " (- writes to standard output)");
     outputs.push_back({*target, ""});
   }
+  // SQLite follows a link to the history itself; what it must not meet is
+  // a FIFO, device or directory in the database's place.
+  if (!historyPath.empty() && !vorn::ResolveOutput(historyPath, error)) return Refuse(error);
   if (outputs.size() == 2 && outputs[0].target.standardOutput && outputs[1].target.standardOutput) {
     return Refuse("--json and --html cannot both go to standard output");
   }

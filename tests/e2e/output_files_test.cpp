@@ -199,6 +199,43 @@ TEST(OutputFilesTest, NoOutputReplacesAFifoADeviceOrADirectory) {
   }
 }
 
+// The history database is updated in place by SQLite, which follows a link
+// to it: through a chain of links the database is made at the end, and
+// nothing is left beside the links. A FIFO, /dev/null and a directory are
+// refused as the other outputs are, before the JSON beside them is written.
+TEST(OutputFilesTest, TheHistoryIsKeptThroughLinksAndNeverInAFifoADeviceOrADirectory) {
+  Board board;
+  std::filesystem::remove_all(board.dir.file("web"));
+  std::filesystem::create_directories(board.dir.file("web/real"));
+  std::filesystem::create_symlink("real/history.db", board.dir.file("web/hop"));
+  std::filesystem::create_symlink("hop", board.dir.file("web/out"));
+  for (int run = 0; run < 2; ++run) {
+    const Finished kept = board.runTool("vorn-report", {"--history", board.dir.file("web/out")});
+    EXPECT_EQ(kept.code, std::optional<int>(0)) << kept.errors;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(board.dir.file("web/out")));
+  EXPECT_TRUE(std::filesystem::is_symlink(board.dir.file("web/hop")));
+  EXPECT_EQ(board.dir.read("web/real/history.db").rfind("SQLite format 3", 0), 0u);
+  EXPECT_EQ(board.namesIn("web"), (Names{"hop", "out", "real"}));
+  EXPECT_EQ(board.namesIn("web/real"), Names{"history.db"});
+
+  std::filesystem::remove_all(board.dir.file("web"));
+  std::filesystem::create_directories(board.dir.file("web/folder"));
+  ASSERT_EQ(::mkfifo(board.dir.file("web/fifo").c_str(), 0644), 0);
+  for (const std::string& history :
+       {board.dir.file("web/fifo"), std::string("/dev/null"), board.dir.file("web/folder")}) {
+    SCOPED_TRACE(history);
+    const Finished run = board.runTool(
+        "vorn-report", {"--history", history, "--json", board.dir.file("web/figures.json")});
+    EXPECT_EQ(run.code, std::optional<int>(2)) << run.errors;
+    EXPECT_NE(run.errors.find(history + ": "), std::string::npos) << run.errors;
+    EXPECT_TRUE(std::filesystem::is_fifo(board.dir.file("web/fifo")));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(board.namesIn("web"), (Names{"fifo", "folder"}));
+    EXPECT_EQ(board.namesIn("web/folder"), Names{});
+  }
+}
+
 // "-" is standard output, and no file named "-" comes of it.
 TEST(OutputFilesTest, ADashIsStandardOutput) {
   Board board;
