@@ -154,7 +154,7 @@ def menu(door, board, rounds):
         key = NO_SCREEN_KEY
         # Keys typed while the menu is shown are discarded when it ends: the next one comes
         # when the door waits for it, as a caller's would.
-        time.sleep(0.05)
+        time.sleep(0.2)
     finish(process, ours.close)
     delays.sort()
     print(f"rounds={rounds} median_ms={statistics.median(delays) * 1000:.2f} "
