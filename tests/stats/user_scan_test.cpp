@@ -187,6 +187,9 @@ TEST(UserScanTest, ALineThatIsBehindGetsOnlyTheLatestCount) {
   keepsUp.fixture.line.holdsWritten = true;
   keepsUp.run();
   EXPECT_EQ(keepsUp.fixture.line.received(), fast.fixture.line.received());
+  // Each time the caller had everything, more is queued before the next
+  // look: the 1000 counts go out in a few writes, not one each.
+  EXPECT_LT(keepsUp.fixture.line.writes, 15);
 }
 
 // A read error ends the pass where it stands: the screen shows what every

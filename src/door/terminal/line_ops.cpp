@@ -251,18 +251,16 @@ bool CallerHasEverything(Door& door) {
   LinePacing& pacing = door.output.pacing;
   Line& line = door.platform.line;
   const std::int64_t now = door.platform.clock.milliseconds();
-  if (line.queuedBytes() > 0) {
-    line.flush();
-    if (line.queuedBytes() > 0) {
-      pacing.outputHeld = true;
-      pacing.outputLookedAt = now;
-      return false;
-    }
-  } else if (now == pacing.outputLookedAt) {
-    return !pacing.outputHeld;
+  if (now == pacing.outputLookedAt) {
+    if (pacing.outputHeld) return false;
+    if (line.queuedBytes() < pacing.outputLookBytes) return true;
   }
+  line.flush();
   pacing.outputLookedAt = now;
   pacing.outputHeld = line.unsentBytes() > 0;
+  pacing.outputLookBytes =
+      pacing.outputHeld ? std::max(pacing.outputLookBytes / 2, LinePacing::kFewestBytesBetweenLooks)
+                        : std::min(pacing.outputLookBytes * 2, LinePacing::kMostBytesBetweenLooks);
   return !pacing.outputHeld;
 }
 

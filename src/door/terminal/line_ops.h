@@ -44,9 +44,10 @@ void DrainOutputAtEnd(Door& door);
 bool LineStalled(Door& door, std::uint16_t status);
 // Everything written for the caller has left the door and the system, for
 // output that may give way to a newer one while the line is behind (a
-// running count): what is queued is handed to the system first, and while
-// the system still holds bytes it is asked again at most once a millisecond.
-// True without a line.
+// running count): what is queued is handed to the system and the system is
+// asked, at most once a millisecond while it still holds bytes, and
+// otherwise again within the millisecond only once more has been queued
+// than the last looks allow (LinePacing). True without a line.
 bool CallerHasEverything(Door& door);
 void PurgeOutput(Door& door);
 void SetDtr(Door& door, bool raised);

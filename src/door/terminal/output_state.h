@@ -32,9 +32,16 @@ struct LinePacing {
   std::int32_t quietTick = 0;
   std::uint16_t quietStatus = 0;
   std::int64_t mirroredAt = 0;  // milliseconds; 0: not yet
-  // What CallerHasEverything learnt at its last look, and when (milliseconds).
+  // What CallerHasEverything learnt at its last look, and when
+  // (milliseconds); and how much may be queued before it looks again within
+  // that millisecond: more each time the caller had everything, less each
+  // time not, so a caller who keeps up costs few looks and a slow one gets
+  // little more than the line carries.
+  static constexpr std::size_t kFewestBytesBetweenLooks = 256;
+  static constexpr std::size_t kMostBytesBetweenLooks = 8192;
   bool outputHeld = false;
   std::int64_t outputLookedAt = 0;
+  std::size_t outputLookBytes = kFewestBytesBetweenLooks;
 };
 
 // The AVATAR pattern repeats being written: the outermost and those its
