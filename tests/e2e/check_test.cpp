@@ -185,6 +185,11 @@ TEST(CheckEndToEndTest, EachBrokenFileIsNamedWithItsStateAndTheExitCodeSaysWheth
        "error: vorn.cfg: the door says \"vorn.cfg cannot be written: Permission denied\" " +
            kBanner,
        1},
+      {"an empty DORINFO drop file", [](Board& b) { b.dorInfoOnly(""); }, "drop file (DORINFO)",
+       "  too short: 0 lines",
+       "error: drop file (DORINFO): the door says \"DORINFO1.DEF is too short to name the caller "
+       "(0 lines)!\" and ends",
+       1},
       {"a DORINFO drop file of five lines",
        [](Board& b) { b.dorInfoOnly("Board\r\nSue\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n"); },
        "drop file (DORINFO)", "  too short: 5 lines",
@@ -303,6 +308,7 @@ TEST(CheckEndToEndTest, TheDoorReachesItsMenuExactlyWhereTheCheckSaysItWould) {
       {"a caller without ANSI", fixtures::SampleEmulation::kPlain, [](Board&) {}},
       {"vorn.cfg read-only", kAnsi,
        [](Board& b) { ::chmod(b.dir.file("VORN/vorn.cfg").c_str(), 0444); }},
+      {"an empty DORINFO drop file", kAnsi, [](Board& b) { b.dorInfoOnly(""); }},
       {"a DORINFO drop file of five lines", kAnsi,
        [](Board& b) { b.dorInfoOnly("Board\r\nSue\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n"); }},
       {"a drive letter of CONFIG.RA that VORN_DRIVES does not map", kAnsi,
