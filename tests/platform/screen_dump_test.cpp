@@ -100,6 +100,24 @@ TEST(ScreenDumpTest, WritesTheFormTheNameAsksFor) {
   EXPECT_EQ(dir.read("long.txt"), ScreenDumpText(screen));
 }
 
+// The dump goes to the file it is named, through a link to it as well (the
+// link stays); a device there is no file for it and is left as it is.
+TEST(ScreenDumpTest, IsWrittenThroughALinkAndNeverIntoADevice) {
+  const TempDir dir;
+  const TextScreen screen = SampleScreen();
+  dir.write("kept/screen.txt", "earlier dump");
+  ASSERT_EQ(::symlink("kept/screen.txt", dir.file("screen.txt").c_str()), 0);
+  ASSERT_TRUE(WriteScreenDump(screen, dir.file("screen.txt")));
+  struct stat info {};
+  ASSERT_EQ(::lstat(dir.file("screen.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(dir.read("kept/screen.txt"), ScreenDumpText(screen));
+
+  EXPECT_FALSE(WriteScreenDump(screen, "/dev/null"));
+  ASSERT_EQ(::lstat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
 // The dump is written after everything else: a FIFO nobody reads in its place
 // is refused at once instead of holding the door at its end (the child's alarm
 // fails a dump that waits).
