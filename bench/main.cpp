@@ -1,3 +1,4 @@
+// The benchmarks' entry point: Google Benchmark's own main.
 #include <benchmark/benchmark.h>
 
 BENCHMARK_MAIN();

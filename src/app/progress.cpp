@@ -1,3 +1,4 @@
+// The definitions of what progress.h declares.
 #include "app/progress.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The definitions of what screen_frame.h declares.
 #include "app/screen_frame.h"
 
 #include <string>

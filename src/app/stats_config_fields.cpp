@@ -1,3 +1,5 @@
+// The fields of StatsConfig as the screens ask for them: the switches, the menu keys, the quit key
+// and the excluded names.
 #include "app/stats_config.h"
 
 namespace vorn {

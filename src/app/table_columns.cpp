@@ -1,3 +1,4 @@
+// The definitions of what table_columns.h declares.
 #include "app/table_columns.h"
 
 #include <cstddef>

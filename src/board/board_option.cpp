@@ -1,3 +1,4 @@
+// The definitions of what board_option.h declares.
 #include "board/board_option.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The definitions of what board_sources.h declares.
 #include "board/board_sources.h"
 
 #include <span>

@@ -1,3 +1,4 @@
+// The definitions of what drop_file_plan.h declares.
 #include "board/drop_file_plan.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The definitions of what enigma_board.h declares.
 #include "board/enigma_board.h"
 
 #include <sys/stat.h>

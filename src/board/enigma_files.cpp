@@ -1,3 +1,4 @@
+// The definitions of what enigma_files.h declares.
 #include "board/enigma_files.h"
 
 #include <fcntl.h>

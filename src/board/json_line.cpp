@@ -1,3 +1,4 @@
+// The definitions of what json_line.h declares.
 #include "board/json_line.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The definitions of what last_call.h declares.
 #include "board/last_call.h"
 
 #include "door/session/bbs_formats.h"

@@ -1,3 +1,4 @@
+// The definitions of what mystic_board.h declares.
 #include "board/mystic_board.h"
 
 #include <algorithm>

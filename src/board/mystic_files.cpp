@@ -1,3 +1,4 @@
+// The definitions of what mystic_files.h declares.
 #include "board/mystic_files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The definitions of what synchronet_board.h declares.
 #include "board/synchronet_board.h"
 
 #include <time.h>

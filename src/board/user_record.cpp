@@ -1,3 +1,4 @@
+// The definitions of what user_record.h declares.
 #include "board/user_record.h"
 
 #include "door/session/bbs_formats.h"

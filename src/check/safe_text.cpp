@@ -1,3 +1,4 @@
+// The definitions of what safe_text.h declares.
 #include "check/safe_text.h"
 
 #include <cstdint>

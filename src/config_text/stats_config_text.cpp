@@ -1,3 +1,4 @@
+// The definitions of what stats_config_text.h declares.
 #include "config_text/stats_config_text.h"
 
 #include <algorithm>

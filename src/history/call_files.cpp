@@ -1,3 +1,4 @@
+// The definitions of what call_files.h declares.
 #include "history/call_files.h"
 
 #include "door/door.h"

@@ -1,3 +1,4 @@
+// The definitions of what distributions.h declares.
 #include "history/distributions.h"
 
 #include <array>

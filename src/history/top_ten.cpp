@@ -1,3 +1,4 @@
+// The definitions of what top_ten.h declares.
 #include "history/top_ten.h"
 
 #include <array>

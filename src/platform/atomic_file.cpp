@@ -1,3 +1,4 @@
+// The definitions of what atomic_file.h declares.
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>

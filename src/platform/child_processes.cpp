@@ -1,3 +1,4 @@
+// The definitions of what child_processes.h declares.
 #include "platform/child_processes.h"
 
 #include <poll.h>

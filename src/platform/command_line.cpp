@@ -1,3 +1,4 @@
+// The definitions of what command_line.h declares.
 #include "platform/command_line.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The definitions of what cp437.h declares.
 #include "platform/cp437.h"
 
 namespace vorn {

@@ -1,3 +1,4 @@
+// The definitions of what environment.h declares.
 #include "platform/environment.h"
 
 #include <unistd.h>

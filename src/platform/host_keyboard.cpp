@@ -1,3 +1,4 @@
+// The definitions of what host_keyboard.h declares.
 #include "platform/host_keyboard.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// The definitions of what host_terminal.h declares.
 #include "platform/host_terminal.h"
 
 #include <poll.h>

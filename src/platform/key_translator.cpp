@@ -1,3 +1,4 @@
+// The definitions of what key_translator.h declares.
 #include "platform/key_translator.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The definitions of what program_dir.h declares.
 #include "platform/program_dir.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The definitions of what screen_dump.h declares.
 #include "platform/screen_dump.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The definitions of what signals.h declares.
 #include "platform/signals.h"
 
 #include <limits.h>

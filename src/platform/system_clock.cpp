@@ -1,3 +1,4 @@
+// The host's clock in BIOS-style ticks, sped up by VORN_CLOCK_SPEED for the tests and benchmarks.
 #include <poll.h>
 #include <time.h>
 

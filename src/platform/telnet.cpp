@@ -1,3 +1,4 @@
+// The definitions of what telnet.h declares.
 #include "platform/telnet.h"
 
 namespace vorn {

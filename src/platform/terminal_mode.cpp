@@ -1,3 +1,4 @@
+// The definitions of what terminal_mode.h declares.
 #include "platform/terminal_mode.h"
 
 #include <unistd.h>

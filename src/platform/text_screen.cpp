@@ -1,3 +1,4 @@
+// The definitions of what text_screen.h declares.
 #include "platform/text_screen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The definitions of what door_options.h declares.
 #include "program/door_options.h"
 
 #include <array>

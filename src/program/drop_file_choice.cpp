@@ -1,3 +1,4 @@
+// The definitions of what drop_file_choice.h declares.
 #include "program/drop_file_choice.h"
 
 #include "door/door.h"

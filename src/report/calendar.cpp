@@ -1,3 +1,4 @@
+// The definitions of what calendar.h declares.
 #include "report/calendar.h"
 
 #include <array>

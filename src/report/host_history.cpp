@@ -1,3 +1,4 @@
+// The definitions of what host_history.h declares.
 #include "report/host_history.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The definitions of what json_writer.h declares.
 #include "report/json_writer.h"
 
 #include <array>

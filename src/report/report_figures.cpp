@@ -1,3 +1,4 @@
+// The definitions of what report_figures.h declares.
 #include "report/report_figures.h"
 
 #include "app/screen_table.h"

@@ -1,3 +1,4 @@
+// The definitions of what report_html.h declares.
 #include "report/report_html.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The definitions of what report_json.h declares.
 #include "report/report_json.h"
 
 #include <cstdint>

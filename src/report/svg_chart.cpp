@@ -1,3 +1,4 @@
+// The definitions of what svg_chart.h declares.
 #include "report/svg_chart.h"
 
 #include <algorithm>

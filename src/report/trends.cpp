@@ -1,3 +1,4 @@
+// The definitions of what trends.h declares.
 #include "report/trends.h"
 
 #include "report/calendar.h"

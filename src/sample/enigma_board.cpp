@@ -1,3 +1,4 @@
+// The definitions of what enigma_board.h declares.
 #include "sample/enigma_board.h"
 
 #include <sqlite3.h>

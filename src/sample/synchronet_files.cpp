@@ -1,3 +1,4 @@
+// The definitions of what synchronet_files.h declares.
 #include "sample/synchronet_files.h"
 
 #include <time.h>

@@ -1,3 +1,4 @@
+// The definitions of what general_stats.h declares.
 #include "stats/general_stats.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The definitions of what histograms.h declares.
 #include "stats/histograms.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The definitions of what rankings.h declares.
 #include "stats/rankings.h"
 
 #include <cstddef>

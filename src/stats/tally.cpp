@@ -1,3 +1,4 @@
+// The definitions of what tally.h declares.
 #include "stats/tally.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The definitions of what user_scan.h declares.
 #include "stats/user_scan.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of app/progress.h.
 #include "app/progress.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of app/screen_frame.h.
 #include "app/screen_frame.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of app/stats_config.h.
 #include "app/stats_config.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of app/table_columns.h.
 #include "app/table_columns.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of board/board_option.h.
 #include "board/board_option.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of board/drop_file_plan.h.
 #include "board/drop_file_plan.h"
 
 #include <gtest/gtest.h>

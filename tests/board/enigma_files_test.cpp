@@ -1,3 +1,4 @@
+// Tests of board/enigma_files.h.
 #include "board/enigma_files.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of board/host_drop_files.h.
 #include "board/host_drop_files.h"
 
 #include <gtest/gtest.h>

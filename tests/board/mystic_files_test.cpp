@@ -1,3 +1,4 @@
+// Tests of board/mystic_files.h.
 #include "board/mystic_files.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of board/synchronet_board.h.
 #include "board/synchronet_board.h"
 
 #include <fcntl.h>

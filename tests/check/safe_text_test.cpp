@@ -1,3 +1,4 @@
+// Tests of check/safe_text.h.
 #include "check/safe_text.h"
 
 #include <gtest/gtest.h>

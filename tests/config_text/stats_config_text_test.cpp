@@ -1,3 +1,4 @@
+// Tests of config_text/stats_config_text.h.
 #include "config_text/stats_config_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of history/distributions.h.
 #include "history/distributions.h"
 
 #include <gtest/gtest.h>

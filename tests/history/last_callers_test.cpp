@@ -1,3 +1,4 @@
+// Tests of history/last_callers.h.
 #include "history/last_callers.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of history/mail_history.h.
 #include "history/mail_history.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of history/top_ten.h.
 #include "history/top_ten.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of platform/atomic_file.h.
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of platform/child_processes.h.
 #include "platform/child_processes.h"
 
 #include <gtest/gtest.h>

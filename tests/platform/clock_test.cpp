@@ -1,3 +1,4 @@
+// Tests of platform/clock.h.
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of platform/cp437.h.
 #include "platform/cp437.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of platform/dos_files.h.
 #include "platform/dos_files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Tests of platform/host_terminal.h.
 #include "platform/host_terminal.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Tests of platform/key_translator.h.
 #include "platform/key_translator.h"
 
 #include <gtest/gtest.h>

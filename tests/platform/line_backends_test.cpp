@@ -1,3 +1,4 @@
+// Tests of platform/line_backends.h.
 #include "platform/line_backends.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Tests of platform/screen_dump.h.
 #include "platform/screen_dump.h"
 
 #include <gtest/gtest.h>

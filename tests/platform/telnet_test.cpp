@@ -1,3 +1,4 @@
+// Tests of platform/telnet.h.
 #include "platform/telnet.h"
 
 #include <gtest/gtest.h>

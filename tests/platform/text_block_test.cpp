@@ -1,3 +1,4 @@
+// Tests of platform/text_block.h.
 #include "platform/text_block.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of platform/text_screen.h.
 #include "platform/text_screen.h"
 
 #include <gtest/gtest.h>

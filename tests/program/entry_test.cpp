@@ -1,3 +1,4 @@
+// Tests of program/entry.h.
 #include "program/entry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of program/main_menu.h.
 #include "program/main_menu.h"
 
 #include <gtest/gtest.h>

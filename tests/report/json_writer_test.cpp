@@ -1,3 +1,4 @@
+// Tests of report/json_writer.h.
 #include "report/json_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of stats/general_stats.h.
 #include "stats/general_stats.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of stats/histograms.h.
 #include "stats/histograms.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of stats/rankings.h.
 #include "stats/rankings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of stats/row_lanes.h.
 #include "stats/row_lanes.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of stats/tally.h.
 #include "stats/tally.h"
 
 #include <gtest/gtest.h>

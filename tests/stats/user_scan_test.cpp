@@ -1,3 +1,4 @@
+// Tests of stats/user_scan.h.
 #include "stats/user_scan.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The definitions of what board_walk.h declares.
 #include "support/board_walk.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The definitions of what descriptor_io.h declares.
 #include "support/descriptor_io.h"
 
 #include <gtest/gtest.h>

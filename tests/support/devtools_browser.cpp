@@ -1,3 +1,4 @@
+// The definitions of what devtools_browser.h declares.
 #include "support/devtools_browser.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The definitions of what door_fixture.h declares.
 #include "support/door_fixture.h"
 
 #include "door/sysop/sysop.h"

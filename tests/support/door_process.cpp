@@ -1,3 +1,4 @@
+// The definitions of what door_process.h declares.
 #include "support/door_process.h"
 
 #include <fcntl.h>

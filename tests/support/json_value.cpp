@@ -1,3 +1,4 @@
+// The definitions of what json_value.h declares.
 #include "support/json_value.h"
 
 #include <cstdint>

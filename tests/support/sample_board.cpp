@@ -1,3 +1,4 @@
+// The definitions of what sample_board.h declares.
 #include "support/sample_board.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The definitions of what screen_frames.h declares.
 #include "support/screen_frames.h"
 
 namespace vorn::testing {

@@ -1,3 +1,4 @@
+// The definitions of what screen_picture.h declares.
 #include "support/screen_picture.h"
 
 #include <algorithm>

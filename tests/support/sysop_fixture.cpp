@@ -1,3 +1,4 @@
+// The definitions of what sysop_fixture.h declares.
 #include "support/sysop_fixture.h"
 
 #include "door/session/program_exit.h"

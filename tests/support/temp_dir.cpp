@@ -1,3 +1,4 @@
+// The definitions of what temp_dir.h declares.
 #include "support/temp_dir.h"
 
 #include <cstdlib>

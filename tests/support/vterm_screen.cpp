@@ -1,3 +1,4 @@
+// The definitions of what vterm_screen.h declares.
 #include "support/vterm_screen.h"
 
 #include <vterm.h>

@@ -1,3 +1,4 @@
+// Tests of support/vterm_screen.h.
 #include "support/vterm_screen.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The definitions of what board_files.h declares.
 #include "door/session/board_files.h"
 
 #include <array>

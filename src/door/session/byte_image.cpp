@@ -1,3 +1,4 @@
+// The definitions of what byte_image.h declares.
 #include "door/session/byte_image.h"
 
 #include <algorithm>

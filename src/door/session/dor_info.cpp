@@ -1,3 +1,4 @@
+// The definitions of what dor_info.h declares.
 #include "door/session/dor_info.h"
 
 #include <algorithm>

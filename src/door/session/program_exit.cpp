@@ -1,3 +1,4 @@
+// The definitions of what program_exit.h declares.
 #include "door/session/program_exit.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The definitions of what sysop_screen.h declares.
 #include "door/sysop/sysop_screen.h"
 
 #include <algorithm>

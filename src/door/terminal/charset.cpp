@@ -1,3 +1,4 @@
+// The definitions of what charset.h declares.
 #include "door/terminal/charset.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The definitions of what line_ops.h declares.
 #include "door/terminal/line_ops.h"
 
 #include <algorithm>

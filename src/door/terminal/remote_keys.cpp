@@ -1,3 +1,4 @@
+// The definitions of what remote_keys.h declares.
 #include "door/terminal/remote_keys.h"
 
 #include <array>

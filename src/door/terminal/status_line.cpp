@@ -1,3 +1,4 @@
+// The definitions of what status_line.h declares.
 #include "door/terminal/status_line.h"
 
 #include "door/door.h"

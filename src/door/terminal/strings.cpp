@@ -1,3 +1,4 @@
+// The definitions of what strings.h declares.
 #include "door/terminal/strings.h"
 
 #include <algorithm>

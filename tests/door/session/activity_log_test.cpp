@@ -1,3 +1,4 @@
+// Tests of door/session/activity_log.h.
 #include "door/session/activity_log.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of door/session/byte_image.h.
 #include "door/session/byte_image.h"
 
 #include <gtest/gtest.h>

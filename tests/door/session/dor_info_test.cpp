@@ -1,3 +1,4 @@
+// Tests of door/session/dor_info.h.
 #include "door/session/dor_info.h"
 
 #include <gtest/gtest.h>

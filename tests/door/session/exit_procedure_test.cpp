@@ -1,3 +1,4 @@
+// Tests of door/session/exit_procedure.h.
 #include "door/session/exit_procedure.h"
 
 #include <gtest/gtest.h>

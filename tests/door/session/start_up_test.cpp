@@ -1,3 +1,4 @@
+// Tests of door/session/start_up.h.
 #include "door/session/start_up.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the sysop locking a caller out.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Tests of the sysop's paging options and the page state they store.
 #include <gtest/gtest.h>
 
 #include <string>

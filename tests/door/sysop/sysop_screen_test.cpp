@@ -1,3 +1,4 @@
+// Tests of door/sysop/sysop_screen.h.
 #include "door/sysop/sysop_screen.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the sysop's security-level prompt.
 #include <gtest/gtest.h>
 
 #include <string>

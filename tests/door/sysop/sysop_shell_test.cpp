@@ -1,3 +1,4 @@
+// Tests of the sysop's shell: which program runs and how the terminal comes back.
 #include <gtest/gtest.h>
 
 #include <functional>

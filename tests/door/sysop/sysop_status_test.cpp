@@ -1,3 +1,4 @@
+// Tests of the sysop's status line on the local screen.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of door/sysop/sysop.h.
 #include "door/sysop/sysop.h"
 
 #include <gtest/gtest.h>

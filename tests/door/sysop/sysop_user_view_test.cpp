@@ -1,3 +1,4 @@
+// Tests of the sysop's view of the caller's record.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of door/terminal/avatar.h.
 #include "door/terminal/avatar.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of door/terminal/caller_charset.h.
 #include "door/terminal/caller_charset.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of door/terminal/charset.h.
 #include "door/terminal/charset.h"
 
 #include <gtest/gtest.h>

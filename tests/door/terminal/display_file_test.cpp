@@ -1,3 +1,4 @@
+// Tests of door/terminal/display_file.h.
 #include "door/terminal/display_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of door/terminal/guard.h.
 #include "door/terminal/guard.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of door/terminal/key_input.h.
 #include "door/terminal/key_input.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of door/terminal/language.h.
 #include "door/terminal/language.h"
 
 #include <gtest/gtest.h>

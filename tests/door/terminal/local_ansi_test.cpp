@@ -1,3 +1,4 @@
+// Tests of door/terminal/local_ansi.h.
 #include "door/terminal/local_ansi.h"
 
 #include <gtest/gtest.h>

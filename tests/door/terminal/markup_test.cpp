@@ -1,3 +1,4 @@
+// Tests of door/terminal/markup.h.
 #include "door/terminal/markup.h"
 
 #include <gtest/gtest.h>

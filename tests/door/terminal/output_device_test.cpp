@@ -1,3 +1,4 @@
+// Tests of door/terminal/output_device.h.
 #include "door/terminal/output_device.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of door/terminal/remote_keys.h.
 #include "door/terminal/remote_keys.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of door/terminal/strings.h.
 #include "door/terminal/strings.h"
 
 #include <gtest/gtest.h>

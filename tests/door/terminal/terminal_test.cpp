@@ -1,3 +1,4 @@
+// Tests of door/terminal/terminal.h.
 #include "door/terminal/terminal.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of door/terminal/text_macros.h.
 #include "door/terminal/text_macros.h"
 
 #include <gtest/gtest.h>
