@@ -104,6 +104,8 @@ class DosFile {
 // again only once it is used up, so a file that grows is read on into what
 // was added, and one that is cut short ends where it was cut, after the bytes
 // already in the block.
+// Measured by BM_UserScanAgainstPlainRead; DosFilesTest.ABlockReaderGivesWhatRecordReadsGive
+// holds it to DosFile::readRecord.
 class BlockReader {
  public:
   static constexpr std::size_t kBlockSize = 1 << 16;

@@ -34,6 +34,8 @@ inline std::size_t StoreTextBlockByteByByte(const std::uint8_t* bytes, std::uint
 // of two bytes each (character, attribute) at `cells`, up to the first byte
 // below firstText or equal to stop, and returns how many it stored (16 when
 // there is none). The cells past those keep what they held.
+// Measured by BM_OutputPipelineAnsiCaller; TextBlockTest.BlocksStoreWhatBytesOneByOneStore
+// holds it to StoreTextBlockByteByByte.
 #if defined(__SSE2__)
 inline std::size_t StoreTextBlock(const std::uint8_t* bytes, std::uint8_t* cells,
                                   std::uint8_t attribute, std::uint8_t firstText,

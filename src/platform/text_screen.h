@@ -68,6 +68,8 @@ class TextScreen {
   // Writes bytes as put does one by one up to the first stop byte, and
   // returns how many it wrote; the text that lands inside a row is stored in
   // one tight loop, which also looks for the stop byte.
+  // Measured by BM_OutputPipelineAnsiCaller;
+  // TextScreenTest.TextPutInBlocksLandsAsItsBytesOneByOne holds it to put.
   std::size_t putTextBefore(std::span<const std::uint8_t> bytes, std::uint8_t stop) {
     std::size_t index = 0;
     while (index < bytes.size() && bytes[index] != stop) {

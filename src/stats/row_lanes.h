@@ -67,6 +67,8 @@ inline void CountInLanesRowByRow(Bins& bins, const RowLanes& lanes, std::int32_t
 }
 
 // Adds 1 to the bin of every row that holds the value.
+// Measured by BM_UserScanAgainstPlainRead; RowLanesTest.RangeTablesCountByTheRangeRule holds it
+// to CountInLanesRowByRow.
 #if defined(__SSE2__)
 namespace row_lanes {
 

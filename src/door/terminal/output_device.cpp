@@ -99,6 +99,8 @@ bool BlockMayAct(const std::uint8_t* bytes, bool markup) {
 
 // Where the run of plain bytes from start ends: a block that cannot hold an
 // acting byte is passed whole, one that may is judged byte by byte.
+// Measured by BM_OutputPipelineAnsiCaller; OutputDeviceTest.ACodeActsWhereverItLiesInAChunk
+// holds it to writing byte by byte.
 std::size_t PlainRunEnd(std::span<const std::uint8_t> chunk, std::size_t start, std::size_t size,
                         bool markup) {
   const ByteTable& acting = markup ? kActingWithMarkup : kActingWithoutMarkup;
