@@ -115,6 +115,41 @@ TEST(SynchronetUserTest, SexFromTheGenderLetter) {
   }
 }
 
+// The TABs are found 32 bytes at a time and the rest one by one: a field
+// before the counted ones grown a byte at a time moves every later TAB across
+// both block edges, and a record cut at every length ends inside a block, at
+// its edge and in the tail. Each field read is the one a plain split gives.
+TEST(SynchronetUserTest, FieldsAreFoundWhereverTheirTabsFallAroundTheBlocks) {
+  for (std::size_t pad = 0; pad <= 70; ++pad) {
+    SCOPED_TRACE(::testing::Message() << "name of " << pad << " bytes");
+    SynchronetRecord record = Plain("Owl");
+    record.field(sf::kName, std::string(pad, 'n'))
+        .field(sf::kGender, "F")
+        .field(sf::kLogons, "312")
+        .field(sf::kPosts, "41")
+        .field(sf::kUploadFiles, "3")
+        .field(sf::kDownloadFiles, "7");
+    UserRecord user;
+    ASSERT_TRUE(DecodeSynchronetUser(Bytes(record.bytes()), user));
+    EXPECT_EQ(user.name, "Owl");
+    EXPECT_EQ(user.sex, 2);
+    EXPECT_EQ(user.timesCalled, 312);
+    EXPECT_EQ(user.messagesPosted, 41);
+    EXPECT_EQ(user.uploadFiles, 3);
+    EXPECT_EQ(user.downloadFiles, 7);
+  }
+  const std::string whole = Plain(std::string(40, 'a') + "\tb").bytes();
+  for (std::size_t cut = 0; cut <= 80; ++cut) {
+    const std::string bytes = whole.substr(0, cut);
+    const std::size_t first = bytes.find('\t');
+    const std::size_t aliasStart = first == std::string::npos ? bytes.size() : first + 1;
+    const std::string alias = bytes.substr(aliasStart, bytes.find('\t', aliasStart) - aliasStart);
+    UserRecord user;
+    ASSERT_TRUE(DecodeSynchronetUser(Bytes(bytes), user)) << cut;
+    EXPECT_EQ(user.name, alias) << cut;
+  }
+}
+
 TEST(SynchronetUserTest, ACallerRecordHoldsLevelDatesAndCityButNeverThePassword) {
   SynchronetRecord record = Plain("Night Owl");
   record.field(sf::kLevel, "90")
