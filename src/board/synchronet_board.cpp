@@ -60,7 +60,7 @@ class RecordFields {
   // Fills ends_ and answers how many fields it holds. The count is kept in
   // a local: a member would be stored back with every field, as the ends'
   // stores might change it.
-  // Measured by BM_DecodeSynchronetUser; the test below holds it to the byte-by-byte loop:
+  // Measured by BM_DecodeSynchronetUser; the test that holds it to the byte-by-byte loop is
   // SynchronetUserTest.FieldsAreFoundWhereverTheirTabsFallAroundTheBlocks.
   std::size_t Locate(std::size_t end, std::size_t wanted) {
     if (end != 0 && bytes_[end - 1] == '\n') --end;
