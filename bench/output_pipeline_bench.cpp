@@ -8,7 +8,8 @@
 // TextScreen and the caller's bytes into a fake line. libvterm parses the
 // same bytes into its own screen. The libvterm run reports the ratio of our
 // rate to its rate as the counter "ours_per_vterm". The same path for a
-// caller on a UTF-8 terminal adds the encoder in front of the line.
+// caller on a UTF-8 terminal adds the encoder in front of the line, which is
+// also measured alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 
 #include "ansi_stream.h"
 #include "door/door.h"
+#include "door/terminal/charset.h"
 #include "door/terminal/output_device.h"
 #include "support/fake_platform.h"
 #include "support/started_door.h"
@@ -83,6 +85,22 @@ void BM_OutputPipelineUtf8Caller(benchmark::State& state) {
   RunPipeline(state, /*utf8Caller=*/true);
 }
 BENCHMARK(BM_OutputPipelineUtf8Caller)->Unit(benchmark::kMillisecond);
+
+// The UTF-8 caller's encoder alone, on the same stream in the same pieces.
+void BM_Utf8Encoder(benchmark::State& state) {
+  const std::string& stream = DisplayFileStream();
+  std::string encoded(kPiece * vorn::kLongestUtf8Glyph, '\0');
+  vorn::Utf8OutputState encoder;
+  for (auto _ : state) {
+    for (std::size_t offset = 0; offset < stream.size(); offset += kPiece) {
+      benchmark::DoNotOptimize(vorn::EncodeRunForUtf8Caller(
+          encoder, std::string_view(stream).substr(offset, kPiece), encoded.data()));
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+BENCHMARK(BM_Utf8Encoder)->Unit(benchmark::kMillisecond);
 
 #ifdef VORN_HAVE_VTERM
 void BM_LibvtermScreen(benchmark::State& state) {

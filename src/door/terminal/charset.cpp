@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -31,21 +32,30 @@ constexpr std::array<Utf8Bytes, 256> kUtf8Glyphs = [] {
 
 // Each byte packed for one four-byte copy, as text (its glyph's UTF-8) and
 // inside a sequence (itself): the bytes, then their length in the last
-// byte, which the next byte's copy overwrites.
+// byte, which the next byte's copy overwrites. Kept as one word in the
+// machine's byte order, so that one load gives both the bytes and the
+// length.
 bool OpensSequenceFurther(std::uint8_t byte);
 
 constexpr std::size_t kPackedGlyph = 4;
 using PackedBytes = std::array<char, kPackedGlyph>;
-constexpr std::array<std::array<PackedBytes, 256>, 2> kPacked = [] {
-  std::array<std::array<PackedBytes, 256>, 2> packed{};
+using PackedWord = std::uint32_t;
+static_assert(sizeof(PackedWord) == kPackedGlyph);
+constexpr std::array<std::array<PackedWord, 256>, 2> kPackedWords = [] {
+  std::array<std::array<PackedWord, 256>, 2> words{};
   for (std::size_t byte = 0; byte < 256; ++byte) {
     const Utf8Bytes& glyph = kUtf8Glyphs[byte];
-    packed[0][byte] = {glyph.bytes[0], glyph.bytes[1], glyph.bytes[2],
-                       static_cast<char>(glyph.length)};
-    packed[1][byte] = {static_cast<char>(byte), 0, 0, 1};
+    words[0][byte] = std::bit_cast<PackedWord>(PackedBytes{
+        glyph.bytes[0], glyph.bytes[1], glyph.bytes[2], static_cast<char>(glyph.length)});
+    words[1][byte] = std::bit_cast<PackedWord>(PackedBytes{static_cast<char>(byte), 0, 0, 1});
   }
-  return packed;
+  return words;
 }();
+
+constexpr std::size_t LengthOf(PackedWord word) {
+  constexpr unsigned kLengthShift = std::endian::native == std::endian::little ? 24 : 0;
+  return word >> kLengthShift & 0xFFu;
+}
 
 constexpr std::size_t kJudgedBlock = 16;
 
@@ -143,14 +153,14 @@ std::size_t EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, char*
 inline std::size_t CopyBlock(const std::uint8_t* bytes, std::uint32_t asItself, char* out) {
   std::size_t written = 0;
   for (std::size_t at = 0; at + 1 < kJudgedBlock; ++at) {
-    const PackedBytes& packed = kPacked[asItself >> at & 1u][bytes[at]];
-    std::memcpy(out + written, packed.data(), kPackedGlyph);
-    written += static_cast<std::uint8_t>(packed[kPackedGlyph - 1]);
+    const PackedWord word = kPackedWords[asItself >> at & 1u][bytes[at]];
+    std::memcpy(out + written, &word, kPackedGlyph);
+    written += LengthOf(word);
   }
   const std::size_t last = kJudgedBlock - 1;
-  const PackedBytes& packed = kPacked[asItself >> last & 1u][bytes[last]];
-  std::memcpy(out + written, packed.data(), kLongestUtf8Glyph);
-  return written + static_cast<std::uint8_t>(packed[kPackedGlyph - 1]);
+  const PackedWord word = kPackedWords[asItself >> last & 1u][bytes[last]];
+  std::memcpy(out + written, &word, kLongestUtf8Glyph);
+  return written + LengthOf(word);
 }
 
 // Bytes go sixteen at a time. Whether a sequence
@@ -194,9 +204,9 @@ std::size_t EncodeRunForUtf8Caller(Utf8OutputState& state, std::string_view byte
     const bool inSequence = state.phase == Utf8OutputPhase::kSequence;
     if (inSequence ? !OpensSequenceFurther(byte) : byte == kEscape)
       state.phase = inSequence ? Utf8OutputPhase::kText : Utf8OutputPhase::kSequence;
-    const PackedBytes& packed = kPacked[inSequence ? 1 : 0][byte];
-    std::memcpy(out + written, packed.data(), kLongestUtf8Glyph);
-    written += static_cast<std::uint8_t>(packed[kPackedGlyph - 1]);
+    const PackedWord word = kPackedWords[inSequence ? 1 : 0][byte];
+    std::memcpy(out + written, &word, kLongestUtf8Glyph);
+    written += LengthOf(word);
   }
   return written;
 }
