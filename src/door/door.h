@@ -74,6 +74,7 @@ class Door {
   OutputState output;
   DeviceState device;
   InputState input;
+  InputPacing inputPacing;
   GuardState guard;
   LanguageState language;
   StatusLineState statusLine;

@@ -84,7 +84,7 @@ void CountTicks(GuardState& guard, std::int32_t now) {
 void RunGuard(Door& door) {
   GuardState& guard = door.guard;
   // A quiet poll counts on the guard's last judgement being its own.
-  door.output.pacing.quietPoll = false;
+  ForgetQuietPoll(door);
   CountTicks(guard, door.platform.clock.ticks());
   if (!door.session.localSession) {
     const std::uint16_t status = LineStatus(door);

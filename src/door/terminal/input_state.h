@@ -19,6 +19,19 @@ struct RemoteKeyState {
   RemoteKeyPhase phase = RemoteKeyPhase::kGround;
 };
 
+// What the last poll found, kept so that a poll in the same tick which would
+// find the same takes a short way (key_input.cpp). The last poll, in
+// quietTick, found no key and left the line's word as the guard judged it at
+// its start (quietStatus). The tick is kept here, not read from the guard: the
+// guard's count also moves outside a poll (the sysop shell counts the time
+// away). Whatever may change what a poll sees forgets it (ForgetQuietPoll).
+struct InputPacing {
+  bool remembersQuietPolls = true;  // off: every poll runs in full
+  bool quietPoll = false;
+  std::int32_t quietTick = 0;
+  std::uint16_t quietStatus = 0;
+};
+
 struct InputState {
   static constexpr std::size_t kQueueLimit = 250;
   std::string localKeys;   // capacity 255

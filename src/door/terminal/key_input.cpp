@@ -60,7 +60,7 @@ bool LocalKeyWaiting(Door& door) {
 // holding no key. Judging a word twice in one tick changes nothing, so the
 // poll finds exactly what running it all would find.
 bool QuietAsBefore(Door& door) {
-  const LinePacing& pacing = door.output.pacing;
+  const InputPacing& pacing = door.inputPacing;
   if (!pacing.quietPoll) return false;
   const std::int32_t now = door.platform.clock.ticks();
   if (now != pacing.quietTick || now != door.guard.lastTick) return false;
@@ -74,9 +74,9 @@ bool QuietAsBefore(Door& door) {
 // Only a poll that took no key, ran with the output waits unbounded (so the
 // stall was judged) and ends with the word the guard judged can be relied on.
 void RememberQuietPoll(Door& door) {
-  LinePacing& pacing = door.output.pacing;
+  InputPacing& pacing = door.inputPacing;
   const GuardState& guard = door.guard;
-  if (guard.boundedOutputWaits) return;
+  if (!pacing.remembersQuietPolls || guard.boundedOutputWaits) return;
   std::uint16_t status = 0;
   if (!door.session.localSession) {
     status = door.platform.line.knownStatus();
@@ -244,6 +244,8 @@ std::uint8_t TakeFront(std::string& queue) {
 }
 
 }  // namespace
+
+void ForgetQuietPoll(Door& door) { door.inputPacing.quietPoll = false; }
 
 bool PollInput(Door& door) {
   InputState& input = door.input;

@@ -13,6 +13,9 @@ class Door;
 // Runs the guard, moves at most one key from each source into its queue,
 // runs hotkeys; true when a key is queued.
 bool PollInput(Door& door);
+// The next poll runs in full. Called wherever the line, the keyboard or the
+// guard's judgement may have changed behind the poll's back.
+void ForgetQuietPoll(Door& door);
 std::uint8_t GetKey(Door& door);
 // GetKey until the key is in the set; an extended key counts as byte 0.
 std::uint8_t WaitForKey(Door& door, std::string_view keys);

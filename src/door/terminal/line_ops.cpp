@@ -288,7 +288,7 @@ void DetectMultitasker(Door&) {}
 void AskAfresh(Door& door) {
   door.output.pacing.statusKnown = false;
   door.output.pacing.keyboardKnown = false;
-  door.output.pacing.quietPoll = false;
+  ForgetQuietPoll(door);
 }
 
 void ShowSysopScreen(Door& door) {

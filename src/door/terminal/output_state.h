@@ -23,14 +23,6 @@ struct LinePacing {
   std::int32_t statusTick = 0;  // the tick it was asked last
   bool keyboardKnown = false;   // the same for the local keyboard
   std::int32_t keyboardTick = 0;
-  // The last poll, in quietTick, found no key and left the line's word as
-  // the guard judged it at its start (quietStatus): until something is asked
-  // afresh, a poll in that tick that meets the same word finds the same. The
-  // tick is kept here, not read from the guard: the guard's count also moves
-  // outside a poll (the sysop shell counts the time away).
-  bool quietPoll = false;
-  std::int32_t quietTick = 0;
-  std::uint16_t quietStatus = 0;
   std::int64_t mirroredAt = 0;  // milliseconds; 0: not yet
   // What CallerHasEverything learnt at its last look, and when
   // (milliseconds); and how much may be queued before it looks again within
