@@ -172,7 +172,7 @@ inline std::size_t CopyBlock(const std::uint8_t* bytes, std::uint32_t asItself, 
 // each with its four-byte copy (three for the block's last byte, which may
 // be the run's last), as text or as itself, without a branch. The rest,
 // fewer than sixteen bytes, goes byte by byte with three-byte copies.
-// Measured by BM_OutputPipelineUtf8Caller; Utf8OutputTest.ARunIsEncodedAsEachOfItsBytesInTurn
+// Measured by BM_Utf8Encoder; Utf8OutputTest.ARunIsEncodedAsEachOfItsBytesInTurn
 // holds it to encoding byte by byte.
 std::size_t EncodeRunForUtf8Caller(Utf8OutputState& state, std::string_view bytes, char* out) {
   const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
