@@ -86,11 +86,7 @@ bool FinalScan(std::uint8_t byte, std::uint8_t& scanCode) {
 
 // The code-page-437 byte of a character above ASCII, or 0 when it has none.
 std::uint8_t Cp437ByteFor(std::uint32_t codePoint) {
-  for (int byte = 128; byte < 256; ++byte) {
-    if (kCp437ToUnicode[static_cast<std::size_t>(byte)] == codePoint)
-      return static_cast<std::uint8_t>(byte);
-  }
-  return 0;
+  return Cp437ByteOf(static_cast<char32_t>(codePoint)).value_or(0);
 }
 
 }  // namespace

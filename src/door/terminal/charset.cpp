@@ -212,11 +212,7 @@ std::size_t EncodeRunForUtf8Caller(Utf8OutputState& state, std::string_view byte
 }
 
 std::optional<std::uint8_t> Cp437KeyOf(std::uint32_t codePoint) {
-  for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    if (kCp437ToUnicode[static_cast<std::size_t>(byte)] == codePoint)
-      return static_cast<std::uint8_t>(byte);
-  }
-  return std::nullopt;
+  return Cp437ByteOf(static_cast<char32_t>(codePoint));
 }
 
 Utf8Key DecodeUtf8Key(Utf8KeyState& state, std::uint8_t byte) {
