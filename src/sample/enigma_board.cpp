@@ -269,8 +269,8 @@ EnigmaUserBuilder EnigmaUserOf(const SampleUser& user, std::int64_t id,
 std::string EnigmaRunDirectory(const std::string& dir) { return dir + "/enigma-bbs/drop/node1"; }
 
 std::string EnigmaDoorCommand(const std::string& dir, const std::string& doorPath) {
-  return "cd " + ShellWord(EnigmaRunDirectory(dir)) + " && VORN_DIR=" + ShellWord(dir + "/VORN") +
-         " " + ShellWord(doorPath) + " " + ShellWord("--board=enigma:" + dir + "/enigma-bbs");
+  return HostDoorCommand(dir, EnigmaRunDirectory(dir), doorPath,
+                         "--board=enigma:" + dir + "/enigma-bbs");
 }
 
 std::vector<std::string> EnigmaBoardFiles(const std::string& dir) {

@@ -195,8 +195,8 @@ MysticUserBuilder MysticUserOf(const SampleUser& user, const LocalDateTime& toda
 std::string MysticRunDirectory(const std::string& dir) { return dir + "/mystic/temp1"; }
 
 std::string MysticDoorCommand(const std::string& dir, const std::string& doorPath) {
-  return "cd " + ShellWord(MysticRunDirectory(dir)) + " && VORN_DIR=" + ShellWord(dir + "/VORN") +
-         " " + ShellWord(doorPath) + " " + ShellWord("--board=mystic:" + dir + "/mystic");
+  return HostDoorCommand(dir, MysticRunDirectory(dir), doorPath,
+                         "--board=mystic:" + dir + "/mystic");
 }
 
 std::vector<std::string> MysticBoardFiles(const std::string& dir) {

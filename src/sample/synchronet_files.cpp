@@ -128,9 +128,8 @@ std::string SynchronetLogonLine(const SynchronetLogon& logon) {
 std::string SynchronetRunDirectory(const std::string& dir) { return dir + "/sbbs/node1"; }
 
 std::string SynchronetDoorCommand(const std::string& dir, const std::string& doorPath) {
-  return "cd " + ShellWord(SynchronetRunDirectory(dir)) +
-         " && VORN_DIR=" + ShellWord(dir + "/VORN") + " " + ShellWord(doorPath) + " " +
-         ShellWord("--board=synchronet:" + dir + "/sbbs");
+  return HostDoorCommand(dir, SynchronetRunDirectory(dir), doorPath,
+                         "--board=synchronet:" + dir + "/sbbs");
 }
 
 std::vector<std::string> SynchronetBoardFiles(const std::string& dir) {
