@@ -10,7 +10,7 @@
 
 #include "board/synchronet_board.h"
 #include "board/user_record.h"
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "platform/clock.h"
 #include "sample/sample_bbs.h"
 #include "sample/stats_files.h"

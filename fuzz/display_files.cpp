@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/display_file.h"
 #include "door/terminal/output_device.h"
 #include "sample/record_file.h"

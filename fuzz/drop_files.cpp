@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
+#include "door/records/program_exit.h"
 #include "door/session/exit_procedure.h"
-#include "door/session/program_exit.h"
 #include "door/session/start_up.h"
 #include "sample/record_file.h"
 #include "support/fake_platform.h"

@@ -12,7 +12,7 @@
 
 #include "app/app.h"
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/output_device.h"
 #include "history/last_callers.h"
 #include "history/mail_history.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/language.h"
 #include "sample/record_file.h"
 #include "support/fake_platform.h"

@@ -11,7 +11,7 @@
 #include "board/board_sources.h"
 #include "board/mystic_board.h"
 #include "board/mystic_files.h"
-#include "door/session/door_session.h"
+#include "door/records/door_session.h"
 #include "sample/record_file.h"
 #include "support/fuzz_door.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/charset.h"
 #include "door/terminal/output_device.h"
 #include "support/fake_platform.h"

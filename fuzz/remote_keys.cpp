@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/caller_charset.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/line_ops.h"

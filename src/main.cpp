@@ -19,8 +19,8 @@
 
 #include "app/app.h"
 #include "door/door.h"
+#include "door/records/program_exit.h"
 #include "door/session/exit_procedure.h"
-#include "door/session/program_exit.h"
 #include "platform/child_processes.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"

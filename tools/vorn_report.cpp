@@ -22,7 +22,7 @@
 #include "app/version.h"
 #include "board/board_option.h"
 #include "board/drop_file_plan.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/dos_files.h"

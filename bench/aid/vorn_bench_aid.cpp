@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "ansi_stream.h"
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "support/vterm_screen.h"
 
 namespace {

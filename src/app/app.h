@@ -11,7 +11,7 @@
 #include "app/date.h"
 #include "app/stats_config.h"
 #include "door/door.h"
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 
 namespace vorn {
 

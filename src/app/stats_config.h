@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "door/session/byte_image.h"
+#include "door/records/byte_image.h"
 #include "platform/dos_files.h"
 
 namespace vorn {

@@ -8,10 +8,10 @@
 #include "board/enigma_board.h"
 #include "board/mystic_board.h"
 #include "board/synchronet_board.h"
+#include "door/records/bbs_formats.h"
+#include "door/records/door_session.h"
 #include "door/session/activity_log.h"
-#include "door/session/bbs_formats.h"
 #include "door/session/board_files.h"
-#include "door/session/door_session.h"
 #include "door/terminal/strings.h"
 
 namespace vorn {

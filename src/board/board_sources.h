@@ -20,7 +20,7 @@
 #include "app/stats_config.h"
 #include "board/last_call.h"
 #include "board/user_record.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "platform/dos_files.h"
 
 namespace vorn {

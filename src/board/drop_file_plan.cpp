@@ -5,8 +5,8 @@
 #include <array>
 #include <limits>
 
+#include "door/records/program_exit.h"
 #include "door/session/board_files.h"
-#include "door/session/program_exit.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "board/host_drop_files.h"
-#include "door/session/door_session.h"
+#include "door/records/door_session.h"
 #include "platform/command_line.h"
 
 namespace vorn {

@@ -13,7 +13,7 @@
 #include <array>
 #include <limits>
 
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "platform/dos_files.h"
 
 namespace vorn {

@@ -12,7 +12,7 @@
 
 #include "app/date.h"
 #include "board/mystic_files.h"
-#include "door/session/byte_image.h"
+#include "door/records/byte_image.h"
 
 namespace vorn {
 

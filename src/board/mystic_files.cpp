@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/date.h"
-#include "door/session/byte_image.h"
+#include "door/records/byte_image.h"
 
 namespace vorn {
 

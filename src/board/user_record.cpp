@@ -1,8 +1,8 @@
 // The definitions of what user_record.h declares.
 #include "board/user_record.h"
 
-#include "door/session/bbs_formats.h"
-#include "door/session/byte_image.h"
+#include "door/records/bbs_formats.h"
+#include "door/records/byte_image.h"
 
 namespace vorn {
 

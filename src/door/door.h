@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/session/door_session.h"
+#include "door/records/door_session.h"
 #include "door/sysop/sysop_state.h"
 #include "door/terminal/guard_state.h"
 #include "door/terminal/input_state.h"

@@ -2,7 +2,7 @@
 #include "history/call_files.h"
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 
 namespace vorn {
 

@@ -2,7 +2,7 @@
 #include "program/drop_file_choice.h"
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 

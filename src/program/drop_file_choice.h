@@ -8,7 +8,7 @@
 #include <string>
 
 #include "board/drop_file_plan.h"
-#include "door/session/door_session.h"
+#include "door/records/door_session.h"
 
 namespace vorn {
 

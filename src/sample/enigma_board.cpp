@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "config_text/stats_config_text.h"
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "platform/cp437.h"
 #include "sample/stats_files.h"
 

@@ -5,7 +5,7 @@
 
 #include "board/mystic_files.h"
 #include "config_text/stats_config_text.h"
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "sample/stats_files.h"
 
 namespace vorn::fixtures {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/terminal.h"

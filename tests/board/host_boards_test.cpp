@@ -8,7 +8,7 @@
 
 #include "app/stats_config.h"
 #include "board/board_sources.h"
-#include "door/session/door_session.h"
+#include "door/records/door_session.h"
 #include "sample/enigma_board.h"
 #include "sample/mystic_board.h"
 #include "support/temp_dir.h"

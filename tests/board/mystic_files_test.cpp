@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "platform/dos_files.h"
 #include "sample/mystic_board.h"
 #include "sample/stats_files.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/board_choice.h"
-#include "door/session/door_session.h"
+#include "door/records/door_session.h"
 #include "platform/dos_files.h"
 #include "sample/synchronet_files.h"
 #include "support/held_file.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/stats_config.h"
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "sample/sample_bbs.h"

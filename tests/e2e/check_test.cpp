@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
 #include "support/held_file.h"

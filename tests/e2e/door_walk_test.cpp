@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
 #include "support/sample_board.h"

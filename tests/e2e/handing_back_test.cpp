@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/stats_config.h"
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
 #include "support/held_file.h"

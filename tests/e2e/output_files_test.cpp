@@ -21,7 +21,7 @@
 
 #include "app/stats_config.h"
 #include "config_text/stats_config_text.h"
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "sample/sample_bbs.h"
 #include "sample/synchronet_files.h"
 #include "support/door_process.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "sample/synchronet_files.h"
 #include "support/devtools_browser.h"
 #include "support/door_process.h"

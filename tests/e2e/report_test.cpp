@@ -21,8 +21,8 @@
 #include <tuple>
 #include <vector>
 
-#include "door/session/bbs_formats.h"
-#include "door/session/byte_image.h"
+#include "door/records/bbs_formats.h"
+#include "door/records/byte_image.h"
 #include "sample/sample_bbs.h"
 #include "support/door_process.h"
 #include "support/held_file.h"

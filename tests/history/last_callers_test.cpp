@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "sample/history_files.h"
 #include "support/screen_fixture.h"
 #include "support/screen_frames.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "sample/bbs_files.h"
 #include "sample/history_files.h"
 #include "sample/sample_bbs.h"

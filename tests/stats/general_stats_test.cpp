@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/terminal.h"
 #include "sample/stats_files.h"

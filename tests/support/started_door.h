@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "door/door.h"
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "door/session/start_up.h"
 #include "support/fake_platform.h"
 

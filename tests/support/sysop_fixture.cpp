@@ -1,7 +1,7 @@
 // The definitions of what sysop_fixture.h declares.
 #include "support/sysop_fixture.h"
 
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/sysop/sysop.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"

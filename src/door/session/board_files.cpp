@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "door/session/bbs_formats.h"
-#include "door/session/door_session.h"
-#include "door/session/program_exit.h"
+#include "door/records/bbs_formats.h"
+#include "door/records/door_session.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/strings.h"
 #include "platform/environment.h"
 

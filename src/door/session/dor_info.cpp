@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/strings.h"
 
 namespace vorn {

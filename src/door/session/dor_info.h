@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "door/session/door_session.h"
+#include "door/records/door_session.h"
 #include "platform/dos_files.h"
 
 namespace vorn {

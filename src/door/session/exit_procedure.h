@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 
 namespace vorn {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
 #include "door/terminal/guard.h"

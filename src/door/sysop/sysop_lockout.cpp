@@ -2,8 +2,8 @@
 // dropped, so the lock-out message reaches the caller; a caller who reads
 // nothing is given a few seconds for it.
 #include "door/door.h"
+#include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
-#include "door/session/program_exit.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/terminal/display_file.h"
 #include "door/terminal/language.h"

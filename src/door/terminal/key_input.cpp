@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/remote_keys.h"

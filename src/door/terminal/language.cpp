@@ -18,9 +18,9 @@
 #include <utility>
 
 #include "door/door.h"
+#include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
 #include "door/session/board_files.h"
-#include "door/session/program_exit.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"

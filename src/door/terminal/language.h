@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "platform/dos_files.h"
 
 namespace vorn {

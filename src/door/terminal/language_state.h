@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "door/session/bbs_formats.h"
+#include "door/records/bbs_formats.h"
 #include "platform/dos_files.h"
 
 namespace vorn {

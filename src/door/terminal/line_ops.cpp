@@ -5,7 +5,7 @@
 #include <array>
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/session/start_up.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/output_device.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "door/door.h"
+#include "door/records/program_exit.h"
 #include "door/session/exit_procedure.h"
-#include "door/session/program_exit.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/language.h"
 #include "sample/bbs_files.h"

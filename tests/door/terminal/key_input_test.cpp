@@ -6,7 +6,7 @@
 #include <string>
 
 #include "door/door.h"
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "support/door_fixture.h"
 
 namespace vorn {

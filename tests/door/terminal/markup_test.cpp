@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 #include "door/terminal/language.h"
 #include "door/terminal/split_writes.h"
 #include "door/terminal/stage_cases.h"

@@ -1,5 +1,5 @@
 // The definitions of what byte_image.h declares.
-#include "door/session/byte_image.h"
+#include "door/records/byte_image.h"
 
 #include <algorithm>
 

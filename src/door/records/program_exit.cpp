@@ -1,5 +1,5 @@
 // The definitions of what program_exit.h declares.
-#include "door/session/program_exit.h"
+#include "door/records/program_exit.h"
 
 #include <utility>
 

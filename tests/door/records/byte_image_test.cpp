@@ -1,5 +1,5 @@
-// Tests of door/session/byte_image.h.
-#include "door/session/byte_image.h"
+// Tests of door/records/byte_image.h.
+#include "door/records/byte_image.h"
 
 #include <gtest/gtest.h>
 

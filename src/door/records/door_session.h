@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "door/session/bbs_formats.h"
-#include "door/session/byte_image.h"
+#include "door/records/bbs_formats.h"
+#include "door/records/byte_image.h"
 
 namespace vorn {
 
