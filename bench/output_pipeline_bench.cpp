@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "ansi_stream.h"
-#include "door/door.h"
 #include "door/terminal/charset.h"
+#include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
 #include "support/fake_platform.h"
 #include "support/started_door.h"

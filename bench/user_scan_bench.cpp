@@ -18,8 +18,8 @@
 
 #include "app/app.h"
 #include "config_text/stats_config_text.h"
-#include "door/door.h"
 #include "door/records/bbs_formats.h"
+#include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/terminal.h"
 #include "sample/stats_files.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/terminal/display_file.h"
+#include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
 #include "sample/record_file.h"
 #include "support/fake_platform.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
 #include "door/records/bbs_formats.h"
 #include "door/records/program_exit.h"
 #include "door/session/exit_procedure.h"
 #include "door/session/start_up.h"
+#include "door/terminal/door.h"
 #include "sample/record_file.h"
 #include "support/fake_platform.h"
 #include "support/fuzz_door.h"

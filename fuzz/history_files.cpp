@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "door/door.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
 #include "history/last_callers.h"
 #include "history/mail_history.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 #include "door/terminal/language.h"
 #include "sample/record_file.h"
 #include "support/fake_platform.h"

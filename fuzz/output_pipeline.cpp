@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/terminal/charset.h"
+#include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
 #include "support/fake_platform.h"
 #include "support/fuzz_door.h"

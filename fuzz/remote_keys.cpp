@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/terminal/caller_charset.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/line_ops.h"
 #include "support/fake_platform.h"

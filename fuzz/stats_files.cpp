@@ -13,9 +13,9 @@
 
 #include "app/app.h"
 #include "app/stats_config.h"
-#include "door/door.h"
 #include "door/records/bbs_formats.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/terminal.h"
 #include "sample/record_file.h"

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/session/exit_procedure.h"
+#include "door/terminal/door.h"
 #include "platform/child_processes.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"

@@ -10,8 +10,8 @@
 #include "app/compiled_stats.h"
 #include "app/date.h"
 #include "app/stats_config.h"
-#include "door/door.h"
 #include "door/records/bbs_formats.h"
+#include "door/terminal/door.h"
 
 namespace vorn {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/terminal.h"

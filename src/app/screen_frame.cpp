@@ -5,9 +5,9 @@
 
 #include "app/app.h"
 #include "app/version.h"
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"

@@ -23,9 +23,9 @@
 
 #include "app/app.h"
 #include "app/screen_frame.h"
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/output_device.h"
 #include "platform/dos_files.h"

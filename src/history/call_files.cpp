@@ -1,8 +1,8 @@
 // The definitions of what call_files.h declares.
 #include "history/call_files.h"
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 
 namespace vorn {
 

@@ -1,8 +1,8 @@
 // The definitions of what drop_file_choice.h declares.
 #include "program/drop_file_choice.h"
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 

@@ -18,8 +18,8 @@
 
 #include "app/app.h"
 #include "app/screen_table.h"
-#include "door/door.h"
 #include "door/terminal/display_file.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/strings.h"
 #include "door/terminal/terminal.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 

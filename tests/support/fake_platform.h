@@ -5,7 +5,7 @@
 // record that they ran.
 #pragma once
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/text_screen.h"

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "door/door.h"
 #include "door/records/bbs_formats.h"
 #include "door/session/start_up.h"
+#include "door/terminal/door.h"
 #include "support/fake_platform.h"
 
 namespace vorn::testing {

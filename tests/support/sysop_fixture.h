@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "support/door_fixture.h"
 
 namespace vorn::testing {

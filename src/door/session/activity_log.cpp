@@ -15,7 +15,7 @@
 #include <span>
 #include <string>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "door/terminal/language.h"
 #include "door/terminal/strings.h"
 

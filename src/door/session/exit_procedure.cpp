@@ -21,10 +21,10 @@
 
 #include <utility>
 
-#include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/session/board_files.h"
 #include "door/session/start_up.h"
+#include "door/terminal/door.h"
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"

@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
 #include "door/session/board_files.h"
 #include "door/session/dor_info.h"
 #include "door/terminal/caller_charset.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"

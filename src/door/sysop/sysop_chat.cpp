@@ -4,9 +4,9 @@
 // other's screen. ESC on the sysop's keyboard ends the chat.
 #include <string>
 
-#include "door/door.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/language.h"
 #include "door/terminal/output_device.h"

@@ -1,11 +1,11 @@
 // Alt-L: the caller is locked out. The output is drained before the line is
 // dropped, so the lock-out message reaches the caller; a caller who reads
 // nothing is given a few seconds for it.
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/terminal/display_file.h"
+#include "door/terminal/door.h"
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"

@@ -3,9 +3,9 @@
 // file of that one byte; ESC leaves the file as it is.
 #include <array>
 
-#include "door/door.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/door.h"
 #include "door/terminal/strings.h"
 
 namespace vorn {

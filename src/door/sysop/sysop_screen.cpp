@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/line_ops.h"
 

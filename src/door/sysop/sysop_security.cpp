@@ -8,9 +8,9 @@
 // does not know that file's layout, so the caller keeps this session's limit.
 #include <string>
 
-#include "door/door.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/door.h"
 #include "door/terminal/strings.h"
 
 namespace vorn {

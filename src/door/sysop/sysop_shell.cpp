@@ -6,9 +6,9 @@
 // it.
 #include <string>
 
-#include "door/door.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"

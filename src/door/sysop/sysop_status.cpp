@@ -7,9 +7,9 @@
 // 5 to 8 the caller page again, 9 the hotkey help.
 #include <string>
 
-#include "door/door.h"
 #include "door/sysop/sysop.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/strings.h"
 

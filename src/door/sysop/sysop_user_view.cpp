@@ -3,9 +3,9 @@
 // The fields are drawn as cells, so nothing in them is read as a code.
 #include <string>
 
-#include "door/door.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/strings.h"
 

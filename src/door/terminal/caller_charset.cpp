@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
 #include "door/session/activity_log.h"
 #include "door/terminal/charset.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/line_ops.h"
 

@@ -13,8 +13,8 @@
 #include <span>
 #include <string>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"

@@ -17,9 +17,9 @@
 
 #include <cstdlib>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/language.h"
 #include "door/terminal/line_ops.h"

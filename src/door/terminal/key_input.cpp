@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/remote_keys.h"

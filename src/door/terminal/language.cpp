@@ -17,10 +17,10 @@
 #include <optional>
 #include <utility>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
 #include "door/session/board_files.h"
+#include "door/terminal/door.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/strings.h"

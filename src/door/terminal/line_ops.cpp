@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"

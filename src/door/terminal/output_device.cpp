@@ -27,8 +27,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "door/door.h"
 #include "door/terminal/avatar.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/local_ansi.h"

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/language.h"

@@ -1,7 +1,7 @@
 // The definitions of what status_line.h declares.
 #include "door/terminal/status_line.h"
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 
 namespace vorn {
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <utility>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"

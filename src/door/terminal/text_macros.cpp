@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/strings.h"
 

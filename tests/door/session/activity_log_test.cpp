@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "door/terminal/language.h"
 #include "sample/language_files.h"
 #include "support/door_fixture.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/session/start_up.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/output_device.h"
 #include "sample/bbs_files.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
 #include "door/session/exit_procedure.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/language.h"
 #include "sample/bbs_files.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "door/door.h"
 #include "door/sysop/sysop_facilities.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "support/screen_picture.h"
 #include "support/sysop_fixture.h"

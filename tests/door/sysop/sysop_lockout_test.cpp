@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
 #include "door/sysop/sysop_facilities.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "support/sysop_fixture.h"
 

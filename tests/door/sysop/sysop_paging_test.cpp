@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "door/door.h"
 #include "door/sysop/sysop.h"
 #include "door/sysop/sysop_facilities.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "support/door_fixture.h"
 #include "support/sysop_fixture.h"

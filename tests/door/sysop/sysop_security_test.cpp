@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
 #include "door/sysop/sysop.h"
 #include "door/sysop/sysop_facilities.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/status_line.h"
 #include "support/door_fixture.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
 #include "door/sysop/sysop.h"
 #include "door/sysop/sysop_facilities.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"
 #include "support/screen_picture.h"

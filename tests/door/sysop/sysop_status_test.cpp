@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "door/terminal/status_line.h"
 #include "support/sysop_fixture.h"
 

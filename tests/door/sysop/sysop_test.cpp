@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/status_line.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
 #include "support/door_fixture.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/language.h"
 #include "sample/language_files.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "door/door.h"
 #include "door/records/program_exit.h"
+#include "door/terminal/door.h"
 #include "support/door_fixture.h"
 
 namespace vorn {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "sample/language_files.h"
 #include "support/door_fixture.h"
 #include "support/screen_picture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
 #include "support/door_fixture.h"
 #include "support/screen_picture.h"

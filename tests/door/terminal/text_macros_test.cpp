@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "door/door.h"
+#include "door/terminal/door.h"
 #include "support/sysop_fixture.h"
 
 namespace vorn {
