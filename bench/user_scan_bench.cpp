@@ -21,7 +21,7 @@
 #include "door/records/bbs_formats.h"
 #include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "sample/stats_files.h"
 #include "stats/user_scan.h"
 #include "support/fake_platform.h"

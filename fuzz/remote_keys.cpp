@@ -9,9 +9,9 @@
 
 #include "door/records/program_exit.h"
 #include "door/terminal/caller_charset.h"
+#include "door/terminal/caller_line.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
-#include "door/terminal/line_ops.h"
 #include "support/fake_platform.h"
 #include "support/fuzz_door.h"
 #include "support/started_door.h"

@@ -17,7 +17,7 @@
 #include "door/records/program_exit.h"
 #include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "sample/record_file.h"
 #include "stats/general_stats.h"
 #include "stats/user_scan.h"

@@ -10,7 +10,7 @@
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "platform/text_screen.h"
 
 namespace vorn {

@@ -11,7 +11,7 @@
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 
 namespace vorn {
 

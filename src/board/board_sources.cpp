@@ -12,7 +12,7 @@
 #include "door/records/door_session.h"
 #include "door/session/activity_log.h"
 #include "door/session/board_files.h"
-#include "door/terminal/strings.h"
+#include "door/terminal/cp437_text.h"
 
 namespace vorn {
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "app/screen_table.h"
-#include "door/terminal/strings.h"
+#include "door/terminal/cp437_text.h"
 #include "platform/cp437.h"
 
 namespace vorn {

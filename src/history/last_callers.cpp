@@ -22,10 +22,10 @@
 #include "door/records/byte_image.h"
 #include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/strings.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "history/call_files.h"
 #include "platform/dos_files.h"
 

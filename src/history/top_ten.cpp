@@ -9,9 +9,9 @@
 #include "app/app.h"
 #include "app/screen_frame.h"
 #include "app/table_columns.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/strings.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 
 namespace vorn {
 

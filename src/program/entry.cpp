@@ -21,7 +21,7 @@
 #include "door/sysop/sysop.h"
 #include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "history/last_callers.h"
 #include "history/mail_history.h"
 #include "program/main_menu.h"

@@ -18,11 +18,11 @@
 
 #include "app/app.h"
 #include "app/screen_table.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/display_file.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
-#include "door/terminal/strings.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "history/distributions.h"
 #include "history/last_callers.h"
 #include "history/mail_history.h"

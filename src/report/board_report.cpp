@@ -32,7 +32,7 @@
 #include "door/records/program_exit.h"
 #include "door/session/board_files.h"
 #include "door/session/dor_info.h"
-#include "door/terminal/strings.h"
+#include "door/terminal/cp437_text.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "report/calendar.h"

@@ -2,7 +2,7 @@
 #include "report/report_figures.h"
 
 #include "app/screen_table.h"
-#include "door/terminal/strings.h"
+#include "door/terminal/cp437_text.h"
 #include "history/distributions.h"
 #include "platform/cp437.h"
 #include "stats/histograms.h"

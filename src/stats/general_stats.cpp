@@ -11,11 +11,11 @@
 #include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
 #include "door/session/board_files.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/strings.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "platform/dos_files.h"
 #include "stats/user_scan.h"
 

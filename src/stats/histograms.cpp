@@ -13,9 +13,9 @@
 #include "app/table_columns.h"
 #include "app/wrapping.h"
 #include "board/user_record.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/strings.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 
 namespace vorn {
 

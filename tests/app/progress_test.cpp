@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "door/terminal/key_input.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 #include "support/vterm_screen.h"

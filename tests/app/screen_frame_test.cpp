@@ -9,7 +9,7 @@
 #include "door/records/program_exit.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 

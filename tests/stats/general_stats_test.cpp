@@ -13,7 +13,7 @@
 #include "app/app.h"
 #include "door/records/program_exit.h"
 #include "door/terminal/key_input.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "sample/stats_files.h"
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"

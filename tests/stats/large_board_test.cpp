@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "history/distributions.h"
 #include "history/top_ten.h"
 #include "sample/stats_files.h"

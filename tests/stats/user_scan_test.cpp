@@ -11,7 +11,7 @@
 
 #include "app/app.h"
 #include "door/records/program_exit.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "sample/stats_files.h"
 #include "stats/tally.h"
 #include "support/screen_fixture.h"

@@ -15,9 +15,9 @@
 #include <span>
 #include <string>
 
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/language.h"
-#include "door/terminal/strings.h"
 
 namespace vorn {
 

@@ -7,7 +7,7 @@
 #include "door/records/bbs_formats.h"
 #include "door/records/door_session.h"
 #include "door/records/program_exit.h"
-#include "door/terminal/strings.h"
+#include "door/terminal/cp437_text.h"
 #include "platform/environment.h"
 
 namespace vorn {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "door/records/program_exit.h"
-#include "door/terminal/strings.h"
+#include "door/terminal/cp437_text.h"
 
 namespace vorn {
 

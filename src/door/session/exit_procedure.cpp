@@ -24,12 +24,12 @@
 #include "door/session/activity_log.h"
 #include "door/session/board_files.h"
 #include "door/session/start_up.h"
+#include "door/terminal/caller_line.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/language.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/status_line.h"
-#include "door/terminal/strings.h"
 
 namespace vorn {
 

@@ -22,14 +22,14 @@
 #include "door/session/board_files.h"
 #include "door/session/dor_info.h"
 #include "door/terminal/caller_charset.h"
+#include "door/terminal/caller_line.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/language.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
+#include "door/terminal/screen_control.h"
 #include "door/terminal/status_line.h"
-#include "door/terminal/strings.h"
-#include "door/terminal/terminal.h"
 
 namespace vorn {
 

@@ -7,11 +7,11 @@
 #include "door/records/program_exit.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/caller_line.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/guard.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/strings.h"
 
 namespace vorn {
 

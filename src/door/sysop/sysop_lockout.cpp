@@ -4,10 +4,10 @@
 #include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
 #include "door/sysop/sysop_facilities.h"
+#include "door/terminal/caller_line.h"
 #include "door/terminal/display_file.h"
 #include "door/terminal/door.h"
 #include "door/terminal/language.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 
 namespace vorn {

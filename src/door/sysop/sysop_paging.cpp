@@ -5,8 +5,8 @@
 
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
-#include "door/terminal/strings.h"
 
 namespace vorn {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "door/terminal/caller_line.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
-#include "door/terminal/line_ops.h"
 
 namespace vorn {
 

@@ -10,8 +10,8 @@
 
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
-#include "door/terminal/strings.h"
 
 namespace vorn {
 

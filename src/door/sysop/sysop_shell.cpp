@@ -8,10 +8,10 @@
 
 #include "door/sysop/sysop_facilities.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/caller_line.h"
 #include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/language.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 
 namespace vorn {

@@ -9,9 +9,9 @@
 
 #include "door/sysop/sysop.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/guard.h"
-#include "door/terminal/strings.h"
 
 namespace vorn {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "door/session/activity_log.h"
+#include "door/terminal/caller_line.h"
 #include "door/terminal/charset.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
-#include "door/terminal/line_ops.h"
 
 namespace vorn {
 

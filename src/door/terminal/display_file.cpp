@@ -14,12 +14,12 @@
 #include <string>
 
 #include "door/records/program_exit.h"
+#include "door/terminal/caller_line.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/language.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/strings.h"
 
 namespace vorn {
 

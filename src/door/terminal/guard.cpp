@@ -19,10 +19,10 @@
 
 #include "door/records/program_exit.h"
 #include "door/session/activity_log.h"
+#include "door/terminal/caller_line.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/language.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 #include "door/terminal/status_line.h"
 

@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "door/records/program_exit.h"
+#include "door/terminal/caller_line.h"
 #include "door/terminal/door.h"
 #include "door/terminal/guard.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/remote_keys.h"
 #include "door/terminal/status_line.h"
 

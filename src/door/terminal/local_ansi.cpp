@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <array>
 
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 
 namespace vorn {
 

@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-#include "door/terminal/strings.h"
+#include "door/terminal/cp437_text.h"
 #include "platform/text_screen.h"
 
 namespace vorn {

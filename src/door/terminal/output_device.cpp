@@ -28,13 +28,13 @@
 #endif
 
 #include "door/terminal/avatar.h"
+#include "door/terminal/caller_line.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/local_ansi.h"
 #include "door/terminal/markup.h"
 #include "door/terminal/pipeline_actions.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 
 namespace vorn {
 

@@ -17,7 +17,7 @@ namespace vorn {
 
 // Between the door's waits: what it last learnt of the caller's line and
 // when it last wrote the line and redrew the sysop's terminal, so that
-// neither is asked or written per string (line_ops.cpp).
+// neither is asked or written per string (caller_line.cpp).
 struct LinePacing {
   bool statusKnown = false;     // off: the next look asks the system
   std::int32_t statusTick = 0;  // the tick it was asked last

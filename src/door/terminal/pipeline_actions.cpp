@@ -15,13 +15,13 @@
 
 #include <algorithm>
 
+#include "door/terminal/caller_line.h"
 #include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/language.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 #include "door/terminal/text_macros.h"
 
 namespace vorn {

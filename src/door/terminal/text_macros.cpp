@@ -10,9 +10,9 @@
 
 #include <string>
 
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/guard.h"
-#include "door/terminal/strings.h"
 
 namespace vorn {
 

@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
+#include "door/terminal/screen_control.h"
 #include "door/terminal/split_writes.h"
 #include "door/terminal/stage_cases.h"
-#include "door/terminal/terminal.h"
 
 namespace vorn {
 namespace {

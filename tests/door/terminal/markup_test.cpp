@@ -7,9 +7,9 @@
 
 #include "door/records/program_exit.h"
 #include "door/terminal/language.h"
+#include "door/terminal/screen_control.h"
 #include "door/terminal/split_writes.h"
 #include "door/terminal/stage_cases.h"
-#include "door/terminal/terminal.h"
 
 namespace vorn {
 namespace {

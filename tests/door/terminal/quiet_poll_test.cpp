@@ -9,10 +9,10 @@
 #include <string>
 
 #include "door/records/program_exit.h"
+#include "door/terminal/caller_line.h"
 #include "door/terminal/door.h"
 #include "door/terminal/guard.h"
 #include "door/terminal/key_input.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
 #include "support/door_fixture.h"
 

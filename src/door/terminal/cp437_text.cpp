@@ -1,5 +1,5 @@
-// The definitions of what strings.h declares.
-#include "door/terminal/strings.h"
+// The definitions of what cp437_text.h declares.
+#include "door/terminal/cp437_text.h"
 
 #include <algorithm>
 #include <array>

@@ -14,7 +14,7 @@
 //   nothing reaches the caller, so the caller's attribute has not changed.
 // - ShowNodeMessages looks for a further message file only when the shown one
 //   could be erased; otherwise the same file would be shown for ever.
-#include "door/terminal/terminal.h"
+#include "door/terminal/screen_control.h"
 
 #include <algorithm>
 #include <array>
@@ -24,11 +24,11 @@
 #include <string_view>
 #include <utility>
 
+#include "door/terminal/caller_line.h"
+#include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
-#include "door/terminal/line_ops.h"
 #include "door/terminal/output_device.h"
-#include "door/terminal/strings.h"
 
 namespace vorn {
 

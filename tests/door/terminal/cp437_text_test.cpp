@@ -1,5 +1,5 @@
-// Tests of door/terminal/strings.h.
-#include "door/terminal/strings.h"
+// Tests of door/terminal/cp437_text.h.
+#include "door/terminal/cp437_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The definitions of what line_ops.h declares.
-#include "door/terminal/line_ops.h"
+// The definitions of what caller_line.h declares.
+#include "door/terminal/caller_line.h"
 
 #include <algorithm>
 #include <array>

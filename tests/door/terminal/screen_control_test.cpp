@@ -1,5 +1,5 @@
-// Tests of door/terminal/terminal.h.
-#include "door/terminal/terminal.h"
+// Tests of door/terminal/screen_control.h.
+#include "door/terminal/screen_control.h"
 
 #include <gtest/gtest.h>
 
