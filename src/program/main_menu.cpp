@@ -23,12 +23,12 @@
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
 #include "door/terminal/screen_control.h"
-#include "history/distributions.h"
 #include "history/last_callers.h"
 #include "history/mail_history.h"
-#include "history/top_ten.h"
+#include "stats/distributions.h"
 #include "stats/general_stats.h"
 #include "stats/histograms.h"
+#include "stats/top_ten.h"
 
 namespace vorn {
 

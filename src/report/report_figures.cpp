@@ -3,8 +3,8 @@
 
 #include "app/screen_table.h"
 #include "door/terminal/cp437_text.h"
-#include "history/distributions.h"
 #include "platform/cp437.h"
+#include "stats/distributions.h"
 #include "stats/histograms.h"
 #include "stats/user_scan.h"
 

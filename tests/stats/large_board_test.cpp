@@ -10,11 +10,11 @@
 
 #include "app/app.h"
 #include "door/terminal/screen_control.h"
-#include "history/distributions.h"
-#include "history/top_ten.h"
 #include "sample/stats_files.h"
+#include "stats/distributions.h"
 #include "stats/general_stats.h"
 #include "stats/histograms.h"
+#include "stats/top_ten.h"
 #include "stats/user_scan.h"
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"

@@ -1,5 +1,5 @@
 // The definitions of what distributions.h declares.
-#include "history/distributions.h"
+#include "stats/distributions.h"
 
 #include <array>
 #include <string_view>

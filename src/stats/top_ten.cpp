@@ -1,5 +1,5 @@
 // The definitions of what top_ten.h declares.
-#include "history/top_ten.h"
+#include "stats/top_ten.h"
 
 #include <array>
 #include <cstddef>

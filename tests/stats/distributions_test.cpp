@@ -1,5 +1,5 @@
-// Tests of history/distributions.h.
-#include "history/distributions.h"
+// Tests of stats/distributions.h.
+#include "stats/distributions.h"
 
 #include <gtest/gtest.h>
 

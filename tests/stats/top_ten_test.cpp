@@ -1,5 +1,5 @@
-// Tests of history/top_ten.h.
-#include "history/top_ten.h"
+// Tests of stats/top_ten.h.
+#include "stats/top_ten.h"
 
 #include <gtest/gtest.h>
 
