@@ -1,6 +1,7 @@
-// Terminal operations: each acts on the local screen, the reference for
-// cursor and colour, and sends the caller the shortest codes of the caller's
-// emulation (AVATAR, ANSI or plain).
+// Colour, cursor moves, clearing and repeated characters on both screens:
+// each acts on the local screen, the reference for cursor and colour, and
+// sends the caller the shortest codes of the caller's emulation (AVATAR, ANSI
+// or plain).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,5 @@ void ClearToEndOfLine(Door& door);
 void RepeatChar(Door& door, std::uint8_t ch, int count);
 int CursorColumn(const Door& door);
 int CursorRow(const Door& door);
-void ShowNodeMessages(Door& door);
 
 }  // namespace vorn

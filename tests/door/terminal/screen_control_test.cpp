@@ -1,4 +1,5 @@
-// Tests of door/terminal/screen_control.h.
+// Tests of door/terminal/screen_control.h, with the node messages a cleared
+// screen shows (door/terminal/node_messages.h).
 #include "door/terminal/screen_control.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "door/terminal/door.h"
+#include "door/terminal/node_messages.h"
 #include "door/terminal/output_device.h"
 #include "support/door_fixture.h"
 #include "support/screen_picture.h"
