@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "door/records/program_exit.h"
+#include "door/session/activity_log.h"
 #include "door/terminal/door.h"
 #include "door/terminal/language.h"
 #include "sample/record_file.h"
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.files.setCurrentDirectory(directory);
   Door door(platform.parts());
   door.session.logFileName = "FUZZ.LOG";
+  InstallActivityLog(door);
   door.session.caller().setU8(user_record::kLanguage, language);
 
   try {

@@ -1,6 +1,7 @@
 // The definitions of what door_fixture.h declares.
 #include "support/door_fixture.h"
 
+#include "door/session/activity_log.h"
 #include "door/sysop/sysop.h"
 #include "support/started_door.h"
 
@@ -11,6 +12,7 @@ DoorFixture::DoorFixture() {
   door = std::make_unique<Door>(parts());
   door->arguments = {dir.path() + "/vorn"};
   door->session.programDir = dir.path() + "/";
+  InstallActivityLog(*door);
   InstallStatusLine(*door);
 }
 

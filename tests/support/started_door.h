@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "door/records/bbs_formats.h"
+#include "door/session/activity_log.h"
 #include "door/session/start_up.h"
 #include "door/terminal/door.h"
 #include "support/fake_platform.h"
@@ -36,6 +37,7 @@ inline void StartSession(Door& door, const TestCaller& caller) {
 struct StartedDoor {
   explicit StartedDoor(FakePlatform& platform, const TestCaller& caller = {})
       : door(platform.parts()) {
+    InstallActivityLog(door);
     StartSession(door, caller);
   }
 

@@ -89,6 +89,8 @@ void WriteLogLine(Door& door, std::string_view text) {
   }
 }
 
+void InstallActivityLog(Door& door) { door.logLineSink = WriteLogLine; }
+
 void WriteActivity(Door& door, std::string_view text) {
   if (!door.session.multiNode) return;
   std::string line = Capped(text, kActivityCapacity);

@@ -10,6 +10,9 @@ namespace vorn {
 class Door;
 
 void WriteLogLine(Door& door, std::string_view text);
+// Makes WriteLogLine the door's log sink, through which the terminal and the
+// sysop facilities below and beside the session write their log lines.
+void InstallActivityLog(Door& door);
 void WriteActivity(Door& door, std::string_view text);
 void RemoveActivity(Door& door);
 // The host-independent text of one log line without its line end.

@@ -246,6 +246,7 @@ void BeginSession(Door& door, const SessionFacts& facts) {
 
 void StartDoor(Door& door) {
   DoorSession& session = door.session;
+  InstallActivityLog(door);
   // Ctrl-Break never reaches the door on this platform: nothing to switch off.
   session.configRaLoaded = false;
   session.exitInfoLoaded = false;

@@ -2,7 +2,6 @@
 // dropped, so the lock-out message reaches the caller; a caller who reads
 // nothing is given a few seconds for it.
 #include "door/records/program_exit.h"
-#include "door/session/activity_log.h"
 #include "door/sysop/sysop_facilities.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/display_file.h"
@@ -19,7 +18,7 @@ constexpr std::uint16_t kTextSuspended = 37;
 void LockOutCaller(Door& door) {
   door.session.caller().setU16(user_record::kSecurity, 0);
   if (DisplayFile(door, "LockOut", "", false) != 0) WriteLine(door, GetText(door, kTextSuspended));
-  WriteLogLine(door, "User disconnected after lockout message.");
+  door.writeLogLine("User disconnected after lockout message.");
   door.session.exitInfo().setU16(exit_info::kTimeLimit, 0);
   DrainOutputAtEnd(door);
   SetDtr(door, false);

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "door/session/activity_log.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/charset.h"
 #include "door/terminal/door.h"
@@ -63,12 +62,12 @@ void ChooseCallerCharset(Door& door) {
   const std::optional<CallerCharset> chosen =
       ParseCallerCharset(door.platform.environment.value("VORN_CHARSET"));
   if (!chosen) {
-    WriteLogLine(door, "VORN_CHARSET is not cp437, utf8 or auto: the caller gets CP437");
+    door.writeLogLine("VORN_CHARSET is not cp437, utf8 or auto: the caller gets CP437");
     return;
   }
   if (*chosen == CallerCharset::kCp437 || !RemoteCaller(door)) return;
   if (door.session.avatar) {
-    WriteLogLine(door, "AVATAR caller: CP437");
+    door.writeLogLine("AVATAR caller: CP437");
     return;
   }
   if (*chosen == CallerCharset::kUtf8) {
@@ -76,7 +75,7 @@ void ChooseCallerCharset(Door& door) {
     return;
   }
   if (!door.session.ansi) {
-    WriteLogLine(door, "Plain caller: CP437");
+    door.writeLogLine("Plain caller: CP437");
     return;
   }
   std::string typed;
@@ -84,12 +83,12 @@ void ChooseCallerCharset(Door& door) {
   SendString(door, kEraseProbe);
   if (!column) {
     door.input.cursorReplyAwaited = true;
-    WriteLogLine(door, "The caller's terminal did not answer the probe: CP437");
+    door.writeLogLine("The caller's terminal did not answer the probe: CP437");
   } else if (*column == kUtf8Column) {
     door.output.utf8Caller = true;
-    WriteLogLine(door, "The caller's terminal takes UTF-8");
+    door.writeLogLine("The caller's terminal takes UTF-8");
   } else {
-    WriteLogLine(door, "The caller's terminal takes CP437");
+    door.writeLogLine("The caller's terminal takes CP437");
   }
   QueueRemoteBytes(door, typed);
 }

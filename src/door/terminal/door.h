@@ -70,6 +70,14 @@ class Door {
     if (onSysopMessage) onSysopMessage(text);
   }
 
+  // The activity log belongs to the session, above the terminal: the
+  // start-up fills this entry in (InstallActivityLog) before anything
+  // runs that logs, and until then a line goes nowhere.
+  void (*logLineSink)(Door& door, std::string_view text) = nullptr;
+  void writeLogLine(std::string_view text) {
+    if (logLineSink != nullptr) logLineSink(*this, text);
+  }
+
   DoorSession session;
   OutputState output;
   DeviceState device;

@@ -18,7 +18,6 @@
 #include <cstdlib>
 
 #include "door/records/program_exit.h"
-#include "door/session/activity_log.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
@@ -90,7 +89,7 @@ void RunGuard(Door& door) {
     const std::uint16_t status = LineStatus(door);
     guard.judgedStatus = status;
     if ((status & Line::kCarrierDetect) == 0 || LineStalled(door, status)) {
-      WriteLogLine(door, "Carrier lost.");
+      door.writeLogLine("Carrier lost.");
       throw ProgramExit{0};
     }
   }
@@ -135,7 +134,7 @@ void CheckInactivity(Door& door) {
     disconnect = guard.perIdleMinuteHook(door, idleMinutes);
   }
   if (!disconnect) return;
-  WriteLogLine(door, "Keyboard inactivity timeout. User disconnected.");
+  door.writeLogLine("Keyboard inactivity timeout. User disconnected.");
   SetDtr(door, false);
   throw ProgramExit{0};
 }

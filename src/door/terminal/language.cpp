@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "door/records/program_exit.h"
-#include "door/session/activity_log.h"
 #include "door/session/board_files.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/cp437_text.h"
@@ -244,7 +243,7 @@ void SelectLanguage(Door& door) {
           "WARNING: Unable to open any .RAL file. Some text may be suppressed!";
       WriteLine(door, kWarning);
       PauseMilliseconds(door, kMessagePause);
-      WriteLogLine(door, kWarning);
+      door.writeLogLine(kWarning);
       return;
     }
   }
