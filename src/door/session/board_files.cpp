@@ -37,17 +37,6 @@ bool ConfigRaPresent(const DosFiles& files, const std::string& raDirectory) {
   return files.exists("Config.RA") || files.exists(ConfigRaInSystem(raDirectory));
 }
 
-OpenedBbsFile OpenHereOrInSystem(const DosFiles& files, std::string_view hereName,
-                                 const std::string& systemName) {
-  OpenedBbsFile found{files.open(hereName, Access::kRead, Sharing::kDenyWrite),
-                      std::string(hereName)};
-  if (!found.opened.ok()) {
-    found.opened = files.open(systemName, Access::kRead, Sharing::kDenyWrite);
-    found.name = systemName;
-  }
-  return found;
-}
-
 std::size_t ReadImage(DosFile& file, std::span<std::uint8_t> image) {
   std::size_t filled = 0;
   while (filled < image.size()) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "door/records/bbs_file_open.h"
 #include "platform/dos_files.h"
 
 namespace vorn {
@@ -32,16 +33,6 @@ bool ConfigRaPresent(const DosFiles& files, const std::string& raDirectory);
 // MODEM.RA, likewise here or in the RA system directory.
 constexpr std::string_view kModemRaHere = "Modem.Ra";
 std::string ModemRaInSystem(const std::string& raDirectory);
-
-// A BBS file opened for reading with a shared lock, taken without waiting,
-// in the current directory or else in the RA system directory. The name is
-// the one that opened, or the last one tried.
-struct OpenedBbsFile {
-  OpenResult opened;
-  std::string name;
-};
-OpenedBbsFile OpenHereOrInSystem(const DosFiles& files, std::string_view hereName,
-                                 const std::string& systemName);
 
 // Reads from the start of the file until the image is full or the file ends;
 // the rest of the image keeps its zero bytes. A read error is the run time's

@@ -17,8 +17,8 @@
 #include <optional>
 #include <utility>
 
+#include "door/records/bbs_file_open.h"
 #include "door/records/program_exit.h"
-#include "door/session/board_files.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
