@@ -18,9 +18,9 @@
 #include <string_view>
 
 #include "ansi_stream.h"
-#include "door/terminal/charset.h"
 #include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
+#include "platform/utf8_encoder.h"
 #include "support/fake_platform.h"
 #include "support/started_door.h"
 
@@ -50,8 +50,8 @@ double RunPipeline(benchmark::State& state, bool utf8Caller) {
   testing::FakePlatform platform;
   testing::StartedDoor started(platform, {.speed = 38400, .minutesLeft = 60000});
   Door& door = started.door;
-  door.output.utf8Caller = utf8Caller;
   testing::FakeLine& line = platform.line;
+  line.setCharset(utf8Caller ? LineCharset::kUtf8 : LineCharset::kCp437);
   const TextScreen& screen = platform.screen;
   line.pending.reserve(stream.size() * (utf8Caller ? 2 : 1) + stream.size() / 4);
 

@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "door/records/program_exit.h"
-#include "door/terminal/charset.h"
 #include "door/terminal/door.h"
 #include "door/terminal/output_device.h"
+#include "platform/utf8_encoder.h"
 #include "support/fake_platform.h"
 #include "support/fuzz_door.h"
 #include "support/started_door.h"
@@ -61,7 +61,7 @@ std::string RunCaller(bool ansi, bool avatar, std::string_view bytes, std::size_
   testing::StartedDoor started(
       platform, {.ansi = ansi, .avatar = avatar, .speed = 38400, .minutesLeft = 60000});
   Door& door = started.door;
-  door.output.utf8Caller = utf8Caller;
+  line.setCharset(utf8Caller ? LineCharset::kUtf8 : LineCharset::kCp437);
   try {
     while (!bytes.empty()) {
       Write(door, bytes.substr(0, piece));

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {.ansi = (flags & 1) != 0, .avatar = (flags & 2) != 0, .speed = 2400, .minutesLeft = 60000});
   Door& door = started.door;
   const bool someLocal = (flags & 4) != 0;
-  door.output.utf8Caller = (flags & 8) != 0;
+  line.setCharset((flags & 8) != 0 ? LineCharset::kUtf8 : LineCharset::kCp437);
 
   for (std::size_t i = 1; i < size; ++i) {
     // With the local flag, bytes after a 0xFE go to the keyboard as extended

@@ -9,6 +9,10 @@
 
 namespace vorn {
 
+// What the caller's terminal takes for character bytes: CP437 as the door
+// holds them, or each glyph's UTF-8.
+enum class LineCharset : std::uint8_t { kCp437, kUtf8 };
+
 class Line {
  public:
   static constexpr std::uint16_t kCarrierDetect = 0x0080;
@@ -42,6 +46,14 @@ class Line {
   virtual void sendWhileCarrier(std::string_view bytes) {
     if ((knownStatus() & kCarrierDetect) != 0) sendBytes(bytes);
   }
+  // The caller's charset, told by the start-up before the first screen; CP437
+  // until then. With kUtf8 every byte queued by send, sendBytes and
+  // sendWhileCarrier is queued as the output encoder makes it
+  // (platform/utf8_encoder.h), its state carried from call to call; the
+  // queue, its 16 KiB writes and the bytes unsent count the bytes as they go
+  // out.
+  virtual void setCharset(LineCharset charset) = 0;
+  virtual LineCharset charset() const = 0;
   // Takes one received byte; called only after status() showed data waiting.
   virtual std::uint8_t receive() = 0;
   virtual void setDtr(bool raised) = 0;

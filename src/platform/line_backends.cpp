@@ -26,6 +26,7 @@
 #include "platform/signals.h"
 #include "platform/telnet.h"
 #include "platform/terminal_mode.h"
+#include "platform/utf8_encoder.h"
 
 namespace vorn {
 
@@ -122,20 +123,17 @@ class DescriptorLine final : public HostLine {
     return word;
   }
 
-  // Only the cheap checks here: no system call per byte or string. The queue
-  // is written each time it has grown by another kSendCapacity bytes.
   void send(std::uint8_t byte) override {
-    if (!live()) return;
-    queue_.push_back(byte);
-    if (queue_.size() % kSendCapacity == 0) flush();
+    const char text = static_cast<char>(byte);
+    sendBytes(std::string_view(&text, 1));
   }
 
+  // Only the cheap checks here: no system call per byte or string. The queue
+  // is written each time it has grown by another kSendCapacity bytes.
   void sendBytes(std::string_view bytes) override {
     if (!live() || bytes.empty()) return;
     const std::size_t before = queue_.size();
-    // Taken as bytes, so the copy is one move rather than a loop converting each char.
-    const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    queue_.insert(queue_.end(), first, first + bytes.size());
+    encoder_.append(queue_, bytes);
     if (queue_.size() / kSendCapacity > before / kSendCapacity) flush();
   }
 
@@ -144,6 +142,9 @@ class DescriptorLine final : public HostLine {
   void sendWhileCarrier(std::string_view bytes) override {
     if (carrierSeen_) sendBytes(bytes);
   }
+
+  void setCharset(LineCharset charset) override { encoder_.setCharset(charset); }
+  LineCharset charset() const override { return encoder_.charset(); }
 
   std::size_t queuedBytes() const override { return queue_.size(); }
   bool roomForMore() const override { return queue_.size() < kQueueRoom; }
@@ -372,6 +373,7 @@ class DescriptorLine final : public HostLine {
   NonBlocking outputFlags_;
   std::optional<TerminalMode> inputMode_;
   std::optional<TerminalMode> outputMode_;
+  LineEncoder encoder_;
   std::vector<std::uint8_t> queue_;
   std::array<std::uint8_t, kReceiveChunk> received_{};
   std::size_t receivedStart_ = 0;
@@ -403,20 +405,25 @@ class TelnetLine final : public HostLine {
   }
 
   void send(std::uint8_t byte) override {
-    inner_->send(byte);
-    if (byte == telnet::kIac) inner_->send(byte);
+    const char text = static_cast<char>(byte);
+    sendBytes(std::string_view(&text, 1));
   }
 
-  // Runs without 0xFF pass in one piece.
+  // The bytes are encoded for the caller's charset first and escaped after:
+  // a 0xFF the encoder leaves (the final of an escape sequence) is doubled,
+  // and the inner line queues every byte as it is.
   void sendBytes(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const std::size_t iac = bytes.find(static_cast<char>(telnet::kIac));
-      inner_->sendBytes(bytes.substr(0, iac));
-      if (iac == std::string_view::npos) return;
-      send(telnet::kIac);
-      bytes.remove_prefix(iac + 1);
+    if (encoder_.charset() == LineCharset::kCp437) {
+      sendEscaped(bytes);
+      return;
     }
+    encoded_.clear();
+    encoder_.append(encoded_, bytes);
+    sendEscaped(encoded_);
   }
+
+  void setCharset(LineCharset charset) override { encoder_.setCharset(charset); }
+  LineCharset charset() const override { return encoder_.charset(); }
 
   std::uint8_t receive() override {
     const int byte = takeByte();
@@ -444,6 +451,18 @@ class TelnetLine final : public HostLine {
     return word;
   }
 
+  // Runs without 0xFF pass in one piece.
+  void sendEscaped(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t iac = bytes.find(static_cast<char>(telnet::kIac));
+      inner_->sendBytes(bytes.substr(0, iac));
+      if (iac == std::string_view::npos) return;
+      inner_->send(telnet::kIac);
+      inner_->send(telnet::kIac);
+      bytes.remove_prefix(iac + 1);
+    }
+  }
+
   void decode() {
     for (std::size_t budget = kDecodeBudget; budget > 0 && decoded_.size() < kReceiveChunk;
          --budget) {
@@ -460,6 +479,8 @@ class TelnetLine final : public HostLine {
   }
 
   std::unique_ptr<HostLine> inner_;
+  LineEncoder encoder_;
+  std::string encoded_;  // what the encoder made of the bytes being sent
   TelnetState state_;
   std::deque<std::uint8_t> decoded_;
 };

@@ -509,6 +509,43 @@ TEST(LineBackendsTest, SendWhileCarrierQueuesWhenTheKnownStatusShowsCarrier) {
   }
 }
 
+// A line told that the caller takes UTF-8 encodes every way bytes are
+// queued (one byte, a run, a run while carrier) with one encoder state
+// carried from call to call, and counts the queue in the bytes that go out.
+// A telnet line escapes what the encoder made: a 0xFF in text becomes its
+// glyph, one that ends an escape sequence goes out doubled, and the telnet
+// answers pass as they are.
+TEST(LineBackendsTest, AUtf8CallersBytesAreQueuedEncodedThroughEveryWayOfSending) {
+  for (const bool telnet : {false, true}) {
+    SCOPED_TRACE(telnet ? "telnet" : "plain");
+    Descriptors descriptors;
+    SocketPair pair(descriptors);
+    Environment environment;
+    environment.set("VORN_LINE", "fd:" + std::to_string(pair.door));
+    if (telnet) environment.set("VORN_TELNET", "1");
+    auto line = MakeLine(environment);
+    EXPECT_EQ(line->charset(), LineCharset::kCp437);
+    line->setCharset(LineCharset::kUtf8);
+    EXPECT_EQ(line->charset(), LineCharset::kUtf8);
+    ASSERT_EQ(line->initialise(0), Line::kFossilSignature);
+    line->flush();
+    EXPECT_EQ(ReadNow(pair.caller), telnet ? "\xff\xfb\x01\xff\xfb\x03" : "");
+
+    line->sendBytes("\xC4\x1b[1");  // a sequence left open
+    EXPECT_EQ(line->queuedBytes(), 6u) << "counted as they go out";
+    line->send(';');
+    line->sendWhileCarrier("33m\xDB\x1b");
+    line->send(0xFF);  // the final of the sequence the last run opened
+    Send(*line, "\xFF\x7F");
+    if (telnet) WriteTo(pair.caller, "\xff\xfb\x03");  // WILL SGA, declined
+    EXPECT_EQ(line->status() & kData, 0);
+    line->flush();
+    EXPECT_EQ(ReadNow(pair.caller),
+              telnet ? "\u2500\x1b[1;33m\u2588\x1b\xff\xff\u00A0\u2302\xff\xfe\x03"
+                     : "\u2500\x1b[1;33m\u2588\x1b\xff\u00A0\u2302");
+  }
+}
+
 TEST(LineBackendsDeathTest, HangupSignalLosesCarrierAndSigpipeIsIgnored) {
   const auto child = [] {
     InstallSignalHandlers();

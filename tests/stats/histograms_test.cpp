@@ -418,7 +418,7 @@ TEST(HistogramsTest, AUtf8CallerSeesTheLocalScreen) {
   for (void (*show)(App&) : {ShowCallerStatistics, ShowMessageStatistics, ShowDownloadStatistics,
                              ShowUploadStatistics}) {
     HistogramScreens screens(38400);
-    screens.fixture.door->output.utf8Caller = true;
+    screens.fixture.line.setCharset(LineCharset::kUtf8);
     show(screens.app);
     VtermScreen terminal;
     terminal.feedUtf8(screens.fixture.line.received());

@@ -1,7 +1,7 @@
-// A caller's line for tests: records what was sent and how often it was
-// written, queues what the caller types, and has a carrier switch. How much
-// it takes of what is queued can be held back, for a caller who reads slowly
-// or not at all.
+// A caller's line for tests: records what was sent (encoded for the
+// caller's charset, as every line does) and how often it was written, queues
+// what the caller types, and has a carrier switch. How much it takes of what
+// is queued can be held back, for a caller who reads slowly or not at all.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/line.h"
+#include "platform/utf8_encoder.h"
 
 namespace vorn::testing {
 
@@ -35,8 +36,13 @@ class FakeLine final : public Line {
     if (pending.empty() && held == 0) word |= kTransmitterEmpty;
     return word;
   }
-  void send(std::uint8_t byte) override { pending.push_back(static_cast<char>(byte)); }
-  void sendBytes(std::string_view bytes) override { pending.append(bytes); }
+  void send(std::uint8_t byte) override {
+    const char text = static_cast<char>(byte);
+    sendBytes(std::string_view(&text, 1));
+  }
+  void sendBytes(std::string_view bytes) override { encoder_.append(pending, bytes); }
+  void setCharset(LineCharset charset) override { encoder_.setCharset(charset); }
+  LineCharset charset() const override { return encoder_.charset(); }
   std::uint8_t receive() override {
     if (incoming.empty()) return 0;
     const std::uint8_t byte = incoming.front();
@@ -104,6 +110,8 @@ class FakeLine final : public Line {
   std::uint16_t initialisedPort = 0;
 
  private:
+  LineEncoder encoder_;
+
   bool handToTheSystem() {
     if (!pending.empty()) {
       sent += pending;

@@ -71,7 +71,7 @@ void ChooseCallerCharset(Door& door) {
     return;
   }
   if (*chosen == CallerCharset::kUtf8) {
-    door.output.utf8Caller = true;
+    door.platform.line.setCharset(LineCharset::kUtf8);
     return;
   }
   if (!door.session.ansi) {
@@ -85,7 +85,7 @@ void ChooseCallerCharset(Door& door) {
     door.input.cursorReplyAwaited = true;
     door.writeLogLine("The caller's terminal did not answer the probe: CP437");
   } else if (*column == kUtf8Column) {
-    door.output.utf8Caller = true;
+    door.platform.line.setCharset(LineCharset::kUtf8);
     door.writeLogLine("The caller's terminal takes UTF-8");
   } else {
     door.writeLogLine("The caller's terminal takes CP437");

@@ -27,30 +27,6 @@ constexpr unsigned kBreakMilliseconds = 250;
 // The sysop's terminal is redrawn at most this often while output runs.
 constexpr std::int64_t kMirrorIntervalMilliseconds = 1000 / 60;
 
-// A UTF-8 caller gets each character byte as the UTF-8 of its glyph,
-// encoded in pieces on the stack. Kept out of line: the pieces' room would
-// otherwise be set up for every string sent to any caller.
-[[gnu::noinline]] void SendAsUtf8(Door& door, std::string_view bytes) {
-  constexpr std::size_t kPieceBytes = 128;
-  std::array<char, kPieceBytes * kLongestUtf8Glyph> encoded;
-  while (!bytes.empty()) {
-    const std::size_t taken = std::min(bytes.size(), kPieceBytes);
-    const std::size_t length =
-        EncodeRunForUtf8Caller(door.output.utf8Output, bytes.substr(0, taken), encoded.data());
-    door.platform.line.sendBytes(std::string_view(encoded.data(), length));
-    bytes.remove_prefix(taken);
-  }
-}
-
-// The one place where bytes reach the line.
-void SendToCaller(Door& door, std::string_view bytes) {
-  if (door.output.utf8Caller) {
-    SendAsUtf8(door, bytes);
-  } else {
-    door.platform.line.sendBytes(bytes);
-  }
-}
-
 // The inactivity timeout acts once the caller has been idle for more than a
 // minute four times over; a line must have taken nothing for longer still,
 // so a caller who neither types nor reads meets the inactivity timeout.
@@ -182,8 +158,7 @@ void SendChar(Door& door, std::uint8_t byte) {
   if (door.output.localOnlyOutput) return;
   if (!HasPort(door)) return;
   if ((LineStatus(door) & Line::kCarrierDetect) == 0) return;
-  const char text = static_cast<char>(byte);
-  SendToCaller(door, std::string_view(&text, 1));
+  door.platform.line.send(byte);
 }
 
 void SendString(Door& door, std::string_view bytes) {
@@ -191,12 +166,12 @@ void SendString(Door& door, std::string_view bytes) {
   // One status look for the whole string: carrier cannot change between the
   // bytes of one string on a line that buffers them anyway. Within the tick
   // the line looks at its known carrier itself as it queues them.
-  if (StatusKnownThisTick(door) && !door.guard.lineGivenUp && !door.output.utf8Caller) {
+  if (StatusKnownThisTick(door) && !door.guard.lineGivenUp) {
     door.platform.line.sendWhileCarrier(bytes);
     return;
   }
   if ((LineStatus(door) & Line::kCarrierDetect) == 0) return;
-  SendToCaller(door, bytes);
+  door.platform.line.sendBytes(bytes);
 }
 
 std::uint8_t ReceiveChar(Door& door) {

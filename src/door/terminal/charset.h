@@ -1,9 +1,7 @@
 // What the caller's character bytes are: CP437 as stored, or each glyph's
-// UTF-8 form for a caller on today's terminals. Three small interpreters,
-// each fed one byte at a time with its whole state in one record:
-// - the output encoder, between the door and the line: a character byte
-//   goes out as the UTF-8 of its CP437 glyph, the bytes of an escape
-//   sequence and the control bytes go out as they are;
+// UTF-8 form for a caller on today's terminals. The line encodes what goes
+// out (platform/utf8_encoder.h); here are two small interpreters of what
+// comes in, each fed one byte at a time with its whole state in one record:
 // - the key decoder, between the line and the remote key translation: a
 //   character typed as UTF-8 becomes the CP437 byte of its glyph, or nothing;
 // - the cursor-position reply reader, for the probe that tells a UTF-8
@@ -22,30 +20,6 @@ enum class CallerCharset : std::uint8_t { kCp437, kUtf8, kAuto };
 // VORN_CHARSET's value: unset or empty is CP437; nothing for a value that
 // names no charset.
 std::optional<CallerCharset> ParseCallerCharset(std::string_view value);
-
-// The output encoder. It reads escape sequences as the local ANSI
-// interpreter does: after ESC, digits, ";", "[" and a further ESC keep the
-// sequence open and any other byte is its final, so the caller's terminal
-// and the local screen agree on which bytes were shown.
-enum class Utf8OutputPhase : std::uint8_t { kText, kSequence };
-struct Utf8OutputState {
-  Utf8OutputPhase phase = Utf8OutputPhase::kText;
-};
-
-// The most bytes one byte becomes.
-constexpr std::size_t kLongestUtf8Glyph = 3;
-
-// Writes what the byte becomes for a UTF-8 caller to `out`, which has room
-// for kLongestUtf8Glyph bytes; the number written. Bytes below 0x20 are
-// control codes and pass as they are; DEL (0x7F) is the house glyph on the
-// local screen and goes out as that glyph, so the columns stay in step.
-std::size_t EncodeForUtf8Caller(Utf8OutputState& state, std::uint8_t byte, char* out);
-
-// Writes what a run of bytes becomes to `out`, which has room for
-// kLongestUtf8Glyph bytes for each: the same as EncodeForUtf8Caller for each
-// byte in turn. Runs of 7-bit text and the bytes of escape sequences are
-// copied as they are; only the other bytes are looked up.
-std::size_t EncodeRunForUtf8Caller(Utf8OutputState& state, std::string_view bytes, char* out);
 
 // The key decoder. A sequence is at most four bytes; one that breaks off,
 // is overlong, names a surrogate or lies beyond U+10FFFF is dropped whole.

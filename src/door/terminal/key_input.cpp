@@ -155,7 +155,7 @@ bool NextByteArrives(Door& door, RemoteKeyPhase phase) {
 // A received byte as the key translation takes it: for a UTF-8 caller a
 // whole character as its CP437 byte, nothing while one is incomplete.
 Utf8Key KeyByte(Door& door, std::uint8_t byte) {
-  if (!door.output.utf8Caller) return {Utf8KeyOutcome::kKey, byte};
+  if (door.platform.line.charset() != LineCharset::kUtf8) return {Utf8KeyOutcome::kKey, byte};
   return DecodeUtf8Key(door.input.utf8Keys, byte);
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "door/terminal/avatar.h"
-#include "door/terminal/charset.h"
 #include "door/terminal/local_ansi.h"
 #include "door/terminal/markup.h"
 
@@ -60,11 +59,6 @@ struct OutputState {
   bool insertMode = false;
   std::string abortKeys;  // capacity 255; first byte 0: one was pressed
   PatternRepeatState patternRepeat;
-  // The caller's terminal takes UTF-8: character bytes go out as the UTF-8 of
-  // their CP437 glyphs and typed characters are read back as CP437. Set once
-  // by the start-up, never for an AVATAR caller.
-  bool utf8Caller = false;
-  Utf8OutputState utf8Output;
   LinePacing pacing;
 };
 

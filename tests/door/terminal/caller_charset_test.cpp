@@ -22,6 +22,9 @@ constexpr std::uint16_t kRemoteSpeed = 38400;
 const std::string kQuestion = "\x1b[6n";
 const std::string kErase = "\r\x1b[K";
 
+// The start-up told the line the caller takes UTF-8.
+bool TakesUtf8(const Door& door) { return door.platform.line.charset() == LineCharset::kUtf8; }
+
 // The caller's terminal behind the fake line, drawn by libvterm: one that
 // takes UTF-8, one that shows every byte as a CP437 glyph, or one that never
 // answers. It answers the cursor-position question from what it has drawn,
@@ -73,7 +76,7 @@ TEST(CallerCharsetTest, AUtf8TerminalIsFoundByTheProbe) {
   caller.start("auto");
   caller.answerAs(Terminal::kUtf8);
   ChooseCallerCharset(caller.door());
-  EXPECT_TRUE(caller.door().output.utf8Caller);
+  EXPECT_TRUE(TakesUtf8(caller.door()));
   EXPECT_EQ(caller.fx.line.received(), "\r\xE0\xB8\xBF" + kQuestion + kErase);
   EXPECT_NE(caller.log().find("The caller's terminal takes UTF-8"), std::string::npos)
       << caller.log();
@@ -90,7 +93,7 @@ TEST(CallerCharsetTest, ACp437TerminalIsFoundByTheProbe) {
   caller.start("auto");
   caller.answerAs(Terminal::kCp437);
   ChooseCallerCharset(caller.door());
-  EXPECT_FALSE(caller.door().output.utf8Caller);
+  EXPECT_FALSE(TakesUtf8(caller.door()));
   EXPECT_TRUE(caller.fx.line.received().ends_with(kErase));
   EXPECT_NE(caller.log().find("The caller's terminal takes CP437"), std::string::npos)
       << caller.log();
@@ -105,7 +108,7 @@ TEST(CallerCharsetTest, ATerminalThatNeverAnswersIsTakenForCp437AfterOneSecond) 
   caller.start("auto");
   caller.answerAs(Terminal::kSilent);
   ChooseCallerCharset(caller.door());
-  EXPECT_FALSE(caller.door().output.utf8Caller);
+  EXPECT_FALSE(TakesUtf8(caller.door()));
   EXPECT_TRUE(caller.fx.line.received().ends_with(kErase));
   EXPECT_NE(caller.log().find("did not answer the probe: CP437"), std::string::npos)
       << caller.log();
@@ -123,7 +126,7 @@ TEST(CallerCharsetTest, AnAnswerThatComesTooLateIsNoKeys) {
   caller.start("auto");
   caller.answerAs(Terminal::kSilent);
   ChooseCallerCharset(caller.door());
-  ASSERT_FALSE(caller.door().output.utf8Caller);
+  ASSERT_FALSE(TakesUtf8(caller.door()));
   caller.fx.clock.onIdle = nullptr;
   caller.fx.line.type("x\x1b[1;4R5\x1b[A");
   EXPECT_EQ(caller.takeKeys(4), "x5\0H"s);
@@ -142,7 +145,7 @@ TEST(CallerCharsetTest, KeysTypedDuringTheProbeAreKeptInOrderWithoutTheReply) {
   caller.typedAfter = "y";
   caller.answerAs(Terminal::kUtf8);
   ChooseCallerCharset(caller.door());
-  ASSERT_TRUE(caller.door().output.utf8Caller);
+  ASSERT_TRUE(TakesUtf8(caller.door()));
   EXPECT_EQ(caller.takeKeys(5), "x\0H\x82y"s);
   EXPECT_TRUE(caller.door().input.remoteKeys.empty());
 }
@@ -152,7 +155,7 @@ TEST(CallerCharsetTest, ALostCarrierEndsTheProbeAtOnce) {
   caller.start("auto");
   caller.fx.clock.onIdle = [&caller] { caller.fx.line.carrier = false; };
   ChooseCallerCharset(caller.door());
-  EXPECT_FALSE(caller.door().output.utf8Caller);
+  EXPECT_FALSE(TakesUtf8(caller.door()));
   EXPECT_LE(caller.fx.clock.idles, 1);
 }
 
@@ -181,7 +184,7 @@ TEST(CallerCharsetTest, OnlyARemoteAnsiCallerIsProbed) {
     ProbedCaller caller;
     caller.start(c.charset, c.ansi, c.avatar, c.speed);
     ChooseCallerCharset(caller.door());
-    EXPECT_EQ(caller.door().output.utf8Caller, c.utf8) << c.name;
+    EXPECT_EQ(TakesUtf8(caller.door()), c.utf8) << c.name;
     EXPECT_EQ(caller.fx.line.received(), "") << c.name << ": nothing is sent";
     EXPECT_EQ(caller.fx.clock.idles, 0) << c.name;
     if (*c.logged != '\0') {
@@ -198,7 +201,7 @@ TEST(CallerCharsetTest, AUtf8CallersKeysAreReadAsCp437) {
   ProbedCaller caller;
   caller.start("utf8");
   ChooseCallerCharset(caller.door());
-  ASSERT_TRUE(caller.door().output.utf8Caller);
+  ASSERT_TRUE(TakesUtf8(caller.door()));
   caller.fx.line.type("\xE2\x94");
   EXPECT_FALSE(PollInput(caller.door()));
   EXPECT_FALSE(PollInput(caller.door()));

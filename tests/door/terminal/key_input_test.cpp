@@ -281,7 +281,7 @@ TEST_F(KeyInputTest, BytesThatGiveNoKeyAreJudgedWithoutAWait) {
     SCOPED_TRACE(test.name);
     DoorFixture fixture;
     fixture.startAs(true, false, kRemoteSpeed);
-    fixture.door->output.utf8Caller = true;
+    fixture.line.setCharset(LineCharset::kUtf8);
     fixture.line.descriptor = 5;  // the line's descriptor is watched in a wait
     fixture.line.type(test.bytes + "\r");
     EXPECT_EQ(GetKey(*fixture.door), '\r');
