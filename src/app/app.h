@@ -11,6 +11,7 @@
 #include "app/date.h"
 #include "app/stats_config.h"
 #include "door/records/bbs_formats.h"
+#include "door/sysop/sysop_state.h"
 #include "door/terminal/door.h"
 
 namespace vorn {
@@ -28,6 +29,10 @@ class App {
   CompiledStats stats;
   std::int16_t progressPhase = 0;
   Date today;  // read once at start-up
+  // The sysop facilities' record, handed to the hotkeys when the run installs
+  // them; kept here since the exit procedure after the run still removes the
+  // status line.
+  SysopState sysop;
   // The MSGINFO.BBS record buffer; keeps its contents between readings.
   std::array<std::uint8_t, message_base_info::kSize> messageBaseInfo{};
 };

@@ -91,7 +91,7 @@ void RunVorn(App& app) {
     door.tellSysop("vorn: " + *refused);
     throw ProgramExit{kWrongCommandLine};
   }
-  InstallHotkeys(door);
+  InstallHotkeys(door, app.sysop);
   ClearRankings(app.stats);
   ReadToday(app);
   door.settingsNames = PeekSettingsDosNames(door.platform.files, door.session.programDir);

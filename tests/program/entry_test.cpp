@@ -183,7 +183,7 @@ TEST(EntryTest, StartUpStateBeforeTheScreens) {
   EXPECT_EQ(door.app.stats.topDownloaders[0].name, "");
   EXPECT_TRUE(door.fixture.door->session.doorStarted);
   bool anyHotkey = false;
-  for (const HotkeyHandler handler : door.fixture.door->input.hotkeyTable)
+  for (const HotkeyHandler& handler : door.fixture.door->input.hotkeyTable)
     anyHotkey = anyHotkey || handler != nullptr;
   EXPECT_TRUE(anyHotkey);
 }

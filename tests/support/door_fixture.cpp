@@ -13,7 +13,7 @@ DoorFixture::DoorFixture() {
   door->arguments = {dir.path() + "/vorn"};
   door->session.programDir = dir.path() + "/";
   InstallActivityLog(*door);
-  InstallStatusLine(*door);
+  InstallStatusLine(*door, sysop);
 }
 
 void DoorFixture::startAs(bool ansi, bool avatar, std::uint16_t speed) {

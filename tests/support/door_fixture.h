@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "door/sysop/sysop_state.h"
 #include "door/terminal/door.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
@@ -19,6 +20,9 @@ struct DoorFixture : FakePlatform {
   void startAs(bool ansi, bool avatar, std::uint16_t speed = 0);
 
   TempDir dir;
+  // The sysop facilities' record, which the status line (and the hotkeys,
+  // when a test installs them) paint from; it outlives the door.
+  SysopState sysop;
   std::unique_ptr<Door> door;
 };
 

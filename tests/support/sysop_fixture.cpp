@@ -26,7 +26,7 @@ bool RowInAttribute(const TextScreen& screen, int row, std::uint8_t attribute) {
 
 void SysopTest::start(std::uint16_t speed) {
   fx.startAs(true, false, speed);
-  InstallHotkeys(door());
+  InstallHotkeys(door(), fx.sysop);
   ByteView config = door().session.configRa();
   config.setU8(config_ra::kStatusForeground, 14);
   config.setU8(config_ra::kStatusBackground, 1);

@@ -29,15 +29,15 @@ void HangUp(Door& door) {
   SetDtr(door, false);  // the guard ends the door when the carrier goes
 }
 
-void ToggleSysopNext(Door& door) {
-  door.sysop.sysopNext = !door.sysop.sysopNext;
-  RepaintStatusLine(door);
+void ToggleSysopNext(Door& door, SysopState& sysop) {
+  sysop.sysopNext = !sysop.sysopNext;
+  RepaintStatusLine(door, sysop);
 }
 
-void LineNoise(Door& door) {
+void LineNoise(Door& door, SysopState& sysop) {
   std::string noise;
   while (noise.size() < kLineNoiseLength) {
-    const auto byte = static_cast<std::uint8_t>(door.sysop.lineNoise() & 0xFF);
+    const auto byte = static_cast<std::uint8_t>(sysop.lineNoise() & 0xFF);
     bool allowed = true;
     for (const std::uint8_t banned : kNoNoise) allowed = allowed && byte != banned;
     if (allowed) noise.push_back(static_cast<char>(byte));
@@ -52,27 +52,33 @@ void OneMinuteLess(Door& door) {
   RunGuard(door);
 }
 
+// A hotkey's handler that hands the facility the sysop's record.
+template <typename Facility>
+HotkeyHandler WithSysop(Facility facility, SysopState& sysop) {
+  return [facility, &sysop](Door& door) { facility(door, sysop); };
+}
+
 }  // namespace
 
-void InstallHotkeys(Door& door) {
+void InstallHotkeys(Door& door, SysopState& sysop) {
   auto& table = door.input.hotkeyTable;
   table.fill(nullptr);
   table[scan::kAltC] = SysopChat;
-  table[scan::kAltE] = ShowCallerRecord;
-  table[scan::kAltJ] = RunSysopShell;
-  table[scan::kAltG] = LineNoise;
+  table[scan::kAltE] = WithSysop(ShowCallerRecord, sysop);
+  table[scan::kAltJ] = WithSysop(RunSysopShell, sysop);
+  table[scan::kAltG] = WithSysop(LineNoise, sysop);
   table[scan::kAltH] = HangUp;
   table[scan::kAltL] = LockOutCaller;
-  table[scan::kAltN] = ToggleSysopNext;
-  table[scan::kAltO] = ChangePaging;
+  table[scan::kAltN] = WithSysop(ToggleSysopNext, sysop);
+  table[scan::kAltO] = WithSysop(ChangePaging, sysop);
   table[scan::kAltQ] = Quit;
-  table[scan::kAltS] = ChangeSecurity;
+  table[scan::kAltS] = WithSysop(ChangeSecurity, sysop);
   table[scan::kUp] = OneMinuteMore;
   table[scan::kDown] = OneMinuteLess;
   door.input.hotkeysEnabled = true;
-  InstallStatusLine(door);
+  InstallStatusLine(door, sysop);
   const LocalDateTime now = door.platform.clock.now();
-  door.sysop.lineNoise.seed(
+  sysop.lineNoise.seed(
       static_cast<unsigned>(door.platform.clock.ticks()) +
       static_cast<unsigned>(((now.day * 24 + now.hour) * 60 + now.minute) * 60 + now.second));
 }

@@ -38,9 +38,9 @@ void StorePagingState(Door& door, std::uint8_t state) {
 }
 }  // namespace
 
-void ChangePaging(Door& door) {
+void ChangePaging(Door& door, SysopState& sysop) {
   if (door.input.sysopBusy) return;
-  StatusRowsPrompt prompt(door);
+  StatusRowsPrompt prompt(door, sysop);
   prompt.show("Paging options: Paging Hours/Off/oN. (H/O/N)");
   LocalKeyReader keys(door);
   for (;;) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "door/sysop/sysop_state.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/door.h"
 #include "door/terminal/key_input.h"
@@ -68,21 +69,21 @@ PcKey LocalKeyReader::next() {
   }
 }
 
-StatusRowsPrompt::StatusRowsPrompt(Door& door)
-    : door_(door), statusLineWasShown_(StatusLineShown(door)) {
+StatusRowsPrompt::StatusRowsPrompt(Door& door, SysopState& sysop)
+    : door_(door), sysop_(sysop), statusLineWasShown_(StatusLineShown(door)) {
   for (int row = 0; row < 2; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       saved_[static_cast<std::size_t>(row * TextScreen::kColumns + column - 1)] =
           door_.platform.screen.cell(column, kFirstStatusRow + row);
     }
   }
-  door_.sysop.statusRowsTaken = true;
+  sysop_.statusRowsTaken = true;
 }
 
 StatusRowsPrompt::~StatusRowsPrompt() {
-  door_.sysop.statusRowsTaken = false;
+  sysop_.statusRowsTaken = false;
   if (StatusLineShown(door_)) {
-    RepaintStatusLine(door_);
+    RepaintStatusLine(door_, sysop_);
     return;
   }
   if (statusLineWasShown_) {

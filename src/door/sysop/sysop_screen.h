@@ -13,6 +13,7 @@
 namespace vorn {
 
 class Door;
+struct SysopState;
 
 // The whole local screen: cells, window, cursor and current attribute.
 struct SavedScreen {
@@ -52,7 +53,7 @@ void PaintCells(Door& door, int column, int row, std::string_view text, std::uin
 // A whole status row: the text padded with blanks to 80 columns.
 void PaintStatusRow(Door& door, int row, std::string_view text);
 // Paints the page shown again in full; nothing when none is shown.
-void RepaintStatusLine(Door& door);
+void RepaintStatusLine(Door& door, SysopState& sysop);
 // Rows 24 and 25 blank in light grey on black.
 void BlankStatusRows(Door& door);
 
@@ -62,7 +63,7 @@ void BlankStatusRows(Door& door);
 // when the status line was removed meanwhile).
 class StatusRowsPrompt {
  public:
-  explicit StatusRowsPrompt(Door& door);
+  StatusRowsPrompt(Door& door, SysopState& sysop);
   ~StatusRowsPrompt();
   StatusRowsPrompt(const StatusRowsPrompt&) = delete;
   StatusRowsPrompt& operator=(const StatusRowsPrompt&) = delete;
@@ -71,6 +72,7 @@ class StatusRowsPrompt {
 
  private:
   Door& door_;
+  SysopState& sysop_;
   bool statusLineWasShown_;
   std::array<Cell, 2 * TextScreen::kColumns> saved_{};
 };

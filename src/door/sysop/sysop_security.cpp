@@ -23,12 +23,12 @@ constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kDelete = 127;  // what host terminals send for backspace
 }  // namespace
 
-void ChangeSecurity(Door& door) {
+void ChangeSecurity(Door& door, SysopState& sysop) {
   if (door.input.sysopBusy) return;
   ByteView caller = door.session.caller();
   std::string digits = Decimal(caller.u16(user_record::kSecurity));
   bool replacing = true;
-  StatusRowsPrompt prompt(door);
+  StatusRowsPrompt prompt(door, sysop);
   LocalKeyReader keys(door);
   for (;;) {
     prompt.show("Enter new security: " + digits + "_");

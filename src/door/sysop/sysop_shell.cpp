@@ -48,7 +48,7 @@ std::string ShellProgram(const Environment& environment) {
   return "/bin/sh";
 }
 
-void RunSysopShell(Door& door) {
+void RunSysopShell(Door& door, SysopState& sysop) {
   if (door.platform.mirror == nullptr) return;
   const TimeFreeze freeze(door);
   const SavedScreen saved = SaveScreen(door.platform.screen);
@@ -63,7 +63,7 @@ void RunSysopShell(Door& door) {
   door.guard.idleTicks = 0;
   door.guard.idleMark = 0;
   RestoreScreen(door.platform.screen, saved);
-  RepaintStatusLine(door);
+  RepaintStatusLine(door, sysop);
   door.platform.mirror->refresh(door.platform.screen);
   WriteTextLine(door, kTextShellEnd);
 }

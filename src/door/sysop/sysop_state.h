@@ -1,5 +1,6 @@
 // The sysop's side of the session: what the status line last painted and the
-// flags the hotkeys switch.
+// flags the hotkeys switch. Whoever installs the hotkeys owns it and hands it
+// to them; the door kit below never sees it.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 
 #include "door/sysop/sysop.h"
 #include "door/sysop/sysop_screen.h"
+#include "door/sysop/sysop_state.h"
 #include "door/terminal/cp437_text.h"
 #include "door/terminal/door.h"
 #include "door/terminal/guard.h"
@@ -57,7 +58,7 @@ bool ChatRequested(const Door& door) {
   return door.session.exitInfo().u8(exit_info::kChatRequested) != 0;
 }
 
-void PaintTimeField(Door& door) {
+void PaintTimeField(Door& door, SysopState& sysop) {
   const std::uint16_t minutes = MinutesLeft(door);
   const bool chat = ChatRequested(door);
   PaintCells(door, kMinutesColumn, kFirstStatusRow + 1, RightAligned(minutes, kMinutesWidth),
@@ -69,11 +70,11 @@ void PaintTimeField(Door& door) {
     PaintCells(door, kChatMarkerColumn, kFirstStatusRow + 1, std::string(kChatMarker.size(), ' '),
                StatusAttribute(door));
   }
-  door.sysop.paintedMinutesLeft = minutes;
-  door.sysop.paintedChatRequest = chat ? 1 : 0;
+  sysop.paintedMinutesLeft = minutes;
+  sysop.paintedChatRequest = chat ? 1 : 0;
 }
 
-void PaintStandardPage(Door& door) {
+void PaintStandardPage(Door& door, SysopState& sysop) {
   const ConstByteView caller = door.session.caller();
   PaintStatusRow(door, kFirstStatusRow,
                  " " + Field(door.session.callerName(), user_record::kNameCapacity) + " " +
@@ -83,13 +84,13 @@ void PaintStandardPage(Door& door) {
   std::string times(TextScreen::kColumns, ' ');
   Place(times, 2, "Time left:");
   Place(times, kMinutesColumn + kMinutesWidth + 1, "min");
-  if (door.sysop.sysopNext) Place(times, kSysopNextColumn, "[SN]");
+  if (sysop.sysopNext) Place(times, kSysopNextColumn, "[SN]");
   Place(times, kHelpHintColumn, "F9=Help  F10=Off");
   PaintStatusRow(door, kFirstStatusRow + 1, times);
-  PaintTimeField(door);
+  PaintTimeField(door, sysop);
 }
 
-void PaintClockPage(Door& door) {
+void PaintClockPage(Door& door, SysopState& sysop) {
   const LocalDateTime now = door.platform.clock.now();
   PaintStatusRow(door, kFirstStatusRow,
                  " Date: " + TwoDigits(now.day) + "-" + TwoDigits(now.month) + "-" +
@@ -98,7 +99,7 @@ void PaintClockPage(Door& door) {
   PaintStatusRow(door, kFirstStatusRow + 1,
                  " " + door.session.bbsName + "   Sysop: " + door.session.sysopName + "   Node " +
                      Decimal(door.session.nodeNumber));
-  door.sysop.paintedClockMinute = now.hour * 60 + now.minute;
+  sysop.paintedClockMinute = now.hour * 60 + now.minute;
 }
 
 void PaintCountersPage(Door& door) {
@@ -128,11 +129,11 @@ void PaintLinePage(Door& door) {
                      "   Date format: " + Decimal(session.caller().u8(user_record::kDateFormat)));
 }
 
-void RemoveStatusLine(Door& door) {
+void RemoveStatusLine(Door& door, SysopState& sysop) {
   if (!StatusLineShown(door)) return;
   door.statusLine.mode = StatusLineState::kNoStatusLine;
   // A prompt on the rows puts them right itself when it ends.
-  if (!door.sysop.statusRowsTaken) BlankStatusRows(door);
+  if (!sysop.statusRowsTaken) BlankStatusRows(door);
   SetWindowKeepingCursor(door.platform.screen,
                          Window{1, 1, TextScreen::kColumns, TextScreen::kRows});
 }
@@ -175,13 +176,13 @@ void PaintStatusRow(Door& door, int row, std::string_view text) {
   PaintCells(door, 1, row, Field(text, TextScreen::kColumns), StatusAttribute(door));
 }
 
-void RepaintStatusLine(Door& door) {
+void RepaintStatusLine(Door& door, SysopState& sysop) {
   const std::uint8_t mode = door.statusLine.mode;
-  if (!StatusLineShown(door) || door.sysop.statusRowsTaken) return;
+  if (!StatusLineShown(door) || sysop.statusRowsTaken) return;
   if (IsStandardPage(mode)) {
-    PaintStandardPage(door);
+    PaintStandardPage(door, sysop);
   } else if (mode == kClockPage) {
-    PaintClockPage(door);
+    PaintClockPage(door, sysop);
   } else if (mode == kCountersPage) {
     PaintCountersPage(door);
   } else if (mode == kLinePage) {
@@ -194,9 +195,9 @@ void RepaintStatusLine(Door& door) {
 
 namespace {
 
-void ShowPage(Door& door, std::uint8_t page) {
+void ShowPage(Door& door, SysopState& sysop, std::uint8_t page) {
   if (page < kStandardPage || page > kHelpPage) {
-    RemoveStatusLine(door);
+    RemoveStatusLine(door, sysop);
     return;
   }
   if (!StatusLineShown(door)) {
@@ -204,29 +205,30 @@ void ShowPage(Door& door, std::uint8_t page) {
                            Window{1, 1, TextScreen::kColumns, kLastUsableRow});
   }
   door.statusLine.mode = page;
-  RepaintStatusLine(door);
+  RepaintStatusLine(door, sysop);
 }
 
-void RefreshPage(Door& door) {
-  const SysopState& sysop = door.sysop;
+void RefreshPage(Door& door, SysopState& sysop) {
   // A facility that owns the screen or the rows paints them itself afterwards.
   if (!StatusLineShown(door) || sysop.statusRowsTaken || door.input.sysopBusy) return;
   if (IsStandardPage(door.statusLine.mode)) {
     if (MinutesLeft(door) != sysop.paintedMinutesLeft ||
         (ChatRequested(door) ? 1 : 0) != sysop.paintedChatRequest) {
-      PaintTimeField(door);
+      PaintTimeField(door, sysop);
     }
   } else if (door.statusLine.mode == kClockPage) {
     const LocalDateTime now = door.platform.clock.now();
-    if (now.hour * 60 + now.minute != sysop.paintedClockMinute) PaintClockPage(door);
+    if (now.hour * 60 + now.minute != sysop.paintedClockMinute) PaintClockPage(door, sysop);
   }
 }
 
 }  // namespace
 
-void InstallStatusLine(Door& door) {
-  door.statusLine.showPage = ShowPage;
-  door.statusLine.refresh = RefreshPage;
+void InstallStatusLine(Door& door, SysopState& sysop) {
+  door.statusLine.showPage = [&sysop](Door& shown, std::uint8_t page) {
+    ShowPage(shown, sysop, page);
+  };
+  door.statusLine.refresh = [&sysop](Door& shown) { RefreshPage(shown, sysop); };
 }
 
 }  // namespace vorn

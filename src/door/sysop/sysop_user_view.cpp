@@ -26,8 +26,9 @@ constexpr int kFirstFieldRow = 4;
 // on every way out.
 class UserViewScope {
  public:
-  explicit UserViewScope(Door& door)
+  UserViewScope(Door& door, SysopState& sysop)
       : door_(door),
+        sysop_(sysop),
         saved_(SaveScreen(door.platform.screen)),
         wasLocalOnly_(door.output.localOnlyOutput) {
     door_.input.sysopBusy = true;
@@ -37,13 +38,14 @@ class UserViewScope {
     RestoreScreen(door_.platform.screen, saved_);
     door_.input.sysopBusy = false;
     door_.output.localOnlyOutput = wasLocalOnly_;
-    RepaintStatusLine(door_);
+    RepaintStatusLine(door_, sysop_);
   }
   UserViewScope(const UserViewScope&) = delete;
   UserViewScope& operator=(const UserViewScope&) = delete;
 
  private:
   Door& door_;
+  SysopState& sysop_;
   SavedScreen saved_;
   bool wasLocalOnly_;
 };
@@ -106,9 +108,9 @@ void DrawCallerRecord(Door& door) {
 
 }  // namespace
 
-void ShowCallerRecord(Door& door) {
+void ShowCallerRecord(Door& door, SysopState& sysop) {
   if (door.input.sysopBusy) return;
-  const UserViewScope scope(door);
+  const UserViewScope scope(door, sysop);
   DrawCallerRecord(door);
   LocalKeyReader keys(door);
   keys.next();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "door/records/door_session.h"
-#include "door/sysop/sysop_state.h"
 #include "door/terminal/guard_state.h"
 #include "door/terminal/input_state.h"
 #include "door/terminal/language_state.h"
@@ -86,7 +85,6 @@ class Door {
   GuardState guard;
   LanguageState language;
   StatusLineState statusLine;
-  SysopState sysop;
 };
 
 }  // namespace vorn

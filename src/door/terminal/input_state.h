@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "door/terminal/charset.h"
@@ -10,7 +11,9 @@
 namespace vorn {
 
 class Door;
-using HotkeyHandler = void (*)(Door&);
+// A handler may carry what its facility keeps (the sysop's record), which
+// the installer owns.
+using HotkeyHandler = std::function<void(Door&)>;
 
 // The remote key translator: ESC and 0 sequences from the caller's terminal
 // turned into PC extended keys, one byte at a time.

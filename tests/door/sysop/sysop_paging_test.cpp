@@ -26,7 +26,7 @@ TEST_F(SysopTest, PagingOptionsStoreTheStateInPageStat) {
     SCOPED_TRACE(c.keys);
     DoorFixture local;
     local.startAs(true, false, 0);
-    InstallHotkeys(*local.door);
+    InstallHotkeys(*local.door, local.sysop);
     local.door->session.raSystemDir = local.dir.path() + "/";
     std::string prompt;
     local.clock.onIdle = [&] { prompt = RowBytes(local.screen, 24); };

@@ -46,7 +46,7 @@ TEST_F(SysopTest, SecurityPromptDigitsBackspaceEscapeAndEnter) {
     SCOPED_TRACE(c.name);
     DoorFixture local;
     local.startAs(true, false, 0);
-    InstallHotkeys(*local.door);
+    InstallHotkeys(*local.door, local.sysop);
     local.door->session.caller().setU16(user_record::kSecurity, 100);
     local.keyboard.press(scan::kAltS);
     local.keyboard.type(c.keys);

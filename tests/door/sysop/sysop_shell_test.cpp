@@ -67,11 +67,12 @@ TEST(SysopShellRunTest, ShellHandsTheTerminalBackAndRestoresTheScreen) {
   files.setCurrentDirectory(dir.path());
   RecordingMirror mirror;
   PosixChildProcesses children;  // a real child: the shell's whole way through the system
+  SysopState sysop;
   Door door(PlatformParts{screen, clock, line, keyboard, files, environment, children, &mirror});
   door.session.doorStarted = true;
   door.session.localSession = true;
   door.session.exitInfo().setU16(exit_info::kTimeLimit, 60);
-  InstallHotkeys(door);
+  InstallHotkeys(door, sysop);
   screen.setCell(1, 1, Cell{'A', 0x1F});
   screen.moveCursor(30, 12);
   const std::string before = testing::ScreenPicture(screen);

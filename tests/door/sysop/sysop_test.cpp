@@ -29,7 +29,7 @@ TEST_F(SysopTest, QuitEndsTheProgramAndHangUpEndsALocalSession) {
   EXPECT_EQ(exitCodeOf(scan::kAltQ), 0);
   DoorFixture other;
   other.startAs(true, false, 0);
-  InstallHotkeys(*other.door);
+  InstallHotkeys(*other.door, other.sysop);
   other.keyboard.press(scan::kAltH);
   EXPECT_THROW(PollInput(*other.door), ProgramExit);
 }
@@ -52,10 +52,10 @@ TEST_F(SysopTest, SysopNextTogglesAndShowsOnTheStatusLine) {
   start();
   ShowStatusPage(door(), 1);
   press(scan::kAltN);
-  EXPECT_TRUE(door().sysop.sysopNext);
+  EXPECT_TRUE(fx.sysop.sysopNext);
   EXPECT_NE(RowBytes(fx.screen, 25).find("[SN]"), std::string::npos);
   press(scan::kAltN);
-  EXPECT_FALSE(door().sysop.sysopNext);
+  EXPECT_FALSE(fx.sysop.sysopNext);
   EXPECT_EQ(RowBytes(fx.screen, 25).find("[SN]"), std::string::npos);
 }
 

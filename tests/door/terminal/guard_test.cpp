@@ -143,19 +143,21 @@ TEST_F(GuardTest, InactivityWarningAfterThreeMinutesAKeyResetsItDisconnectAfterF
 
 TEST_F(GuardTest, InactivityHookIsCalledOncePerIdleMinute) {
   start();
+  static int calls = 0;  // a hook carries nothing of its own: the test counts here
+  calls = 0;
   door().guard.perIdleMinuteHook = [](Door& d, std::uint16_t minutes) {
     d.input.localKeys.clear();
-    d.sysop.sysopNext = !d.sysop.sysopNext;  // something the test can see change
+    ++calls;
     return minutes == 2;
   };
   door().guard.idleTicks = kMinute;
   CheckInactivity(door());
-  EXPECT_FALSE(door().sysop.sysopNext);  // 1092 is not above a minute yet
+  EXPECT_EQ(calls, 0);  // 1092 is not above a minute yet
   door().guard.idleTicks = kMinute + 1;
   CheckInactivity(door());
-  EXPECT_TRUE(door().sysop.sysopNext);
+  EXPECT_EQ(calls, 1);
   CheckInactivity(door());
-  EXPECT_TRUE(door().sysop.sysopNext);  // not again within the same minute
+  EXPECT_EQ(calls, 1);  // not again within the same minute
   door().guard.idleTicks = 2 * kMinute + 2;
   EXPECT_THROW(CheckInactivity(door()), ProgramExit);
 }
