@@ -19,8 +19,8 @@ bool HasPort(const Door& door) { return door.session.fossilPort != kNoPort; }
 // The line was asked in the tick the guard counted last (it counts at every
 // poll) and nothing was asked afresh since.
 bool StatusKnownThisTick(const Door& door) {
-  const LinePacing& pacing = door.output.pacing;
-  return pacing.statusKnown && pacing.statusTick == door.guard.lastTick;
+  const StatusLooks& looks = door.statusLooks;
+  return looks.lineKnown && looks.lineTick == door.guard.lastTick;
 }
 
 constexpr unsigned kBreakMilliseconds = 250;
@@ -138,15 +138,15 @@ void CloseFossil(Door& door) {
 
 std::uint16_t LineStatus(Door& door) {
   if (!HasPort(door)) return 0;
-  LinePacing& pacing = door.output.pacing;
+  StatusLooks& looks = door.statusLooks;
   std::uint16_t word = 0;
   if (!StatusKnownThisTick(door)) {
     // Once a tick, and after every wait: what is queued goes out, then the
     // system is asked; within the tick the line answers from what it knows.
     door.platform.line.flush();
     word = door.platform.line.status();
-    pacing.statusKnown = true;
-    pacing.statusTick = door.guard.lastTick;
+    looks.lineKnown = true;
+    looks.lineTick = door.guard.lastTick;
   } else {
     word = door.platform.line.knownStatus();
   }
@@ -224,7 +224,7 @@ bool LineStalled(Door& door, std::uint16_t status) {
 
 bool CallerHasEverything(Door& door) {
   if (!HasPort(door) || door.output.localOnlyOutput) return true;
-  LinePacing& pacing = door.output.pacing;
+  OutputPacing& pacing = door.output.pacing;
   Line& line = door.platform.line;
   const std::int64_t now = door.platform.clock.milliseconds();
   if (now == pacing.outputLookedAt) {
@@ -235,8 +235,9 @@ bool CallerHasEverything(Door& door) {
   pacing.outputLookedAt = now;
   pacing.outputHeld = line.unsentBytes() > 0;
   pacing.outputLookBytes =
-      pacing.outputHeld ? std::max(pacing.outputLookBytes / 2, LinePacing::kFewestBytesBetweenLooks)
-                        : std::min(pacing.outputLookBytes * 2, LinePacing::kMostBytesBetweenLooks);
+      pacing.outputHeld
+          ? std::max(pacing.outputLookBytes / 2, OutputPacing::kFewestBytesBetweenLooks)
+          : std::min(pacing.outputLookBytes * 2, OutputPacing::kMostBytesBetweenLooks);
   return !pacing.outputHeld;
 }
 
@@ -261,14 +262,14 @@ void SetDtr(Door& door, bool raised) {
 void DetectMultitasker(Door&) {}
 
 void AskAfresh(Door& door) {
-  door.output.pacing.statusKnown = false;
-  door.output.pacing.keyboardKnown = false;
+  door.statusLooks.lineKnown = false;
+  door.statusLooks.keyboardKnown = false;
   ForgetQuietPoll(door);
 }
 
 void ShowSysopScreen(Door& door) {
   if (door.platform.mirror == nullptr) return;
-  LinePacing& pacing = door.output.pacing;
+  OutputPacing& pacing = door.output.pacing;
   const std::int64_t now = door.platform.clock.milliseconds();
   if (pacing.mirroredAt != 0 && now - pacing.mirroredAt < kMirrorIntervalMilliseconds) return;
   pacing.mirroredAt = now;

@@ -47,7 +47,7 @@ bool LineStalled(Door& door, std::uint16_t status);
 // running count): what is queued is handed to the system and the system is
 // asked, at most once a millisecond while it still holds bytes, and
 // otherwise again within the millisecond only once more has been queued
-// than the last looks allow (LinePacing). True without a line.
+// than the last looks allow (OutputPacing). True without a line.
 bool CallerHasEverything(Door& door);
 void PurgeOutput(Door& door);
 void SetDtr(Door& door, bool raised);

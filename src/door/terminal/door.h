@@ -81,6 +81,7 @@ class Door {
   OutputState output;
   DeviceState device;
   InputState input;
+  StatusLooks statusLooks;
   InputPacing inputPacing;
   GuardState guard;
   LanguageState language;

@@ -22,6 +22,16 @@ struct RemoteKeyState {
   RemoteKeyPhase phase = RemoteKeyPhase::kGround;
 };
 
+// What the caller's line (its status word) and the local keyboard last said,
+// and in which tick: within the tick the guard counted last neither is asked
+// again (caller_line.cpp, key_input.cpp). AskAfresh forgets both.
+struct StatusLooks {
+  bool lineKnown = false;     // off: the next look asks the system
+  std::int32_t lineTick = 0;  // the tick it was asked last
+  bool keyboardKnown = false;
+  std::int32_t keyboardTick = 0;
+};
+
 // What the last poll found, kept so that a poll in the same tick which would
 // find the same takes a short way (key_input.cpp). The last poll, in
 // quietTick, found no key and left the line's word as the guard judged it at

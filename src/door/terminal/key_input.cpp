@@ -39,15 +39,15 @@ void EndOfKeyboard(Door& door) {
 // tick the guard counts and after every wait; in between the keyboard
 // answers from what it has read, so output does not wait on the terminal.
 bool LocalKeyWaiting(Door& door) {
-  LinePacing& pacing = door.output.pacing;
+  StatusLooks& looks = door.statusLooks;
   Keyboard& keyboard = door.platform.keyboard;
-  if (pacing.keyboardKnown && pacing.keyboardTick == door.guard.lastTick) {
+  if (looks.keyboardKnown && looks.keyboardTick == door.guard.lastTick) {
     if (keyboard.knownKeyWaiting()) return true;
     if (keyboard.knownEndOfInput()) throw ProgramExit{0};
     return false;
   }
-  pacing.keyboardKnown = true;
-  pacing.keyboardTick = door.guard.lastTick;
+  looks.keyboardKnown = true;
+  looks.keyboardTick = door.guard.lastTick;
   if (keyboard.keyWaiting()) return true;
   EndOfKeyboard(door);
   return false;

@@ -14,20 +14,15 @@
 
 namespace vorn {
 
-// Between the door's waits: what it last learnt of the caller's line and
-// when it last wrote the line and redrew the sysop's terminal, so that
-// neither is asked or written per string (caller_line.cpp).
-struct LinePacing {
-  bool statusKnown = false;     // off: the next look asks the system
-  std::int32_t statusTick = 0;  // the tick it was asked last
-  bool keyboardKnown = false;   // the same for the local keyboard
-  std::int32_t keyboardTick = 0;
+// When output last redrew the sysop's terminal and what it last learnt of
+// the caller's queue, so that neither is done per string (caller_line.cpp).
+// CallerHasEverything keeps what it learnt at its last look, and when
+// (milliseconds); and how much may be queued before it looks again within
+// that millisecond: more each time the caller had everything, less each time
+// not, so a caller who keeps up costs few looks and a slow one gets little
+// more than the line carries.
+struct OutputPacing {
   std::int64_t mirroredAt = 0;  // milliseconds; 0: not yet
-  // What CallerHasEverything learnt at its last look, and when
-  // (milliseconds); and how much may be queued before it looks again within
-  // that millisecond: more each time the caller had everything, less each
-  // time not, so a caller who keeps up costs few looks and a slow one gets
-  // little more than the line carries.
   static constexpr std::size_t kFewestBytesBetweenLooks = 256;
   static constexpr std::size_t kMostBytesBetweenLooks = 8192;
   bool outputHeld = false;
@@ -59,7 +54,7 @@ struct OutputState {
   bool insertMode = false;
   std::string abortKeys;  // capacity 255; first byte 0: one was pressed
   PatternRepeatState patternRepeat;
-  LinePacing pacing;
+  OutputPacing pacing;
 };
 
 // The door's text device on standard output and input: a 128-byte buffer
