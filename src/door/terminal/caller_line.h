@@ -1,5 +1,12 @@
 // The operations on the caller's line that the door used of its FOSSIL
 // driver. With no port (kNoPort, a local session) every one returns at once.
+//
+// One of four files that call each other by design (README, "Finding your
+// way"): a wait on the line polls input (key_input.h), so the session guard
+// (guard.h) watches carrier, time and inactivity while output drains, and a
+// line counts as stalled by the guard's inactivity limit; the output device
+// (output_device.h) waits here for room on the line, and a port that does
+// not answer is reported through it.
 #pragma once
 
 #include <cstdint>

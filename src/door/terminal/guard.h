@@ -1,5 +1,13 @@
 // The session guard: carrier, the caller's time for today and inactivity,
 // watched at every input poll.
+//
+// One of four files that call each other by design (README, "Finding your
+// way"): every input poll runs the guard (key_input.h); the guard writes its
+// warnings through the output device (output_device.h), whose flushes poll
+// input again, and its delays poll input too. While its own texts are
+// written the waits for output on the caller's line (caller_line.h) are
+// bounded instead of running the guard (GuardState::boundedOutputWaits), so
+// a line that takes nothing cannot hold a warning.
 #pragma once
 
 #include <cstdint>

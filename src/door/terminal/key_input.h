@@ -1,6 +1,12 @@
 // Keys from the sysop's keyboard and the caller's line, merged into one
 // stream; the caller's terminal keys become PC extended keys; sysop hotkeys
 // run inside the poll.
+//
+// One of four files that call each other by design (README, "Finding your
+// way"): the output device's pauses and flushes poll here, every poll runs
+// the session guard (guard.h), whose warnings go out through the output
+// device (output_device.h), and the waits on the caller's line
+// (caller_line.h) poll here while they wait.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,13 @@
 // buffer is processed, the rest when the statement ends. Each processed chunk
 // runs through the AVATAR interpreter, the markup expander and the local
 // screen, and reaches the caller's line; every flush also polls input.
+//
+// The device is one of four files that call each other by design (README,
+// "Finding your way"): a pause it carries out (pipeline_actions.h) waits for
+// a key, abort keys are watched and every flush polls input (key_input.h),
+// each poll runs the session guard (guard.h), which writes its warnings back
+// through this device, and the device waits on the caller's line for room
+// (caller_line.h), whose waits poll input again.
 #pragma once
 
 #include <array>
