@@ -1,7 +1,10 @@
-// The door kit's context: it owns every record of the door kit and refers to
-// the platform parts, held as one record (door.platform.files and so on).
-// Operations are plain functions over it; a test builds a fresh Door on fake
-// platform parts.
+// The door kit's context: it owns the session's and the terminal's records
+// and refers to the platform parts, held as one record (door.platform.files
+// and so on). It stands in terminal/, beside the state records it gathers;
+// the sysop facilities keep their own record, and what sits above the
+// terminal (the activity log, the status line) is reached through entries
+// filled in from above. Operations are plain functions over it; a test builds
+// a fresh Door on fake platform parts.
 #pragma once
 
 #include <functional>
