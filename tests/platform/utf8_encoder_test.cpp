@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,44 @@ TEST(Utf8OutputTest, ARunIsEncodedAsEachOfItsBytesInTurn) {
     std::string run = asRun(first, runState);
     run += asRun(rest, runState);
     ASSERT_EQ(run, expected) << "split at " << split;
+  }
+}
+
+// Every length up to past two blocks, from text and from inside a sequence,
+// of only 7-bit text, only three-byte glyphs, and mixed bytes, each run
+// encoded into room of exactly three bytes a byte (so that a sanitizer
+// build sees any store past it) and compared with the run encoded byte by
+// byte from the same state.
+TEST(Utf8OutputTest, RunsOfEveryShortLengthStayInTheirRoomFromEitherPhase) {
+  std::string mixed;
+  std::uint32_t seed = 11;
+  for (int i = 0; i < 40; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    mixed += static_cast<char>(seed >> 24);
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+  } kinds[] = {
+      {"7-bit text", std::string(40, 'a')},
+      {"three-byte glyphs", std::string(40, '\xDB')},
+      {"mixed bytes", mixed},
+  };
+  for (const auto& kind : kinds) {
+    for (const Utf8OutputPhase phase : {Utf8OutputPhase::kText, Utf8OutputPhase::kSequence}) {
+      for (std::size_t length = 0; length <= kind.bytes.size(); ++length) {
+        const std::string_view run = std::string_view(kind.bytes).substr(0, length);
+        Utf8OutputState eachState{phase};
+        std::string expected;
+        for (const char byte : run) AppendEncoded(eachState, byte, expected);
+        Utf8OutputState runState{phase};
+        const auto room = std::make_unique<char[]>(length * kLongestUtf8Glyph + 1);
+        const std::size_t written = EncodeRunForUtf8Caller(runState, run, room.get() + 1);
+        ASSERT_EQ(std::string_view(room.get() + 1, written), expected)
+            << kind.name << ", length " << length;
+        EXPECT_EQ(runState.phase, eachState.phase) << kind.name << ", length " << length;
+      }
+    }
   }
 }
 
