@@ -190,7 +190,7 @@ class DoorLocalScreen final : public LocalScreen {
 // is open, else the console, with the AVATAR insert mode.
 inline void ShowOnScreen(Door& door, std::uint8_t ch) {
   OutputState& output = door.output;
-  if (ch == LocalAnsi::kEscape || output.localAnsi.escape) {
+  if (ch == LocalAnsi::kEscape || output.localAnsi.phase != LocalAnsiPhase::kText) {
     DoorLocalScreen local(door.platform.screen, output);
     LocalAnsi(output.localAnsi, local).feed(ch);
     return;
@@ -217,12 +217,7 @@ void ShowRun(Door& door, std::span<const std::uint8_t> run) {
   }
   TextScreen& screen = door.platform.screen;
   DoorLocalScreen local(screen, output);
-  LocalAnsi ansi(output.localAnsi, local);
-  std::size_t index = 0;
-  while (index < run.size()) {
-    index += ansi.feedSequences(run.subspan(index));
-    index += screen.putTextBefore(run.subspan(index), LocalAnsi::kEscape);
-  }
+  LocalAnsi(output.localAnsi, local).feedRun(run, screen);
 }
 
 // A run of plain text passes every stage unchanged; the caller gets it in

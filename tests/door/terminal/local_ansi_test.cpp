@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <span>
 #include <string>
 
@@ -279,6 +280,131 @@ TEST(LocalAnsiTest, AnEscapeInsideASequenceStartsANewOne) {
   const PipelineOutcome outcome = RunPipeline(kAnsiCaller, "\x1b[5\x1b[1mx");
   EXPECT_EQ(outcome.attribute, 0x0f);
   EXPECT_EQ(outcome.picture, ExpectedScreen().row(1, "x", "0F*1 07*79").picture());
+}
+
+// Streams heavy in the grammar: sequences of a few parameters, some empty,
+// some above 255, now and then more than 100 of them or an ESC or "[" in
+// the middle; the finals that act and some that do nothing; a little text,
+// a lone ESC or "[", and now and then any byte at all.
+std::string RandomAnsiStream(std::mt19937& random, std::size_t size) {
+  const auto below = [&random](unsigned limit) {
+    return std::uniform_int_distribution<unsigned>(0, limit - 1)(random);
+  };
+  const auto number = [&below] {
+    if (below(6) > 0) return std::to_string(below(60));
+    std::string digits(1 + below(6), '0');
+    for (char& digit : digits) digit = static_cast<char>('0' + below(10));
+    return digits;
+  };
+  constexpr std::string_view kFinals = "ABCDHfJKLMmsunh?R@";
+  std::string stream;
+  while (stream.size() < size) {
+    const unsigned kind = below(10);
+    if (kind < 7) {
+      stream += below(10) > 0 ? "\x1b[" : "\x1b";
+      const unsigned parameters = below(20) == 0 ? 95 + below(20) : below(5);
+      for (unsigned parameter = 0; parameter < parameters; ++parameter) {
+        if (parameter > 0) stream += ';';
+        if (below(6) > 0) stream += number();
+        if (below(30) == 0) stream += below(2) == 0 ? "\x1b" : "[";
+      }
+      stream += kFinals[below(static_cast<unsigned>(kFinals.size()))];
+    } else if (kind == 7) {
+      stream += below(2) == 0 ? "text" : "\r\n";
+    } else if (kind == 8) {
+      stream += below(2) == 0 ? "\x1b" : "[";
+    } else {
+      stream += static_cast<char>(below(256));
+    }
+  }
+  return stream;
+}
+
+// What a stream left: the events and the interpreter's record.
+struct FedOutcome {
+  Events events;
+  LocalAnsiState state;
+};
+
+FedOutcome FeedByteByByte(std::string_view stream) {
+  RecordingScreen screen;
+  LocalAnsiState state;
+  for (const char ch : stream) LocalAnsi(state, screen).feed(static_cast<std::uint8_t>(ch));
+  return {screen.events, state};
+}
+
+// Each part as the output device hands a run over: the sequences at once,
+// then each byte of text, which the interpreter does not see.
+FedOutcome FeedInRuns(std::string_view stream, const std::vector<std::size_t>& cuts) {
+  RecordingScreen screen;
+  LocalAnsiState state;
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size());
+  std::size_t start = 0;
+  for (std::size_t cut = 0; cut <= cuts.size(); ++cut) {
+    const std::size_t end = cut < cuts.size() ? cuts[cut] : bytes.size();
+    const std::span part = bytes.subspan(start, end - start);
+    std::size_t index = 0;
+    while (index < part.size()) {
+      index += LocalAnsi(state, screen).feedSequences(part.subspan(index));
+      if (index < part.size()) ++index;
+    }
+    start = end;
+  }
+  return {screen.events, state};
+}
+
+TEST(LocalAnsiTest, RandomStreamsActAsFedByteByByte) {
+  std::mt19937 random(2027);
+  std::size_t events = 0;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string stream = RandomAnsiStream(random, 2000);
+    const FedOutcome bytes = FeedByteByByte(stream);
+    events += bytes.events.size();
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = 0; (at += 1 + random() % 40) < stream.size();) cuts.push_back(at);
+    for (const FedOutcome& runs : {FeedInRuns(stream, {}), FeedInRuns(stream, cuts)}) {
+      EXPECT_EQ(runs.events, bytes.events);
+      EXPECT_TRUE(runs.state == bytes.state);
+    }
+  }
+  EXPECT_GT(events, 2000u) << "the streams reach the finals that act";
+}
+
+// The same through the whole door: display text with escape sequences (and
+// none of the door's own codes) leaves the same screens written at once, a
+// byte at a time or in pieces of any length.
+TEST(LocalAnsiTest, RandomDisplayTextShowsTheSameHoweverWritten) {
+  std::mt19937 random(437);
+  const auto outcome = [](std::string_view text, std::size_t piece) {
+    DoorFixture fixture;
+    fixture.startAs(true, false, 38400);
+    fixture.line.sent.clear();
+    fixture.line.pending.clear();
+    for (std::size_t at = 0; at < text.size(); at += piece)
+      Write(*fixture.door, text.substr(at, piece));
+    return testing::Outcome(fixture);
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string text = RandomAnsiStream(random, 2000);
+    for (char& ch : text) {
+      const auto byte = static_cast<std::uint8_t>(ch);
+      const bool doorCode =
+          (byte < ' ' && byte != '\r' && byte != '\n' && byte != LocalAnsi::kEscape) || ch == '`';
+      if (doorCode) ch = '.';
+    }
+    const PipelineOutcome whole = outcome(text, text.size());
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{1} + random() % 300}) {
+      SCOPED_TRACE("pieces of " + std::to_string(piece));
+      const PipelineOutcome parts = outcome(text, piece);
+      EXPECT_EQ(parts.picture, whole.picture);
+      EXPECT_EQ(parts.received, whole.received);
+      EXPECT_EQ(parts.column, whole.column);
+      EXPECT_EQ(parts.row, whole.row);
+      EXPECT_EQ(parts.attribute, whole.attribute);
+    }
+  }
 }
 
 }  // namespace
