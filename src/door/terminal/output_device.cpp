@@ -186,60 +186,51 @@ class DoorLocalScreen final : public LocalScreen {
   OutputState& output_;
 };
 
-// The local screen's part of a byte: the ANSI interpreter while a sequence
-// is open, else the console, with the AVATAR insert mode.
-inline void ShowOnScreen(Door& door, std::uint8_t ch) {
+// Bytes on the local screen: escape sequences through the ANSI interpreter,
+// the text between them onto the console, where AVATAR insert mode moves
+// the rest of the row right for each byte.
+void ShowOnLocalScreen(Door& door, std::span<const std::uint8_t> bytes) {
   OutputState& output = door.output;
-  if (ch == LocalAnsi::kEscape || output.localAnsi.phase != LocalAnsiPhase::kText) {
-    DoorLocalScreen local(door.platform.screen, output);
-    LocalAnsi(output.localAnsi, local).feed(ch);
-    return;
-  }
-  TextScreen& screen = door.platform.screen;
-  if (output.insertMode && !MovesOnly(ch)) {
-    // The rest of the row moves one cell right; the last cell is lost.
-    const int row = screen.absoluteRow();
-    for (int column = TextScreen::kColumns; column > screen.absoluteColumn(); --column) {
-      screen.setCell(column, row, screen.cell(column - 1, row));
-    }
-  }
-  screen.put(ch);
-}
-
-// A run of plain bytes on the local screen: text straight to the console up
-// to the next ESC, escape sequences to the ANSI interpreter, each in a tight
-// loop.
-void ShowRun(Door& door, std::span<const std::uint8_t> run) {
-  OutputState& output = door.output;
-  if (output.insertMode) {
-    for (const std::uint8_t ch : run) ShowOnScreen(door, ch);
-    return;
-  }
   TextScreen& screen = door.platform.screen;
   DoorLocalScreen local(screen, output);
-  LocalAnsi(output.localAnsi, local).feedRun(run, screen);
+  LocalAnsi ansi(output.localAnsi, local);
+  if (!output.insertMode) {
+    ansi.feedRun(bytes, screen);
+    return;
+  }
+  std::size_t index = ansi.feedSequences(bytes);
+  while (index < bytes.size()) {
+    const std::uint8_t ch = bytes[index++];
+    if (!MovesOnly(ch)) {
+      // The rest of the row moves one cell right; the last cell is lost.
+      const int row = screen.absoluteRow();
+      for (int column = TextScreen::kColumns; column > screen.absoluteColumn(); --column) {
+        screen.setCell(column, row, screen.cell(column - 1, row));
+      }
+    }
+    screen.put(ch);
+    index += ansi.feedSequences(bytes.subspan(index));
+  }
 }
 
-// A run of plain text passes every stage unchanged; the caller gets it in
-// one piece.
-void ShowPlainRun(Door& door, std::span<const std::uint8_t> run) {
-  if (run.empty()) return;
-  ShowRun(door, run);
-  SendString(door, std::string_view(reinterpret_cast<const char*>(run.data()), run.size()));
+// Bytes the AVATAR interpreter and the markup expander are done with: to the
+// caller as they are, in one piece, and onto the local screen.
+void SendAndShowLocally(Door& door, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  SendString(door, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  ShowOnLocalScreen(door, bytes);
+}
+void SendAndShowLocally(Door& door, std::string_view bytes) {
+  SendAndShowLocally(door,
+                     std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-// What the markup expander gave: to the caller as it is, to the local screen
-// byte by byte.
-void ShowExpanded(Door& door, std::string_view expanded) {
-  SendString(door, expanded);
-  for (const char ch : expanded) ShowOnScreen(door, static_cast<std::uint8_t>(ch));
-}
-
-// One chunk through the stages, byte by byte, runs of plain text at once.
-void RunChunk(Door& door, std::span<const std::uint8_t> chunk);
+// A chunk through the AVATAR interpreter and the markup expander, byte by
+// byte, runs of plain text at once.
+void FeedChunkToStages(Door& door, std::span<const std::uint8_t> chunk);
 // A chunk taken out of the buffer, or never put in it: the stages, then a
 // wait while the line holds as much as it takes, then the sysop's terminal.
-void ProcessChunk(Door& door, std::span<const std::uint8_t> chunk);
+void OutputChunk(Door& door, std::span<const std::uint8_t> chunk);
 
 }  // namespace
 
@@ -254,7 +245,7 @@ void DetachDoorDevice(Door& door) {
   door.device.installed = false;
 }
 
-void DeviceWrite(Door& door, std::string_view bytes) {
+void BufferWritePiece(Door& door, std::string_view bytes) {
   DeviceState& device = door.device;
   if (!device.installed) {
     for (const char byte : bytes) door.platform.screen.put(static_cast<std::uint8_t>(byte));
@@ -264,8 +255,8 @@ void DeviceWrite(Door& door, std::string_view bytes) {
     if (device.position == 0 && bytes.size() >= DeviceState::kBufferSize) {
       // A whole buffer's worth while nothing is buffered is processed where
       // it lies, as the buffer would have taken it in and handed it out.
-      ProcessChunk(door, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                   DeviceState::kBufferSize));
+      OutputChunk(door, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                  DeviceState::kBufferSize));
       bytes.remove_prefix(DeviceState::kBufferSize);
       PollInput(door);
       continue;
@@ -300,13 +291,13 @@ void ProcessOutputBuffer(Door& door) {
   const std::size_t size = device.position;
   std::copy_n(device.buffer.begin(), size, chunk.begin());
   device.position = 0;
-  ProcessChunk(door, std::span(chunk).first(size));
+  OutputChunk(door, std::span(chunk).first(size));
 }
 
 namespace {
 
-void ProcessChunk(Door& door, std::span<const std::uint8_t> chunk) {
-  if (!chunk.empty()) RunChunk(door, chunk);
+void OutputChunk(Door& door, std::span<const std::uint8_t> chunk) {
+  if (!chunk.empty()) FeedChunkToStages(door, chunk);
 
   // The line writes its queue as it grows; the device waits only when the
   // line holds as much as it takes.
@@ -315,7 +306,7 @@ void ProcessChunk(Door& door, std::span<const std::uint8_t> chunk) {
   ShowSysopScreen(door);
 }
 
-void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
+void FeedChunkToStages(Door& door, std::span<const std::uint8_t> chunk) {
   const std::size_t size = chunk.size();
   const std::string_view text(reinterpret_cast<const char*>(chunk.data()), size);
   if (StartsCentred(text)) {
@@ -331,7 +322,7 @@ void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
   // stages' working strings.
   if (output.abortKeys.empty() && NoCodeOpen(output)) {
     index = PlainRunEnd(chunk, 0, size, output.markupEnabled);
-    ShowPlainRun(door, chunk.first(index));
+    SendAndShowLocally(door, chunk.first(index));
     if (index == size) return;
   }
   std::string afterAvatar;
@@ -345,7 +336,7 @@ void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
     } else if (NoCodeOpen(output)) {
       const std::size_t start = index;
       index = PlainRunEnd(chunk, index, size, output.markupEnabled);
-      ShowPlainRun(door, chunk.subspan(start, index - start));
+      SendAndShowLocally(door, chunk.subspan(start, index - start));
       if (index == size) break;
       // A whole backquote code acts at its colon; the bytes before it would
       // only be kept by the expander.
@@ -356,7 +347,7 @@ void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
         MarkupExpander(output.markup, true, markupActions)
             .feedWholeCode(text.substr(index, codeLength));
         markupActions.carryOut(door);
-        ShowExpanded(door, expanded);
+        SendAndShowLocally(door, expanded);
         index += codeLength;
         continue;
       }
@@ -371,7 +362,7 @@ void RunChunk(Door& door, std::span<const std::uint8_t> chunk) {
           .feed(static_cast<std::uint8_t>(ch));
       markupActions.carryOut(door);
     }
-    ShowExpanded(door, expanded);
+    SendAndShowLocally(door, expanded);
   }
 }
 

@@ -29,8 +29,9 @@ void InstallDoorDevice(Door& door);
 // Puts the plain console back: later writes reach only the local screen.
 void DetachDoorDevice(Door& door);
 
-// Appends bytes to the device buffer, processing it whenever it fills.
-void DeviceWrite(Door& door, std::string_view bytes);
+// One piece of a write statement into the device's 128-byte buffer, which
+// is processed whenever it fills.
+void BufferWritePiece(Door& door, std::string_view bytes);
 // The end of a write statement: processes what is buffered, then polls input
 // once. Before the device is installed, the bytes went straight to the
 // console and this only refreshes the host terminal.
@@ -75,15 +76,15 @@ DecimalText PieceText(Number number) {
 // One write statement.
 template <typename... Pieces>
 void Write(Door& door, const Pieces&... pieces) {
-  (DeviceWrite(door, PieceText(pieces)), ...);
+  (BufferWritePiece(door, PieceText(pieces)), ...);
   DeviceFlush(door);
 }
 
 // One write statement ended by a line end (CR LF).
 template <typename... Pieces>
 void WriteLine(Door& door, const Pieces&... pieces) {
-  (DeviceWrite(door, PieceText(pieces)), ...);
-  DeviceWrite(door, "\r\n");
+  (BufferWritePiece(door, PieceText(pieces)), ...);
+  BufferWritePiece(door, "\r\n");
   DeviceFlush(door);
 }
 

@@ -247,7 +247,7 @@ TEST_F(ExitProcedureTest, ALocalSessionDrainsNothingTouchesNoLineAndStillWritesB
 
 TEST_F(ExitProcedureTest, ARemoteSessionSendsWhatIsLeftThenReleasesTheLine) {
   start(MultiNode(19200));
-  DeviceWrite(door(), "goodbye");  // still in the device's buffer
+  BufferWritePiece(door(), "goodbye");  // still in the device's buffer
   EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), 0);
   EXPECT_NE(fx.line.sent.find("goodbye"), std::string::npos);
   EXPECT_EQ(fx.line.pending, "");
@@ -265,7 +265,7 @@ TEST_F(ExitProcedureTest, ACallerWhoReadsNothingHoldsTheExitForAFewSecondsAtMost
     if (fx.clock.idles > 10'000) throw std::runtime_error("the drain never ended");
   };
   const std::uint64_t startedAt = fx.clock.elapsedMilliseconds();
-  DeviceWrite(door(), "goodbye");
+  BufferWritePiece(door(), "goodbye");
   EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), 0);
   EXPECT_LT(fx.clock.elapsedMilliseconds() - startedAt, 6'000u);
   EXPECT_NE(fx.line.pending.find("goodbye"), std::string::npos) << "queued, never taken";
@@ -283,7 +283,7 @@ TEST_F(ExitProcedureTest, ASlowCallerGetsTheLastOutputWhole) {
     if (fx.clock.idles > 10'000) throw std::runtime_error("the drain never ended");
     if (fx.clock.idles % 36 == 0) fx.line.takes = 1;  // a byte every two seconds
   };
-  DeviceWrite(door(), "goodbye");
+  BufferWritePiece(door(), "goodbye");
   EXPECT_EQ(DoorExitProcedure(door(), 0, std::nullopt), 0);
   EXPECT_EQ(fx.line.pending, "");
   EXPECT_NE(fx.line.sent.find("goodbye"), std::string::npos);

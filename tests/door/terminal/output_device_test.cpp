@@ -149,7 +149,7 @@ TEST(OutputDeviceTest, AnExtendedKeyStopsNothing) {
 
 TEST(OutputDeviceTest, DetachingProcessesWhatIsBufferedThenWritesOnlyLocally) {
   Remote remote;
-  DeviceWrite(remote.door(), "`a14:one");
+  BufferWritePiece(remote.door(), "`a14:one");
   DetachDoorDevice(remote.door());
   EXPECT_EQ(remote.fixture.line.received(), "\x1b[1;33mone");
   Write(remote.door(), " `two");
