@@ -231,6 +231,7 @@ struct Step {
                                                  std::size_t index, std::uint8_t count,
                                                  unsigned value) {
   Phase phase = Phase::kParameter;
+  std::uint8_t* parameter = &state.parameters[count - 1];
   while (index < bytes.size()) {
     const std::uint8_t ch = bytes[index];
     if (const unsigned digit = ch - unsigned{'0'}; digit < 10) {
@@ -243,38 +244,39 @@ struct Step {
       value = longer;
       continue;
     }
+    *parameter = static_cast<std::uint8_t>(value);
     if (ch != ';') {
-      state.parameters[count - 1] = static_cast<std::uint8_t>(value);
       state.count = count;
       return {index + 1, OpenOrAct(state, screen, ch)};
     }
     ++index;
-    state.parameters[count - 1] = static_cast<std::uint8_t>(value);
     if (count == kMaxParameters) {
       phase = Phase::kSurplus;
       break;
     }
     ++count;
+    ++parameter;
     value = 0;
   }
-  state.parameters[count - 1] = static_cast<std::uint8_t>(value);
+  *parameter = static_cast<std::uint8_t>(value);
   state.count = count;
   return {index, phase};
 }
 
 // ESC or "[" seen, nothing else yet: a further ESC or "[" leaves the
-// sequence as fresh as it is, a digit or ";" begins parameter 1, anything
-// else is the final.
+// sequence as fresh as it is (there is nothing to clear), a digit or ";"
+// begins parameter 1, anything else is the final.
 [[gnu::always_inline]] inline Step TakeOpened(LocalAnsiState& state, LocalScreen& screen,
                                               std::span<const std::uint8_t> bytes,
                                               std::size_t index) {
-  while (index < bytes.size() && (bytes[index] == LocalAnsi::kEscape || bytes[index] == '['))
-    ++index;
-  if (index == bytes.size()) return {index, Phase::kOpened};
-  const std::uint8_t ch = bytes[index];
-  if (IsParameterByte(ch)) return TakeParameter(state, screen, bytes, index, 1, 0);
-  Act(state, screen, ch);
-  return {index + 1, Phase::kText};
+  for (; index < bytes.size(); ++index) {
+    const std::uint8_t ch = bytes[index];
+    if (ch == LocalAnsi::kEscape || ch == '[') continue;
+    if (IsParameterByte(ch)) return TakeParameter(state, screen, bytes, index, 1, 0);
+    Act(state, screen, ch);
+    return {index + 1, Phase::kText};
+  }
+  return {index, Phase::kOpened};
 }
 
 // Past the 100th parameter: digits and ";" are passed over.

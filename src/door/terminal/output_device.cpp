@@ -213,15 +213,15 @@ void ShowOnLocalScreen(Door& door, std::span<const std::uint8_t> bytes) {
   }
 }
 
-// Bytes the AVATAR interpreter and the markup expander are done with: to the
-// caller as they are, in one piece, and onto the local screen.
-void SendAndShowLocally(Door& door, std::span<const std::uint8_t> bytes) {
+// Bytes the AVATAR interpreter and the markup expander are done with: onto
+// the local screen, and to the caller as they are, in one piece.
+void ShowLocallyAndSend(Door& door, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
-  SendString(door, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   ShowOnLocalScreen(door, bytes);
+  SendString(door, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
-void SendAndShowLocally(Door& door, std::string_view bytes) {
-  SendAndShowLocally(door,
+void ShowLocallyAndSend(Door& door, std::string_view bytes) {
+  ShowLocallyAndSend(door,
                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
@@ -322,7 +322,7 @@ void FeedChunkToStages(Door& door, std::span<const std::uint8_t> chunk) {
   // stages' working strings.
   if (output.abortKeys.empty() && NoCodeOpen(output)) {
     index = PlainRunEnd(chunk, 0, size, output.markupEnabled);
-    SendAndShowLocally(door, chunk.first(index));
+    ShowLocallyAndSend(door, chunk.first(index));
     if (index == size) return;
   }
   std::string afterAvatar;
@@ -336,7 +336,7 @@ void FeedChunkToStages(Door& door, std::span<const std::uint8_t> chunk) {
     } else if (NoCodeOpen(output)) {
       const std::size_t start = index;
       index = PlainRunEnd(chunk, index, size, output.markupEnabled);
-      SendAndShowLocally(door, chunk.subspan(start, index - start));
+      ShowLocallyAndSend(door, chunk.subspan(start, index - start));
       if (index == size) break;
       // A whole backquote code acts at its colon; the bytes before it would
       // only be kept by the expander.
@@ -347,7 +347,7 @@ void FeedChunkToStages(Door& door, std::span<const std::uint8_t> chunk) {
         MarkupExpander(output.markup, true, markupActions)
             .feedWholeCode(text.substr(index, codeLength));
         markupActions.carryOut(door);
-        SendAndShowLocally(door, expanded);
+        ShowLocallyAndSend(door, expanded);
         index += codeLength;
         continue;
       }
@@ -362,7 +362,7 @@ void FeedChunkToStages(Door& door, std::span<const std::uint8_t> chunk) {
           .feed(static_cast<std::uint8_t>(ch));
       markupActions.carryOut(door);
     }
-    SendAndShowLocally(door, expanded);
+    ShowLocallyAndSend(door, expanded);
   }
 }
 
