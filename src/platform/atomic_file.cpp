@@ -72,10 +72,12 @@ bool SameFile(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-}  // namespace
-
-std::optional<OutputTarget> ResolveOutput(const std::string& name, std::string& error) {
-  if (name == "-") return OutputTarget{true, ""};
+// One look at where the name leads. `changed` is set when the file the name
+// reaches and the last name of its links were not the same file: another
+// program made or replaced it between the two looks.
+std::optional<OutputTarget> LookAtOutput(const std::string& name, std::string& error,
+                                         bool& changed) {
+  changed = false;
   // What the name reaches when followed decides whether it may be replaced;
   // /proc's links to a pipe or a terminal name no file, so this comes first.
   struct stat reached {};
@@ -127,9 +129,26 @@ std::optional<OutputTarget> ResolveOutput(const std::string& name, std::string& 
   // nothing at all), or the rename would put the contents somewhere else.
   if (lastExists != reachesSomething || (lastExists && !SameFile(last, reached))) {
     error = name + ": the links there lead to no file that can be replaced";
+    changed = true;
     return std::nullopt;
   }
   return OutputTarget{false, path};
+}
+
+// Looks this many times in all while the file keeps changing under the
+// looks, as when several runs make or replace the same file at once.
+constexpr int kMostLooks = 16;
+
+}  // namespace
+
+std::optional<OutputTarget> ResolveOutput(const std::string& name, std::string& error) {
+  if (name == "-") return OutputTarget{true, ""};
+  bool changed = false;
+  for (int look = 0; look < kMostLooks; ++look) {
+    auto target = LookAtOutput(name, error, changed);
+    if (target || !changed) return target;
+  }
+  return std::nullopt;
 }
 
 bool WriteStandardOutput(std::string_view contents, std::string& error) {

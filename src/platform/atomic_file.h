@@ -28,6 +28,8 @@ struct OutputTarget {
 // file is made beside the link's target and renamed over it. A directory,
 // FIFO, device or socket there - /dev/stdout on a pipe or a terminal too -
 // is refused: nothing, with error naming the path and what is there.
+// A file another program makes or replaces while it is looked at (several
+// runs writing the same output at once) is looked at again.
 std::optional<OutputTarget> ResolveOutput(const std::string& name, std::string& error);
 
 // Writes all of contents to standard output; false, with error, when that

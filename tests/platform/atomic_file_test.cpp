@@ -7,9 +7,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -127,6 +130,39 @@ TEST(ResolveOutputTest, PlainNamesAndDanglingLinksNameTheFileToMake) {
     EXPECT_EQ(target->standardOutput, c.standardOutput);
     EXPECT_EQ(target->path, c.path);
   }
+}
+
+// Several runs may make or replace the same output at once (the history's
+// database the first time, a page written by two runs): a file replaced
+// between the looks at the name is looked at again, never refused.
+TEST(ResolveOutputTest, AFileReplacedWhileItIsLookedAtIsStillReplaceable) {
+  testing::TempDir dir;
+  const std::string name = dir.file("history.db");
+  std::atomic<bool> done{false};
+  std::thread replacer([&] {
+    for (int round = 0; !done; ++round) {
+      const std::string next = dir.file("next");
+      dir.write("next", std::to_string(round));
+      if (round % 2 == 0) {
+        std::rename(next.c_str(), name.c_str());
+      } else {
+        std::remove(name.c_str());
+        std::rename(next.c_str(), name.c_str());
+      }
+    }
+  });
+  int refused = 0;
+  std::string lastError;
+  for (int look = 0; look < 5000; ++look) {
+    std::string error;
+    if (!ResolveOutput(name, error)) {
+      ++refused;
+      lastError = error;
+    }
+  }
+  done = true;
+  replacer.join();
+  EXPECT_EQ(refused, 0) << lastError;
 }
 
 // Nothing but a regular file is replaced: whatever else is there, directly
