@@ -186,23 +186,20 @@ class DoorLocalScreen final : public LocalScreen {
   OutputState& output_;
 };
 
-// Bytes on the local screen: escape sequences through the ANSI interpreter,
-// the text between them onto the console, where AVATAR insert mode moves
-// the rest of the row right for each byte.
-void ShowOnLocalScreen(Door& door, std::span<const std::uint8_t> bytes) {
-  OutputState& output = door.output;
+// Bytes on the local screen while AVATAR insert mode is on: escape
+// sequences through the ANSI interpreter, and each byte of text moves the
+// rest of its row one cell right before it lands. Kept out of line: insert
+// mode is rare, and the usual way onto the screen then stays small enough
+// to be written into each of its callers.
+[[gnu::noinline]] void InsertOnLocalScreen(Door& door, std::span<const std::uint8_t> bytes) {
   TextScreen& screen = door.platform.screen;
-  DoorLocalScreen local(screen, output);
-  LocalAnsi ansi(output.localAnsi, local);
-  if (!output.insertMode) {
-    ansi.feedRun(bytes, screen);
-    return;
-  }
+  DoorLocalScreen local(screen, door.output);
+  LocalAnsi ansi(door.output.localAnsi, local);
   std::size_t index = ansi.feedSequences(bytes);
   while (index < bytes.size()) {
     const std::uint8_t ch = bytes[index++];
     if (!MovesOnly(ch)) {
-      // The rest of the row moves one cell right; the last cell is lost.
+      // The last cell of the row is lost.
       const int row = screen.absoluteRow();
       for (int column = TextScreen::kColumns; column > screen.absoluteColumn(); --column) {
         screen.setCell(column, row, screen.cell(column - 1, row));
@@ -211,6 +208,19 @@ void ShowOnLocalScreen(Door& door, std::span<const std::uint8_t> bytes) {
     screen.put(ch);
     index += ansi.feedSequences(bytes.subspan(index));
   }
+}
+
+// Bytes on the local screen: escape sequences through the ANSI interpreter,
+// the text between them onto the console.
+void ShowOnLocalScreen(Door& door, std::span<const std::uint8_t> bytes) {
+  OutputState& output = door.output;
+  if (output.insertMode) {
+    InsertOnLocalScreen(door, bytes);
+    return;
+  }
+  TextScreen& screen = door.platform.screen;
+  DoorLocalScreen local(screen, output);
+  LocalAnsi(output.localAnsi, local).feedRun(bytes, screen);
 }
 
 // Bytes the AVATAR interpreter and the markup expander are done with: onto
