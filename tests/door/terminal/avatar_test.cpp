@@ -378,6 +378,24 @@ TEST(AvatarTest, InsertModeShiftsTheRowUntilACursorMove) {
       << "the last cell is lost; CR is not inserted";
 }
 
+// An ANSI sequence in the text while insert mode is on is carried out on
+// the local screen, not inserted; the text around it is.
+TEST(AvatarTest, InsertModeLeavesAnEscapeSequenceToTheLocalAnsiInterpreter) {
+  const auto text = [](DoorFixture& fixture) {
+    Write(*fixture.door, "1234");
+    fixture.screen.moveCursor(2, 1);
+  };
+  const std::string written =
+      "\x16\x09"
+      "a\x1b[1;33mb";
+  const PipelineOutcome inserted =
+      RunPipeline(kAvatarCaller, written, std::string_view::npos, text);
+  EXPECT_EQ(inserted.picture, ExpectedScreen().row(1, "1ab234", "07*2 0E*1 07*77").picture());
+  EXPECT_EQ(inserted.column, 4);
+  EXPECT_EQ(inserted.attribute, 0x0e);
+  ExpectSameWhenSplit(kAvatarCaller, written, text);
+}
+
 TEST(AvatarTest, APatternOfTheLongestLengthIsHeldWhole) {
   const std::string pattern(255, 'p');
   const PipelineOutcome outcome = RunPipeline(kAvatarCaller, "\x16\x19\xff" + pattern +
