@@ -1,6 +1,7 @@
-// Arbitrary bytes as DOOR32.SYS and as DOOR.SYS: the lines are bounded in
-// number and length, every field is either taken or not known, and a file
-// names its caller only when it reaches the name's line.
+// Arbitrary bytes as each host's drop file of the table (DOOR32.SYS,
+// DOOR.SYS): the lines are bounded in number and length, every field is
+// either taken or not known, and a file names its caller exactly when it
+// reaches the name's line.
 #include "board/host_drop_files.h"
 
 #include <cstddef>
@@ -13,17 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vorn;
   using vorn::testing::Check;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (const std::size_t most : {kDoor32Lines, kDoorSysLines}) {
-    const std::vector<std::string> lines = DropFileLines(text, most);
-    Check(lines.size() <= most);
+  for (const HostDropRow& row : kHostDropFiles) {
+    const std::vector<std::string> lines = DropFileLines(text, row.lines);
+    Check(lines.size() <= row.lines);
     for (const std::string& line : lines) {
       Check(line.size() <= 80);
       Check(line.find('\n') == std::string::npos);
     }
-    const HostDropFile drop = most == kDoor32Lines ? ParseDoor32(lines) : ParseDoorSys(lines);
+    const HostDropFile drop = row.parse(lines);
+    Check(drop.kind == row.kind);
     Check(drop.lineCount == lines.size());
     Check(drop.realName.size() <= 80 && drop.handle.size() <= 80);
-    if (!NamesTheCaller(drop)) Check(drop.lineCount < kDoorSysCallerLines);
+    Check(NamesTheCaller(drop) == (drop.lineCount >= row.callerLine));
   }
   return 0;
 }

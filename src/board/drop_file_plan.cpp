@@ -2,7 +2,6 @@
 #include "board/drop_file_plan.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 #include "door/records/program_exit.h"
@@ -31,15 +30,15 @@ std::uint16_t Clamped16(std::optional<std::int64_t> value) {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(value.value_or(0), 0, 0xFFFF));
 }
 
-HostDropFacts FactsOf(const HostDropFile& drop) {
+HostDropFacts FactsOf(const HostDropRow& row, const HostDropFile& drop) {
   HostDropFacts facts;
-  facts.fileName = std::string(HostDropFileName(drop.kind));
+  facts.fileName = std::string(row.fileName);
   facts.lineCount = drop.lineCount;
   facts.namesTheCaller = NamesTheCaller(drop);
   facts.realName = drop.realName;
   facts.handle = drop.handle;
   facts.city = drop.city;
-  if (drop.kind == HostDropKind::kDoor32) facts.bbsName = drop.software;
+  facts.bbsName = drop.software;
   facts.security = Clamped16(drop.security);
   facts.minutesLeft = Clamped16(drop.minutesLeft);
   facts.speed = Clamped16(drop.speed);
@@ -60,8 +59,9 @@ HostDropFacts FactsOf(const HostDropFile& drop) {
 std::optional<DropFileKind> DropFileKindOfName(std::string_view path) {
   const std::string base = UpperBaseName(path);
   if (base == "EXITINFO.BBS") return DropFileKind::kExitInfo;
-  if (base == "DOOR32.SYS") return DropFileKind::kDoor32;
-  if (base == "DOOR.SYS") return DropFileKind::kDoorSys;
+  for (const HostDropRow& row : kHostDropFiles) {
+    if (base == row.fileName) return row.kind;
+  }
   // DORINFO1.DEF to DORINFO9.DEF, and DORINFO.DEF
   if (base.starts_with("DORINFO") && base.ends_with(".DEF") && base.size() <= 12) {
     return DropFileKind::kDorInfo;
@@ -71,8 +71,8 @@ std::optional<DropFileKind> DropFileKindOfName(std::string_view path) {
 
 std::optional<std::string> DropFileOptionFault(std::string_view path) {
   if (DropFileKindOfName(path)) return std::nullopt;
-  return "--drop-file " + std::string(path) +
-         ": the name is not a drop file's (EXITINFO.BBS, DORINFOn.DEF, DOOR32.SYS, DOOR.SYS)";
+  const std::string names = "EXITINFO.BBS, DORINFOn.DEF, " + HostDropFileNames(", ");
+  return "--drop-file " + std::string(path) + ": the name is not a drop file's (" + names + ")";
 }
 
 DropFilePlan ChooseDropFile(const DosFiles& files, const Environment& environment,
@@ -90,13 +90,9 @@ DropFilePlan ChooseDropFile(const DosFiles& files, const Environment& environmen
   if (!environment.value("DORINFO").empty()) {
     return DropFilePlan{DropFileKind::kDorInfo, "", "DORINFO names it"};
   }
-  constexpr std::array<std::pair<std::string_view, DropFileKind>, 2> kHere{{
-      {"DOOR32.SYS", DropFileKind::kDoor32},
-      {"DOOR.SYS", DropFileKind::kDoorSys},
-  }};
-  for (const auto& [name, kind] : kHere) {
-    if (files.exists(name)) {
-      return DropFilePlan{kind, std::string(name), "found in the current directory"};
+  for (const HostDropRow& row : kHostDropFiles) {
+    if (files.exists(row.fileName)) {
+      return DropFilePlan{row.kind, std::string(row.fileName), "found in the current directory"};
     }
   }
   return DropFilePlan{};
@@ -110,26 +106,22 @@ void NameDropFile(const DropFilePlan& plan, DoorSession& session) {
 
 HostDropRead ReadHostDrop(const DosFiles& files, const DropFilePlan& plan) {
   HostDropRead read;
-  if (plan.kind != DropFileKind::kDoor32 && plan.kind != DropFileKind::kDoorSys) return read;
+  const HostDropRow* row = HostDropOf(plan.kind);
+  if (row == nullptr) return read;
   OpenResult opened = files.open(plan.name, Access::kRead, Sharing::kDenyWrite);
   if (!opened.ok()) {
     read.openError = opened.error;
     read.openLocked = opened.locked;
     return read;
   }
-  const bool door32 = plan.kind == DropFileKind::kDoor32;
-  const std::vector<std::string> lines =
-      ReadDropFileLines(opened.file, door32 ? kDoor32Lines : kDoorSysLines);
-  read.fields = door32 ? ParseDoor32(lines) : ParseDoorSys(lines);
-  read.facts = FactsOf(read.fields);
+  read.fields = row->parse(ReadDropFileLines(opened.file, row->lines));
+  read.facts = FactsOf(*row, read.fields);
   return read;
 }
 
 std::optional<int> TelnetSocketOf(const HostDropFile& drop) {
   constexpr std::int64_t kTelnet = 2;
-  if (drop.kind != HostDropKind::kDoor32 || drop.commType != kTelnet || !drop.commHandle) {
-    return std::nullopt;
-  }
+  if (drop.commType != kTelnet || !drop.commHandle) return std::nullopt;
   const std::int64_t handle = *drop.commHandle;
   if (handle < kFirstPassedDescriptor || handle > std::numeric_limits<int>::max()) {
     return std::nullopt;

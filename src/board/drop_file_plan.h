@@ -1,8 +1,9 @@
 // Which drop file describes the caller: one plan the door, vorn-check and
 // vorn-report all take. A file --drop-file names wins; otherwise a board with
 // CONFIG.RA, or with DORINFO set, keeps RemoteAccess's rules (EXITINFO.BBS in
-// the drop-file directory, or the DORINFO file); otherwise DOOR32.SYS, then
-// DOOR.SYS, in the current directory, in any letter case.
+// the drop-file directory, or the DORINFO file); otherwise a host's drop file
+// in the current directory, in any letter case, in the order of
+// kHostDropFiles (DOOR32.SYS, then DOOR.SYS).
 #pragma once
 
 #include <optional>
@@ -23,8 +24,6 @@ inline constexpr OptionSpec kDropFileOptionSpec{
     "the drop file the BBS wrote for the caller: EXITINFO.BBS, DORINFOn.DEF, DOOR32.SYS or "
     "DOOR.SYS, told apart by its name in any letter case; without it RemoteAccess's rules "
     "(CONFIG.RA, RA, DORINFO) choose, and then DOOR32.SYS or DOOR.SYS in the current directory"};
-
-enum class DropFileKind { kNone, kExitInfo, kDorInfo, kDoor32, kDoorSys };
 
 struct DropFilePlan {
   DropFileKind kind = DropFileKind::kNone;

@@ -194,13 +194,18 @@ HostDropFile ParseDoorSys(const std::vector<std::string>& lines) {
   return drop;
 }
 
-bool NamesTheCaller(const HostDropFile& drop) {
-  return drop.lineCount >=
-         (drop.kind == HostDropKind::kDoor32 ? kDoor32CallerLines : kDoorSysCallerLines);
+std::string HostDropFileNames(std::string_view separator) {
+  std::string names;
+  for (const HostDropRow& row : kHostDropFiles) {
+    if (!names.empty()) names += separator;
+    names += row.fileName;
+  }
+  return names;
 }
 
-std::string_view HostDropFileName(HostDropKind kind) {
-  return kind == HostDropKind::kDoor32 ? "DOOR32.SYS" : "DOOR.SYS";
+bool NamesTheCaller(const HostDropFile& drop) {
+  const HostDropRow* row = HostDropOf(drop.kind);
+  return row != nullptr && drop.lineCount >= row->callerLine;
 }
 
 }  // namespace vorn

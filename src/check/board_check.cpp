@@ -22,6 +22,7 @@
 #include "app/stats_config.h"
 #include "board/board_sources.h"
 #include "board/drop_file_plan.h"
+#include "board/host_drop_files.h"
 #include "check/safe_text.h"
 #include "door/records/bbs_formats.h"
 #include "door/records/byte_image.h"
@@ -171,8 +172,8 @@ class Checker {
         line.details = "a board without CONFIG.RA: the drop file is " + ShownPath(plan_.name) +
                        ", " + plan_.reason;
       } else if (environment_.value("DORINFO").empty()) {
-        line.details =
-            "not here and not in $RA, and DORINFO is not set; no DOOR32.SYS or DOOR.SYS is here";
+        line.details = "not here and not in $RA, and DORINFO is not set; no " +
+                       HostDropFileNames(" or ") + " is here";
         line.stop =
             "no BBS found: the door says \"NO BBS SYSTEM DETECTED. Halting!\" and ends at once";
       } else {
@@ -225,8 +226,8 @@ class Checker {
   }
 
   void checkDropFiles() {
-    if (plan_.kind == DropFileKind::kDoor32 || plan_.kind == DropFileKind::kDoorSys) {
-      checkHostDropFile();
+    if (const HostDropRow* host = HostDropOf(plan_.kind)) {
+      checkHostDropFile(*host);
       return;
     }
     const ExitInfoOutcome exitInfo = checkExitInfo();
@@ -326,9 +327,9 @@ class Checker {
 
   // A host's drop file (DOOR32.SYS, DOOR.SYS): the caller it describes, the
   // line the door would talk on, and why this file.
-  void checkHostDropFile() {
-    const std::string what =
-        "drop file " + std::string(plan_.kind == DropFileKind::kDoor32 ? "DOOR32.SYS" : "DOOR.SYS");
+  void checkHostDropFile(const HostDropRow& host) {
+    const std::string fileName(host.fileName);
+    const std::string what = "drop file " + fileName;
     HostDropRead read;
     bool readFailed = false;
     try {
@@ -337,7 +338,6 @@ class Checker {
       readFailed = true;
     }
     CheckedFile& line = add(what, plan_.name, FileState::kFound);
-    const std::string fileName(plan_.kind == DropFileKind::kDoor32 ? "DOOR32.SYS" : "DOOR.SYS");
     if (readFailed || !read.facts) {
       line.state = readFailed ? FileState::kUnreadable : Refused(read.openError, read.openLocked);
       line.stop = "the door says \"Error opening " + fileName + "!\" and ends";

@@ -1,6 +1,7 @@
 // The definitions of what drop_file_choice.h declares.
 #include "program/drop_file_choice.h"
 
+#include "board/host_drop_files.h"
 #include "door/records/program_exit.h"
 #include "door/terminal/door.h"
 #include "platform/dos_files.h"
@@ -11,10 +12,8 @@ namespace vorn {
 DoorDropFile ChooseDoorDropFile(const DosFiles& files, Environment& environment,
                                 const std::optional<std::string>& option) {
   DoorDropFile chosen{ChooseDropFile(files, environment, option), std::nullopt};
-  const DropFileKind kind = chosen.plan.kind;
-  if (kind != DropFileKind::kDoor32 && kind != DropFileKind::kDoorSys) return chosen;
-  const HostDropKind hostKind =
-      kind == DropFileKind::kDoor32 ? HostDropKind::kDoor32 : HostDropKind::kDoorSys;
+  const HostDropRow* host = HostDropOf(chosen.plan.kind);
+  if (host == nullptr) return chosen;
   HostDropRead read;
   try {
     read = ReadHostDrop(files, chosen.plan);
@@ -23,7 +22,7 @@ DoorDropFile ChooseDoorDropFile(const DosFiles& files, Environment& environment,
   }
   if (!read.facts) {
     HostDropFacts failed;
-    failed.fileName = std::string(HostDropFileName(hostKind));
+    failed.fileName = std::string(host->fileName);
     failed.openError = read.openError != 0 ? read.openError : dos_error::kFileNotFound;
     chosen.host = failed;
     return chosen;

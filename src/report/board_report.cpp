@@ -26,6 +26,7 @@
 
 #include "board/board_sources.h"
 #include "board/drop_file_plan.h"
+#include "board/host_drop_files.h"
 #include "board/user_record.h"
 #include "door/records/bbs_formats.h"
 #include "door/records/door_session.h"
@@ -122,8 +123,7 @@ void ReadBbs(const DosFiles& files, const Environment& environment, const DropFi
   const std::string raDirectory = RaDirectoryOf(environment);
   session.raSystemDir = raDirectory;
   NameDropFile(plan, session);
-  const bool hostDropFile =
-      plan.kind == DropFileKind::kDoor32 || plan.kind == DropFileKind::kDoorSys;
+  const bool hostDropFile = HostDropOf(plan.kind) != nullptr;
   // A DORINFO file names the board; EXITINFO.BBS, where the door reads it,
   // gives the total calls; a host's drop file gives neither.
   const bool dorInfoNamed =

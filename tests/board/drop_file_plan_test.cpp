@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos_files.h"
@@ -71,6 +73,28 @@ TEST(DropFilePlanTest, TheOptionThenRemoteAccessRulesThenTheHostsFilesHere) {
     EXPECT_EQ(plan.kind, c.kind);
     EXPECT_EQ(plan.name, c.fileName);
     EXPECT_FALSE(c.kind != DropFileKind::kNone && plan.reason.empty());
+  }
+}
+
+// Each row of the hosts' table reaches the plan: its name in the option's
+// text and refusal, taken in any letter case, and found here.
+TEST(DropFilePlanTest, EachHostsDropFileIsNamedTakenAndFound) {
+  const std::string refusal = DropFileOptionFault("notes.txt").value_or("");
+  for (const HostDropRow& row : kHostDropFiles) {
+    const std::string name(row.fileName);
+    SCOPED_TRACE(name);
+    EXPECT_NE(kDropFileOptionSpec.help.find(name), std::string_view::npos);
+    EXPECT_NE(refusal.find(name), std::string::npos);
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(DropFileKindOfName("node1/" + lower), row.kind);
+    testing::TempDir dir;
+    dir.write(lower, "x");
+    DosFiles files;
+    files.setCurrentDirectory(dir.path());
+    const DropFilePlan plan = ChooseDropFile(files, Environment{}, std::nullopt);
+    EXPECT_EQ(plan.kind, row.kind);
+    EXPECT_EQ(HostDropOf(plan.kind), &row);
   }
 }
 

@@ -183,6 +183,22 @@ TEST(HostDropFilesTest, AFileThatEndsBeforeTheCallersNameNamesNoCaller) {
   EXPECT_FALSE(NamesTheCaller(ParseDoor32(DropFileLines("", kDoor32Lines))));
 }
 
+// The table against its parsers: a row naming another file's parser, or a
+// caller line the parser does not take the name from, fails here.
+TEST(HostDropFilesTest, EachRowsParserReadsItsKindWithTheCallersNameOnItsLine) {
+  for (const HostDropRow& row : kHostDropFiles) {
+    SCOPED_TRACE(std::string(row.fileName));
+    std::vector<std::string> lines(row.lines);
+    lines[row.callerLine - 1] = "Jane Doe";
+    const HostDropFile drop = row.parse(lines);
+    EXPECT_EQ(drop.kind, row.kind);
+    EXPECT_EQ(drop.realName, "Jane Doe");
+    EXPECT_TRUE(NamesTheCaller(drop));
+    lines.resize(row.callerLine - 1);
+    EXPECT_FALSE(NamesTheCaller(row.parse(lines)));
+  }
+}
+
 TEST(HostDropFilesTest, LinesAreCutAndNumbersSaturate) {
   const std::vector<std::string> lines =
       DropFileLines(std::string(200, 'x') + "\r\n99999999999999999999999\r\n-12\r\n12abc\r\n", 4);
