@@ -332,7 +332,11 @@ std::size_t LocalAnsi::feedSequences(std::span<const std::uint8_t> bytes) {
   return TakeSequences(state_, screen_, bytes);
 }
 
-void LocalAnsi::feedRun(std::span<const std::uint8_t> bytes, TextScreen& console) {
+// Starts on a cache line: the display's hottest loops are in it, and where
+// they fell otherwise moved with the size of the code linked before them,
+// and the display's speed with it, by several per cent either way.
+[[gnu::aligned(64)]] void LocalAnsi::feedRun(std::span<const std::uint8_t> bytes,
+                                             TextScreen& console) {
   std::size_t index = 0;
   while (index < bytes.size()) {
     index += TakeSequences(state_, screen_, bytes.subspan(index));

@@ -188,10 +188,8 @@ class DoorLocalScreen final : public LocalScreen {
 
 // Bytes on the local screen while AVATAR insert mode is on: escape
 // sequences through the ANSI interpreter, and each byte of text moves the
-// rest of its row one cell right before it lands. Kept out of line: insert
-// mode is rare, and the usual way onto the screen then stays small enough
-// to be written into each of its callers.
-[[gnu::noinline]] void InsertOnLocalScreen(Door& door, std::span<const std::uint8_t> bytes) {
+// rest of its row one cell right before it lands.
+void InsertOnLocalScreen(Door& door, std::span<const std::uint8_t> bytes) {
   TextScreen& screen = door.platform.screen;
   DoorLocalScreen local(screen, door.output);
   LocalAnsi ansi(door.output.localAnsi, local);
@@ -230,9 +228,11 @@ void ShowLocallyAndSend(Door& door, std::span<const std::uint8_t> bytes) {
   ShowOnLocalScreen(door, bytes);
   SendString(door, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
-void ShowLocallyAndSend(Door& door, std::string_view bytes) {
-  ShowLocallyAndSend(door,
-                     std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+// What the markup expander gave: for most bytes of a code, nothing.
+void ShowLocallyAndSend(Door& door, std::string_view expanded) {
+  if (expanded.empty()) return;
+  ShowLocallyAndSend(
+      door, std::span(reinterpret_cast<const std::uint8_t*>(expanded.data()), expanded.size()));
 }
 
 // A chunk through the AVATAR interpreter and the markup expander, byte by
