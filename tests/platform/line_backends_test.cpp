@@ -90,6 +90,15 @@ struct SocketPair {
   int caller;
 };
 
+// The line the door makes of its end of the pair: VORN_LINE names the
+// descriptor, and VORN_TELNET asks for the telnet layer when `telnet`.
+std::unique_ptr<HostLine> LineOnSocket(const SocketPair& pair, bool telnet = false) {
+  Environment environment;
+  environment.set("VORN_LINE", "fd:" + std::to_string(pair.door));
+  if (telnet) environment.set("VORN_TELNET", "1");
+  return MakeLine(environment);
+}
+
 struct Pipes {
   explicit Pipes(Descriptors& descriptors) {
     int in[2];
@@ -166,9 +175,7 @@ TEST(LineBackendsTest, UnusableDescriptorsDoNotAnswerTheSignature) {
 TEST(LineBackendsTest, SocketCarriesBothWaysUntilThePeerCloses) {
   Descriptors descriptors;
   SocketPair pair(descriptors);
-  Environment environment;
-  environment.set("VORN_LINE", "fd:" + std::to_string(pair.door));
-  auto line = MakeLine(environment);
+  auto line = LineOnSocket(pair);
   ASSERT_EQ(line->initialise(1), Line::kFossilSignature);
   EXPECT_EQ(line->waitDescriptor(), pair.door);
   EXPECT_EQ(line->status(), kCarrier | kRoom | kEmpty);
@@ -450,10 +457,7 @@ TEST(LineBackendsTest, SerialDevicePathOpensRawAndClosesOnRelease) {
 TEST(LineBackendsTest, TelnetLineOffersAnswersAndDoublesIac) {
   Descriptors descriptors;
   SocketPair pair(descriptors);
-  Environment environment;
-  environment.set("VORN_LINE", "fd:" + std::to_string(pair.door));
-  environment.set("VORN_TELNET", "1");
-  auto line = MakeLine(environment);
+  auto line = LineOnSocket(pair, /*telnet=*/true);
   ASSERT_EQ(line->initialise(0), Line::kFossilSignature);
   line->flush();
   EXPECT_EQ(ReadNow(pair.caller), "\xff\xfb\x01\xff\xfb\x03") << "WILL ECHO, WILL SGA first";
@@ -485,10 +489,7 @@ TEST(LineBackendsTest, SendWhileCarrierQueuesWhenTheKnownStatusShowsCarrier) {
     SCOPED_TRACE(telnet ? "telnet" : "plain");
     Descriptors descriptors;
     SocketPair pair(descriptors);
-    Environment environment;
-    environment.set("VORN_LINE", "fd:" + std::to_string(pair.door));
-    if (telnet) environment.set("VORN_TELNET", "1");
-    auto line = MakeLine(environment);
+    auto line = LineOnSocket(pair, telnet);
     ASSERT_EQ(line->initialise(0), Line::kFossilSignature);
     line->flush();
     ReadNow(pair.caller);  // a telnet line's offer
@@ -520,10 +521,7 @@ TEST(LineBackendsTest, AUtf8CallersBytesAreQueuedEncodedThroughEveryWayOfSending
     SCOPED_TRACE(telnet ? "telnet" : "plain");
     Descriptors descriptors;
     SocketPair pair(descriptors);
-    Environment environment;
-    environment.set("VORN_LINE", "fd:" + std::to_string(pair.door));
-    if (telnet) environment.set("VORN_TELNET", "1");
-    auto line = MakeLine(environment);
+    auto line = LineOnSocket(pair, telnet);
     EXPECT_EQ(line->charset(), LineCharset::kCp437);
     line->setCharset(LineCharset::kUtf8);
     EXPECT_EQ(line->charset(), LineCharset::kUtf8);
