@@ -10,6 +10,7 @@
 #include "config_text/stats_config_text.h"
 #include "door/records/bbs_formats.h"
 #include "platform/cp437.h"
+#include "sample/record_file.h"
 #include "sample/stats_files.h"
 
 namespace vorn::fixtures {
@@ -285,11 +286,7 @@ std::vector<std::string> EnigmaBoardFiles(const std::string& dir) {
 bool WriteEnigmaBoard(const std::string& dir, const SampleOptions& options) {
   const std::string enigma = dir + "/enigma-bbs/";
   const std::string node = EnigmaRunDirectory(dir) + "/";
-  std::error_code error;
-  for (const std::string& sub : {enigma + "db/", node}) {
-    std::filesystem::create_directories(sub, error);
-    if (error) return false;
-  }
+  if (!MakeDirectories({enigma + "db/", node})) return false;
 
   // The users by id from 1 (the sysop), then a disabled and an inactive
   // account the host leaves out of its counts.

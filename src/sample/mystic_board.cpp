@@ -1,11 +1,10 @@
 // The definitions of what mystic_board.h declares.
 #include "sample/mystic_board.h"
 
-#include <filesystem>
-
 #include "board/mystic_files.h"
 #include "config_text/stats_config_text.h"
 #include "door/records/bbs_formats.h"
+#include "sample/record_file.h"
 #include "sample/stats_files.h"
 
 namespace vorn::fixtures {
@@ -211,11 +210,7 @@ std::vector<std::string> MysticBoardFiles(const std::string& dir) {
 bool WriteMysticBoard(const std::string& dir, const SampleOptions& options) {
   const std::string mystic = dir + "/mystic/";
   const std::string node = MysticRunDirectory(dir) + "/";
-  std::error_code error;
-  for (const std::string& sub : {mystic + "data/", node}) {
-    std::filesystem::create_directories(sub, error);
-    if (error) return false;
-  }
+  if (!MakeDirectories({mystic + "data/", node})) return false;
 
   // The users in record order, then one deleted user the host leaves out.
   const std::vector<SampleUser> users = SampleUsers(options);

@@ -4,7 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <ctime>
 #include <fstream>
 
 #include "config_text/stats_config_text.h"
@@ -144,11 +144,7 @@ std::vector<std::string> SynchronetBoardFiles(const std::string& dir) {
 bool WriteSynchronetBoard(const std::string& dir, const SampleOptions& options) {
   const std::string sbbs = dir + "/sbbs/";
   const std::string node = SynchronetRunDirectory(dir) + "/";
-  std::error_code error;
-  for (const std::string& sub : {sbbs + "data/user/", sbbs + "ctrl/", node}) {
-    std::filesystem::create_directories(sub, error);
-    if (error) return false;
-  }
+  if (!MakeDirectories({sbbs + "data/user/", sbbs + "ctrl/", node})) return false;
 
   // The users in record order, then one deleted and one inactive user the
   // host leaves out of its counts.
