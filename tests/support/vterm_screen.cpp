@@ -3,6 +3,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -77,8 +78,16 @@ VtermScreen::~VtermScreen() = default;
 
 void VtermScreen::feed(std::string_view bytes) { feedUtf8(Cp437StreamForVterm(bytes)); }
 
+// In pieces, as a terminal reads its line: libvterm takes the rest of one
+// write as a run of text at once and needs stack in proportion, so a whole
+// large screen stream (the count of a million users) in one write overflows it.
 void VtermScreen::feedUtf8(std::string_view text) {
-  vterm_input_write(terminal_.get(), text.data(), text.size());
+  constexpr std::size_t kPieceBytes = 4096;
+  while (!text.empty()) {
+    const std::size_t piece = std::min(text.size(), kPieceBytes);
+    vterm_input_write(terminal_.get(), text.data(), piece);
+    text.remove_prefix(piece);
+  }
   vterm_screen_flush_damage(vterm_obtain_screen(terminal_.get()));
 }
 
